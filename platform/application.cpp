@@ -1,0 +1,175 @@
+#include "application.h"
+
+#include "dispatcher.h"
+#include "form.h"
+#include "hinttracker.h"
+#include "screen.h"
+#include "windowdisabler.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSessionManager>
+
+namespace {
+Application *theApplication = nullptr;
+
+QMessageBox::Icon toQt(MessageBoxIcon icon)
+{
+    switch (icon) {
+    case MessageBoxIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageBoxIcon::Question:
+        return QMessageBox::Question;
+    case MessageBoxIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxIcon::Information:
+        return QMessageBox::Information;
+    case MessageBoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons toQt(MessageBoxButtons buttons)
+{
+    switch (buttons) {
+    case MessageBoxButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageBoxButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageBoxButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageBoxResult fromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Cancel:
+        return MessageBoxResult::Cancel;
+    case QMessageBox::Yes:
+        return MessageBoxResult::Yes;
+    case QMessageBox::No:
+        return MessageBoxResult::No;
+    default:
+        return MessageBoxResult::Ok;
+    }
+}
+} // namespace
+
+Application::Application()
+{
+    theApplication = this;
+    m_screen = std::make_unique<Screen>();
+    m_hintTracker = std::make_unique<HintTracker>();
+    Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
+    auto *guiApp = qGuiApp;
+    connect(guiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &) { onCommitDataRequest(); });
+}
+
+Application::~Application()
+{
+    // Reverse order of creation; the main form last.
+    while (!m_forms.empty())
+        m_forms.pop_back();
+    Dispatcher::setReport({});
+    m_hintTracker.reset();
+    m_screen.reset();
+    if (theApplication == this)
+        theApplication = nullptr;
+}
+
+Application *Application::instance()
+{
+    return theApplication;
+}
+
+void Application::setTitle(const QString &title)
+{
+    m_title = title;
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void Application::adopt(std::unique_ptr<Form> form)
+{
+    Form *raw = form.get();
+    raw->setOwnedByApplication();
+    connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
+    if (!m_mainForm)
+        m_mainForm = raw;
+    m_forms.push_back(std::move(form));
+}
+
+void Application::onFormFreed(Form *form)
+{
+    if (form == m_mainForm)
+        terminate();
+    else
+        form->hide();
+}
+
+int Application::run()
+{
+    if (!m_mainForm)
+        return 0;
+    m_mainForm->showNormal();
+    m_mainForm->activateWindow();
+    return QApplication::exec();
+}
+
+void Application::terminate()
+{
+    QCoreApplication::exit(0);
+}
+
+MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
+{
+    if (m_messageBoxHook)
+        return m_messageBoxHook(request);
+
+    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    QMessageBox box(toQt(request.icon), request.caption, request.text, toQt(request.buttons));
+    box.setWindowModality(Qt::NonModal);
+    WindowDisabler disabler(&box);
+    QEventLoop loop;
+    connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    box.activateWindow();
+    loop.exec();
+    const int button = box.result();
+    disabler.release();
+    if (previouslyActive)
+        previouslyActive->activateWindow();
+    return fromQt(button);
+}
+
+MessageBoxResult Application::messageBox(const QString &text, const QString &caption)
+{
+    return messageBox(MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
+}
+
+void Application::showErrorReport(const QString &message)
+{
+    messageBox(MessageBoxRequest{message + QLatin1Char('.'), m_title, MessageBoxButtons::Ok,
+                                 MessageBoxIcon::Stop});
+}
+
+void Application::setHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    Q_EMIT hintChanged();
+}
+
+void Application::onCommitDataRequest()
+{
+    // The desktop session is ending: the same close query runs, and its answer
+    // is always yes.
+    if (m_mainForm)
+        m_mainForm->closeQuery();
+}

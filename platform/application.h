@@ -1,0 +1,85 @@
+#pragma once
+
+// The application object: title, the long-lived forms in their creation order,
+// the message loop, message boxes, the default error report and the current
+// hint. One exists for the whole run.
+
+#include "messagebox.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Form;
+class Screen;
+class HintTracker;
+
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    Application();
+    ~Application() override;
+    Q_DISABLE_COPY_MOVE(Application)
+
+    static Application *instance();
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+
+    // Creates a long-lived form and sets the reference to it. The first form
+    // created is the main form. An error in the form's creation handler is
+    // reported and the form still exists.
+    template<class T>
+    void createForm(T *&reference)
+    {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        adopt(std::move(form));
+    }
+
+    Form *mainForm() const { return m_mainForm; }
+
+    // Shows the main form normally and runs the message loop until the main
+    // form is closed. Returns the exit code.
+    int run();
+    // Ends the message loop (and every nested one).
+    void terminate();
+
+    // A message box owned by the application; the program's other windows are
+    // disabled while it is shown.
+    MessageBoxResult messageBox(const MessageBoxRequest &request);
+    MessageBoxResult messageBox(const QString &text, const QString &caption);
+
+    // The default error report: caption = title, message + ".", stop icon, OK.
+    void showErrorReport(const QString &message);
+
+    // Tests replace the real message box by a recorder.
+    using MessageBoxHook = std::function<MessageBoxResult(const MessageBoxRequest &)>;
+    void setMessageBoxHook(MessageBoxHook hook) { m_messageBoxHook = std::move(hook); }
+
+    // The current hint (the long part of the hint under the pointer or of the
+    // highlighted menu item).
+    QString hint() const { return m_hint; }
+    void setHint(const QString &hint);
+
+Q_SIGNALS:
+    void hintChanged();
+
+private:
+    void adopt(std::unique_ptr<Form> form);
+    void onFormFreed(Form *form);
+    void onCommitDataRequest();
+
+    QString m_title;
+    QString m_hint;
+    std::unique_ptr<Screen> m_screen;
+    std::unique_ptr<HintTracker> m_hintTracker;
+    std::vector<std::unique_ptr<Form>> m_forms;
+    Form *m_mainForm = nullptr;
+    MessageBoxHook m_messageBoxHook;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+// The only source of "now" in the program. Production reads the system clock;
+// tests install a ManualClock and drive time themselves.
+
+#include <QDateTime>
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+
+    // Local date and time of day, to the millisecond, in the system time zone.
+    virtual QDateTime now() const = 0;
+
+    static Clock &instance();
+    // Installs a clock; nullptr goes back to the system clock. Not owned.
+    static void setInstance(Clock *clock);
+};

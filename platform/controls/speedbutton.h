@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QToolButton>
+
+// A tool-bar button that takes no keyboard focus and shows a glyph bitmap
+// holding its images side by side (normal, then disabled); the colour of the
+// bitmap's bottom-left pixel is transparent.
+class SpeedButton : public QToolButton
+{
+    Q_OBJECT
+    Q_PROPERTY(QString glyphFile READ glyphFile WRITE setGlyphFile)
+
+public:
+    explicit SpeedButton(QWidget *parent = nullptr);
+
+    QString glyphFile() const { return m_glyphFile; }
+    void setGlyphFile(const QString &fileName);
+
+    // The images cut from a glyph bitmap: `count` squares of equal width.
+    static QList<QPixmap> splitGlyph(const QImage &bitmap, int count);
+
+private:
+    QString m_glyphFile;
+};

@@ -1,0 +1,79 @@
+#include "statusbar.h"
+
+#include <QLabel>
+#include <QSizeGrip>
+
+namespace {
+constexpr int BarHeight = 21;
+constexpr int PanelGap = 2;
+} // namespace
+
+StatusBar::StatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
+{
+    setFixedHeight(BarHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StatusBar::setPanelWidths(const QList<int> &widths)
+{
+    qDeleteAll(m_panels);
+    m_panels.clear();
+    m_widths = widths;
+    for (int i = 0; i < widths.size(); ++i) {
+        auto *panel = new QLabel(this);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        panel->setIndent(2);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setObjectName(QStringLiteral("panel%1").arg(i));
+        panel->setAccessibleName(QStringLiteral("Status panel %1").arg(i));
+        panel->show();
+        m_panels.append(panel);
+    }
+    layoutPanels();
+}
+
+QString StatusBar::panelText(int index) const
+{
+    return m_panels.value(index) ? m_panels.at(index)->text() : QString();
+}
+
+void StatusBar::setPanelText(int index, const QString &text)
+{
+    if (QLabel *panel = m_panels.value(index))
+        panel->setText(text);
+}
+
+QRect StatusBar::panelRect(int index) const
+{
+    QLabel *panel = m_panels.value(index);
+    return panel ? panel->geometry() : QRect();
+}
+
+QSize StatusBar::sizeHint() const
+{
+    return {200, BarHeight};
+}
+
+void StatusBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPanels();
+}
+
+void StatusBar::layoutPanels()
+{
+    const QSize grip = m_grip->sizeHint();
+    m_grip->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(),
+                        grip.height());
+    int left = 0;
+    const int top = PanelGap;
+    const int panelHeight = height() - PanelGap;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        const bool last = i == m_panels.size() - 1;
+        // Right edges at the running sum of the widths; the last takes the rest.
+        const int right = last ? width() - grip.width() : left + m_widths.at(i);
+        m_panels.at(i)->setGeometry(left, top, std::max(0, right - left - PanelGap), panelHeight);
+        left = right;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QSizeGrip;
+
+// A status bar of sunken panels with fixed widths; the last panel takes what
+// is left up to the size grip. Each panel is a label, so assistive technology
+// reads its text.
+class StatusBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    // Panel widths from the left; the last one's width is ignored.
+    void setPanelWidths(const QList<int> &widths);
+    int panelCount() const { return int(m_panels.size()); }
+
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString &text);
+    // The panel's rectangle inside the bar.
+    QRect panelRect(int index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutPanels();
+
+    QList<int> m_widths;
+    QList<QLabel *> m_panels;
+    QSizeGrip *m_grip;
+};

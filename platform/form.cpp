@@ -1,0 +1,188 @@
+#include "form.h"
+
+#include "dispatcher.h"
+#include "exceptions.h"
+#include "screen.h"
+#include "windowdisabler.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+Form::Form(FormStyle style, QWidget *parent) : QMainWindow(parent), m_style(style)
+{
+    if (style == FormStyle::StayOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+Form::~Form()
+{
+    if (Screen *screen = Screen::instance())
+        screen->formDestroyed(this);
+}
+
+void Form::setClientSize(int width, int height)
+{
+    resize(width, height);
+}
+
+QMdiSubWindow *Form::mdiFrame() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void Form::setModalResult(int result)
+{
+    m_modalResult = result;
+}
+
+int Form::showModal()
+{
+    if (isVisible() || m_modal)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+
+    Screen *screen = Screen::instance();
+    QPointer<Form> savedRecord = screen ? screen->activeForm() : nullptr;
+    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+
+    WindowDisabler disabler(this);
+    m_modal = true;
+    m_modalResult = ModalResult::None;
+    showForm();
+
+    QEventLoop loop;
+    QMetaObject::Connection quitOnHide;
+    while (m_modalResult == ModalResult::None) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+        if (QCoreApplication::closingDown())
+            break;
+    }
+
+    m_modal = false;
+    disabler.release();
+    // The record first, so the activation that follows is not a new one.
+    if (screen)
+        screen->restoreRecord(savedRecord);
+    hide();
+    if (previouslyActive) {
+        previouslyActive->activateWindow();
+    }
+    return m_modalResult;
+}
+
+void Form::showForm()
+{
+    if (isVisible())
+        return;
+    if (!m_shownBefore)
+        placeAtFirstShowing();
+    if (QMdiSubWindow *frame = mdiFrame())
+        frame->showNormal();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void Form::placeAtFirstShowing()
+{
+    m_shownBefore = true;
+    if (m_position != FormPosition::ScreenCenter)
+        return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    const int left = std::max(0, (area.width() - outer.width()) / 2);
+    const int top = std::max(0, (area.height() - outer.height()) / 2);
+    move(area.left() + left, area.top() + top);
+}
+
+void Form::closeForm()
+{
+    if (m_modal) {
+        m_modalResult = ModalResult::Cancel;
+        return;
+    }
+    if (QMdiSubWindow *frame = mdiFrame())
+        frame->close();
+    else
+        close();
+}
+
+bool Form::closeQuery()
+{
+    bool canClose = true;
+    Dispatcher::run([&] { formCloseQuery(canClose); });
+    return canClose;
+}
+
+void Form::activateEvent()
+{
+    Dispatcher::run([this] { formActivate(); });
+}
+
+CloseAction Form::defaultCloseAction() const
+{
+    switch (m_style) {
+    case FormStyle::MdiForm:
+        return CloseAction::Free;
+    case FormStyle::MdiChild:
+        return CloseAction::Minimize;
+    case FormStyle::Normal:
+    case FormStyle::StayOnTop:
+        break;
+    }
+    return CloseAction::Hide;
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    if (m_modal) {
+        event->ignore();
+        m_modalResult = ModalResult::Cancel;
+        return;
+    }
+    if (!closeQuery()) {
+        event->ignore();
+        return;
+    }
+    CloseAction action = defaultCloseAction();
+    Dispatcher::run([&] { formClose(action); });
+
+    QMdiSubWindow *frame = mdiFrame();
+    switch (action) {
+    case CloseAction::None:
+        event->ignore();
+        break;
+    case CloseAction::Hide:
+        event->accept();
+        if (frame)
+            frame->hide();
+        break;
+    case CloseAction::Minimize:
+        event->ignore();
+        if (frame)
+            frame->showMinimized();
+        else
+            showMinimized();
+        break;
+    case CloseAction::Free:
+        event->accept();
+        if (frame)
+            frame->setAttribute(Qt::WA_DeleteOnClose, true);
+        else if (m_ownedByApplication)
+            Q_EMIT freed();
+        else
+            deleteLater();
+        break;
+    }
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    m_shownBefore = true;
+    QMainWindow::showEvent(event);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The base of every window of the program: close actions, the close query,
+// activation, modal showing with a nested loop, first-showing placement.
+// Subclasses override the *Event hooks to run their named handlers.
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiSubWindow;
+
+enum class CloseAction { None, Hide, Free, Minimize };
+enum class FormStyle { Normal, MdiForm, MdiChild, StayOnTop };
+enum class FormPosition { Default, ScreenCenter };
+
+namespace ModalResult {
+constexpr int None = 0;
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+} // namespace ModalResult
+
+class Form : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Form(FormStyle style, QWidget *parent = nullptr);
+    ~Form() override;
+
+    FormStyle formStyle() const { return m_style; }
+
+    // Placement at the first showing.
+    void setPosition(FormPosition position) { m_position = position; }
+
+    // Client size as the layout gives it.
+    void setClientSize(int width, int height);
+
+    // Shows the form, runs a nested loop (timers keep ticking) until its modal
+    // result is set, hides it. Other windows are disabled meanwhile; the focused
+    // form record is restored afterwards without a new activation.
+    // Throws EInvalidOperation for a visible form.
+    int showModal();
+    bool isShownModal() const { return m_modal; }
+    int modalResult() const { return m_modalResult; }
+    void setModalResult(int result);
+
+    // Makes the form visible: nothing if it is visible already; otherwise
+    // placed at the first showing, shown normally and activated.
+    void showForm();
+
+    // The close operation (close box, system menu, code).
+    void closeForm();
+    // Asks the form whether it may close (its close query); true when it may.
+    bool closeQuery();
+
+    // The MDI frame's active child, if this form is an MDI frame.
+    virtual Form *activeMdiChild() const { return nullptr; }
+    // The frame around an MDI child, if this form is one.
+    QMdiSubWindow *mdiFrame() const;
+
+    // Called by the screen when this form is activated.
+    void activateEvent();
+
+    // The application owns the long-lived forms: "free" then ends the form
+    // through the application instead of deleting it.
+    void setOwnedByApplication() { m_ownedByApplication = true; }
+
+Q_SIGNALS:
+    // Closed with the action "free" while owned by the application.
+    void freed();
+
+protected:
+    virtual void formActivate() {}
+    virtual void formCloseQuery(bool &canClose) { Q_UNUSED(canClose) }
+    virtual void formClose(CloseAction &action) { Q_UNUSED(action) }
+
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    CloseAction defaultCloseAction() const;
+    void placeAtFirstShowing();
+
+    FormStyle m_style;
+    FormPosition m_position = FormPosition::Default;
+    bool m_shownBefore = false;
+    bool m_modal = false;
+    bool m_ownedByApplication = false;
+    int m_modalResult = ModalResult::None;
+};

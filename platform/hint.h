@@ -1,0 +1,30 @@
+#pragma once
+
+// Hints are "short|long": the short part is the tooltip, the long part the
+// application's current hint (status bar). A hint without "|" is both.
+
+#include <QString>
+
+class QAction;
+class QObject;
+class QWidget;
+
+namespace Hint {
+
+QString shortPart(const QString &hint);
+QString longPart(const QString &hint);
+
+// Gives a control its hint; with tooltips on, the tooltip shows the short part
+// (an empty short part shows none).
+enum class Tooltip { Off, On };
+void set(QWidget *widget, const QString &hint, Tooltip tooltip = Tooltip::On);
+void set(QAction *action, const QString &hint);
+
+// The hint a control or menu item was given, empty if none.
+QString of(const QObject *object);
+
+// The long part of the hint of the control or its nearest ancestor that has
+// one, up to its window; empty if none.
+QString longPartUnder(const QWidget *widget);
+
+} // namespace Hint

@@ -1,0 +1,82 @@
+#include "hinttracker.h"
+
+#include "application.h"
+#include "hint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+HintTracker::HintTracker()
+{
+    qApp->installEventFilter(this);
+}
+
+HintTracker::~HintTracker()
+{
+    qApp->removeEventFilter(this);
+}
+
+void HintTracker::trackMenuBar(QMenuBar *menuBar)
+{
+    connect(menuBar, &QMenuBar::hovered, this, &HintTracker::onActionHovered);
+    const QList<QAction *> actions = menuBar->actions();
+    for (QAction *action : actions) {
+        if (QMenu *menu = action->menu())
+            trackMenu(menu);
+    }
+}
+
+void HintTracker::trackMenu(QMenu *menu)
+{
+    connect(menu, &QMenu::hovered, this, &HintTracker::onActionHovered);
+    connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_menuOpen = false;
+        Application::instance()->setHint(QString());
+    });
+}
+
+void HintTracker::onActionHovered(QAction *action)
+{
+    Application::instance()->setHint(Hint::longPart(Hint::of(action)));
+}
+
+void HintTracker::updateFromPointer()
+{
+    m_updateScheduled = false;
+    if (m_menuOpen || QApplication::activePopupWidget())
+        return;
+    QWidget *under = QApplication::widgetAt(QCursor::pos());
+    Application::instance()->setHint(Hint::longPartUnder(under));
+}
+
+void HintTracker::schedulePointerUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    // When the program has no message to process.
+    QTimer::singleShot(0, this, &HintTracker::updateFromPointer);
+}
+
+bool HintTracker::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::Enter:
+    case QEvent::Leave:
+        schedulePointerUpdate();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class Form;
+
+// Keeps the record of the program's focused form and raises the
+// active-form-change event. A form is activated when the keyboard focus
+// arrives in it while the record names another form or none. Windows that are
+// not forms (message boxes) and other programs leave the record alone; a modal
+// showing restores the record it found without a new activation.
+class Screen : public QObject
+{
+    Q_OBJECT
+
+public:
+    Screen();
+    ~Screen() override;
+
+    static Screen *instance();
+
+    Form *activeForm() const { return m_record; }
+
+    // Looks again at where the focus is and updates the record.
+    void update();
+    // Sets the record without an activation or event (modal showing).
+    void restoreRecord(Form *form);
+    // A form is going away: the record becomes none if it named it.
+    void formDestroyed(Form *form);
+
+Q_SIGNALS:
+    void activeFormChanged();
+
+private:
+    Form *focusedForm() const;
+
+    QPointer<Form> m_record;
+    bool m_updating = false;
+};

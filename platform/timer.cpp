@@ -1,0 +1,48 @@
+#include "timer.h"
+
+#include "timerservice.h"
+
+Timer::Timer(QObject *parent) : QObject(parent) {}
+
+Timer::~Timer()
+{
+    if (m_running)
+        TimerService::instance().stop(this);
+}
+
+void Timer::setInterval(int milliseconds)
+{
+    if (milliseconds == m_interval)
+        return;
+    m_interval = milliseconds;
+    if (m_running) {
+        TimerService::instance().stop(this);
+        m_running = false;
+    }
+    update();
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    update();
+}
+
+void Timer::fire()
+{
+    Q_EMIT timeout();
+}
+
+void Timer::update()
+{
+    const bool shouldRun = m_enabled && m_interval > 0;
+    if (shouldRun == m_running)
+        return;
+    if (shouldRun)
+        TimerService::instance().start(this);
+    else
+        TimerService::instance().stop(this);
+    m_running = shouldRun;
+}
