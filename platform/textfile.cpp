@@ -1,0 +1,401 @@
+#include "textfile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "exceptions.h"
+
+namespace {
+
+TextFile::System *installedSystem = nullptr;
+
+// Large enough that a reminder file takes one read, small enough to stay cheap
+// for a line of many megabytes.
+constexpr qsizetype ChunkSize = 64 * 1024;
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char EndOfText = 0x1A;
+// Symbolic links followed before a name counts as a loop, as the kernel does.
+constexpr int MaxLinkHops = 40;
+
+// Classic codes for misuse of a file, beyond the OS's own.
+constexpr int FileNotOpen = 103;
+constexpr int FileNotOpenForInput = 104;
+constexpr int FileNotOpenForOutput = 105;
+
+QByteArray folderPrefix(const QByteArray &path)
+{
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
+QByteArray baseName(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// A missing file in an existing folder is "not found"; a missing folder on the
+// way to it is a bad path, as on the system the codes come from.
+bool folderMissing(const QByteArray &path)
+{
+    QByteArray folder = folderPrefix(path);
+    if (folder.isEmpty())
+        return false;
+    struct stat st;
+    return ::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+QByteArray resolveLinks(const QByteArray &path)
+{
+    QByteArray target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (::lstat(target.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return target; // a new file; its folder is checked on creation
+            throw EInOutError(TextFile::ioErrorCode(errno));
+        }
+        if (!S_ISLNK(st.st_mode))
+            return target;
+        if (hops == MaxLinkHops)
+            throw EInOutError(TextFile::ioErrorCode(ELOOP));
+        QByteArray link(st.st_size > 0 ? st.st_size + 1 : 4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(target.constData(), link.data(), link.size());
+        if (n < 0)
+            throw EInOutError(TextFile::ioErrorCode(errno));
+        link.truncate(n);
+        target = link.startsWith('/') ? link : folderPrefix(target) + link;
+    }
+}
+
+// Makes the rename itself durable. Best effort: the new file is already in
+// place, so a failure here is no reason to report the save as failed.
+void syncFolder(const QByteArray &path)
+{
+    QByteArray folder = folderPrefix(path);
+    if (folder.isEmpty())
+        folder = ".";
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+int TextFile::System::open(const char *path, int flags, unsigned mode)
+{
+    return ::open(path, flags, static_cast<mode_t>(mode));
+}
+
+long TextFile::System::read(int fd, void *buffer, std::size_t size)
+{
+    return ::read(fd, buffer, size);
+}
+
+long TextFile::System::write(int fd, const void *buffer, std::size_t size)
+{
+    return ::write(fd, buffer, size);
+}
+
+int TextFile::System::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int TextFile::System::close(int fd)
+{
+    return ::close(fd);
+}
+
+int TextFile::System::rename(const char *from, const char *to)
+{
+    return ::rename(from, to);
+}
+
+int TextFile::System::unlink(const char *path)
+{
+    return ::unlink(path);
+}
+
+TextFile::System &TextFile::system()
+{
+    if (installedSystem)
+        return *installedSystem;
+    static System realSystem;
+    return realSystem;
+}
+
+void TextFile::setSystem(System *system)
+{
+    installedSystem = system;
+}
+
+int TextFile::ioErrorCode(int osError)
+{
+    switch (osError) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL: // what a file system says to a name it cannot hold
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: // a folder opened as a file is refused, not "not found"
+        return 5;
+    case EBADF:
+        return 6;
+    case ENOMEM:
+        return 8;
+    case EXDEV:
+        return 17;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return 21; // device not ready
+    case EIO:
+        return 31; // device not functioning
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return 32; // in use by another program: the sharing violation
+    case EEXIST:
+        return 80;
+    case ENOSPC:
+    case EDQUOT:
+        return 101;
+    case EFBIG:
+        return 223; // file too large
+    default:
+        return 1000 + osError;
+    }
+}
+
+TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(QFile::encodeName(path))
+{
+    if (mode == Mode::Read)
+        openForReading();
+    else
+        openForReplacing();
+}
+
+TextFile::TextFile(QByteArray content) : m_buffer(std::move(content))
+{
+}
+
+TextFile TextFile::fromBytes(QByteArray content)
+{
+    return TextFile(std::move(content));
+}
+
+TextFile::~TextFile()
+{
+    discard();
+}
+
+void TextFile::openForReading()
+{
+    // Non-blocking so that a FIFO cannot hang the open; only regular files
+    // pass the check below, for which the flag changes nothing.
+    m_fd = system().open(m_path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (m_fd < 0) {
+        const int error = errno;
+        throw EInOutError(error == ENOENT && folderMissing(m_path) ? 3 : ioErrorCode(error));
+    }
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    // A device or pipe could feed an endless line; a folder is no text.
+    if (!S_ISREG(st.st_mode))
+        fail(EACCES);
+}
+
+void TextFile::openForReplacing()
+{
+    m_target = resolveLinks(m_path);
+    const QByteArray name = baseName(m_target);
+    if (name.isEmpty())
+        throw EInOutError(3);
+
+    struct stat old;
+    const bool exists = ::stat(m_target.constData(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            throw EInOutError(5);
+        // The rename below would replace even a file the user may not write;
+        // ask the file itself first, as writing it in place would.
+        const int probe =
+            system().open(m_target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+        if (probe < 0)
+            throw EInOutError(ioErrorCode(errno));
+        system().close(probe);
+    }
+
+    // A short, hidden name beside the target: same file system, so the rename
+    // is atomic, and never longer than a name the folder can hold.
+    const QByteArray stem = folderPrefix(m_target) + '.' + name.left(40) + '.';
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        const QByteArray candidate =
+            stem + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        m_fd =
+            system().open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          exists ? (old.st_mode & 0777) : 0666);
+        if (m_fd >= 0) {
+            m_temp = candidate;
+        } else if (errno != EEXIST || attempt == 100) {
+            // Creating in a folder that does not exist: a bad path.
+            throw EInOutError(errno == ENOENT ? 3 : ioErrorCode(errno));
+        }
+    }
+
+    if (exists) {
+        // The new file takes the old one's place: keep its owner where we may
+        // and its permission bits exactly (the umask trimmed them at creation).
+        if (::fchown(m_fd, old.st_uid, old.st_gid) != 0 &&
+            ::fchown(m_fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // Not ours to give away: the file belongs to whoever saved it.
+        }
+        if (::fchmod(m_fd, old.st_mode & 07777) != 0)
+            fail(errno);
+    }
+}
+
+QByteArray TextFile::readLine()
+{
+    if (m_mode != Mode::Read)
+        throw EInOutError(FileNotOpenForInput);
+    QByteArray line;
+    while (!m_ended) {
+        if (m_pos >= m_buffer.size() && !fillBuffer()) {
+            m_ended = true;
+            break;
+        }
+        const char *data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype end = m_pos;
+        while (end < size && data[end] != CR && data[end] != EndOfText)
+            ++end;
+        line.append(data + m_pos, end - m_pos);
+        m_pos = end;
+        if (end == size)
+            continue; // the line goes on in the next piece
+        if (data[end] == EndOfText) {
+            m_ended = true;
+            break;
+        }
+        ++m_pos; // past the CR; a LF right after it belongs to the line end
+        if (m_pos >= m_buffer.size() && !fillBuffer()) {
+            m_ended = true;
+            break;
+        }
+        if (m_buffer.at(m_pos) == LF)
+            ++m_pos;
+        break;
+    }
+    return line;
+}
+
+bool TextFile::fillBuffer()
+{
+    if (m_fd < 0)
+        return false;
+    m_buffer.resize(ChunkSize);
+    m_pos = 0;
+    long n;
+    do {
+        n = system().read(m_fd, m_buffer.data(), static_cast<std::size_t>(m_buffer.size()));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        fail(errno);
+    m_buffer.truncate(n);
+    return n > 0;
+}
+
+void TextFile::write(const QByteArray &bytes)
+{
+    if (m_mode != Mode::Replace)
+        throw EInOutError(FileNotOpenForOutput);
+    if (m_fd < 0)
+        throw EInOutError(FileNotOpen);
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= ChunkSize)
+        flush();
+}
+
+void TextFile::flush()
+{
+    qsizetype done = 0;
+    while (done < m_buffer.size()) {
+        const long n = system().write(m_fd, m_buffer.constData() + done,
+                                      static_cast<std::size_t>(m_buffer.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        if (n == 0)
+            fail(ENOSPC); // nothing taken and no error: the device is full
+        done += n;
+    }
+    m_buffer.clear();
+}
+
+void TextFile::close()
+{
+    if (m_fd < 0)
+        return;
+    if (m_mode == Mode::Read) {
+        const int fd = m_fd;
+        m_fd = -1;
+        m_ended = true;
+        if (system().close(fd) != 0 && errno != EINTR)
+            throw EInOutError(ioErrorCode(errno));
+        return;
+    }
+
+    flush();
+    if (system().fsync(m_fd) != 0)
+        fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    // Linux has closed the descriptor even when close reports EINTR, and the
+    // data is already synced.
+    if (system().close(fd) != 0 && errno != EINTR)
+        fail(errno);
+    if (system().rename(m_temp.constData(), m_target.constData()) != 0)
+        fail(errno);
+    m_temp.clear();
+    syncFolder(m_target);
+}
+
+void TextFile::discard() noexcept
+{
+    if (m_fd >= 0) {
+        system().close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        system().unlink(m_temp.constData());
+        m_temp.clear();
+    }
+    m_buffer.clear();
+    m_pos = 0;
+    m_ended = true;
+}
+
+void TextFile::fail(int osError)
+{
+    discard();
+    throw EInOutError(ioErrorCode(osError));
+}

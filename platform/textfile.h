@@ -1,0 +1,97 @@
+#pragma once
+
+// A classic text file: 8-bit lines read and written byte for byte, every OS
+// failure raised as EInOutError with the classic run-time code.
+//
+// Reading follows the classic line rules: a CR ends a line and a LF right after
+// it belongs to that line end; a LF on its own is an ordinary character; the
+// byte 0x1A ends the text; the end of the data ends the last line; reading past
+// the end gives empty lines.
+//
+// Writing replaces the named file as a whole and never destroys the old one:
+// the bytes go to a temporary file in the same folder, which is synced and then
+// renamed over the target by close(). Until close() succeeds the old file stays
+// as it was; a failure removes the temporary file again.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+class TextFile final
+{
+public:
+    enum class Mode
+    {
+        Read,   // the file must exist and be a regular file
+        Replace // created, or replaced without asking when it exists
+    };
+
+    // Opens the named file. Raises EInOutError when it cannot: a missing file
+    // gives 2, a missing folder 3, a folder or another non-regular file 5.
+    // Replacing through a symbolic link writes the file it points to; an
+    // existing target keeps its permission bits (and its owner, where allowed).
+    TextFile(const QString &path, Mode mode);
+    // Reads an in-memory text by the same rules as a file.
+    static TextFile fromBytes(QByteArray content);
+    // Releases the file; an unfinished replacement is discarded, so the old
+    // file stays as it was.
+    ~TextFile();
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+
+    // Reads the next line and moves past its end. Empty at the end of the text.
+    QByteArray readLine();
+
+    // Queues bytes for the file; they are written out in pieces and at close().
+    void write(const QByteArray &bytes);
+
+    // Ends the file. For Replace: writes what is queued, syncs, and puts the
+    // new file in place of the old one. Raises EInOutError on failure, after
+    // which the file is closed and the old one untouched.
+    void close();
+
+    // The classic code for an OS error number: 2 not found, 3 bad path or
+    // name, 4 too many open files, 5 access denied (a folder where a file was
+    // expected included), 101 disk full, 32 busy (the sharing violation);
+    // a few others by their Windows number; anything else 1000 + the number,
+    // so it can still be looked up.
+    static int ioErrorCode(int osError);
+
+    // The OS calls a text file makes, behind a seam so that tests can make any
+    // of them fail. Each behaves like the POSIX call: -1 and errno on failure.
+    class System
+    {
+    public:
+        virtual ~System() = default;
+        virtual int open(const char *path, int flags, unsigned mode);
+        virtual long read(int fd, void *buffer, std::size_t size);
+        virtual long write(int fd, const void *buffer, std::size_t size);
+        virtual int fsync(int fd);
+        virtual int close(int fd);
+        virtual int rename(const char *from, const char *to);
+        virtual int unlink(const char *path);
+    };
+    static System &system();
+    // Installs a system; nullptr goes back to the real one. Not owned.
+    static void setSystem(System *system);
+
+private:
+    explicit TextFile(QByteArray content);
+
+    void openForReading();
+    void openForReplacing();
+    bool fillBuffer();
+    void flush();
+    void discard() noexcept;
+    [[noreturn]] void fail(int osError);
+
+    Mode m_mode = Mode::Read;
+    QByteArray m_path;   // as given, in the file-name encoding
+    QByteArray m_target; // Replace: the file that close() replaces
+    QByteArray m_temp;   // Replace: the temporary file being written
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;  // Read: next unread byte of m_buffer
+    bool m_ended = false; // Read: the end of the text (or 0x1A) was reached
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// The reminder file: two lines of bytes, the message and then the reminder
+// time text. Written as message CR LF time CR LF and nothing more; read by the
+// classic text-file line rules (see TextFile), so CR-only and CR LF files read
+// alike, a lone LF stays inside its line, 0x1A ends the file, missing lines
+// read empty and lines after the second are ignored. No byte is converted.
+
+#include <QByteArray>
+#include <QString>
+
+struct ReminderFileContent
+{
+    QByteArray message;
+    QByteArray time;
+};
+
+// Reads the two lines of a file's bytes.
+ReminderFileContent readReminderLines(const QByteArray &data);
+
+// The bytes of a reminder file.
+QByteArray formatReminderFile(const QByteArray &message, const QByteArray &time);
+
+// Reads a reminder file straight into the transfer slots: opens it (it must
+// exist), reads line 1 into `message`, then line 2 into `time`, and closes it.
+// Each slot is written as soon as its line is read whole, so on an
+// EInOutError a file that could not be opened leaves both slots unchanged, and
+// a failure later leaves in them what was read before it.
+void readReminderFile(const QString &path, QByteArray &message, QByteArray &time);
+
+// The same, all or nothing: on an EInOutError the caller has nothing.
+ReminderFileContent readReminderFile(const QString &path);
+
+// Writes a reminder file, replacing an existing one without asking. The old
+// file is never damaged: on an EInOutError it is left exactly as it was, and
+// no temporary file is left behind.
+void writeReminderFile(const QString &path, const QByteArray &message, const QByteArray &time);

@@ -1,0 +1,77 @@
+// Texts from files: UTF-8 when the bytes are UTF-8, Windows-1252 otherwise,
+// and the original bytes back for a text the user left alone.
+
+#include "ansitext.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+TEST(AnsiText, ShowsUtf8AsUtf8AndAnythingElseAsWindows1252)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        QString display;
+    };
+    const Row rows[] = {
+        {"plain ASCII", "Call the bank", "Call the bank"},
+        {"empty", "", ""},
+        {"UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC", u"Café €"_qs},
+        {"Windows-1252", "Caf\xE9 \x80", u"Café €"_qs},
+        {"Windows-1252 quotes and dashes", "\x93hi\x94 \x96 \x85", u"“hi” – …"_qs},
+        {"unassigned Windows-1252 bytes", "\x81\x8D\x8F\x90\x9D",
+         u"\u0081\u008D\u008F\u0090\u009D"_qs},
+        {"one stray byte makes the whole text Windows-1252", "Caf\xC3\xA9 \xE9", u"CafÃ© é"_qs},
+        {"overlong UTF-8 is not UTF-8", "\xC0\xAF", u"À¯"_qs},
+        {"UTF-8 surrogate is not UTF-8", "\xED\xA0\x80", u"í\u00A0€"_qs},
+        {"cut-off UTF-8 at the end", "ab\xE2\x82", u"abâ‚"_qs},
+        {"byte-order mark kept as a character", "\xEF\xBB\xBFhi", u"\uFEFFhi"_qs},
+        {"NUL bytes kept", QByteArray("a\0b", 3), QString(u"a\0b"_qs)},
+    };
+    for (const Row &row : rows) {
+        const AnsiText text = AnsiText::fromBytes(row.bytes);
+        EXPECT_EQ(text.display, row.display) << row.what;
+        EXPECT_EQ(text.bytes, row.bytes) << row.what;
+    }
+}
+
+TEST(AnsiText, NoTwoHighBytesLookAlike)
+{
+    // Each byte 0x80-0xFF alone is not UTF-8, so it shows as one character; no
+    // byte may be dropped or shown as a replacement mark, nor share a look with
+    // another.
+    QSet<QChar> seen;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const QString display = AnsiText::decode(QByteArray(1, char(byte)));
+        ASSERT_EQ(display.size(), 1) << "byte " << byte;
+        EXPECT_NE(display.at(0), QChar::ReplacementCharacter) << "byte " << byte;
+        EXPECT_FALSE(seen.contains(display.at(0))) << "byte " << byte;
+        seen.insert(display.at(0));
+    }
+}
+
+TEST(AnsiText, SavesTheOriginalBytesUnlessEdited)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        QString edited;
+        QByteArray saved;
+    };
+    const Row rows[] = {
+        {"Windows-1252 left alone", "Caf\xE9 \x80", u"Café €"_qs, "Caf\xE9 \x80"},
+        {"UTF-8 left alone", "Caf\xC3\xA9", u"Café"_qs, "Caf\xC3\xA9"},
+        {"mixed bytes left alone", "\xC3\xA9\xE9", u"Ã©é"_qs, "\xC3\xA9\xE9"},
+        {"Windows-1252 edited", "Caf\xE9", u"Cafés"_qs, "Caf\xC3\xA9s"},
+        {"new text", "", u"Tea ☕"_qs, "Tea \xE2\x98\x95"},
+        {"emptied", "Caf\xE9", "", ""},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(AnsiText::fromBytes(row.bytes).bytesFor(row.edited), row.saved) << row.what;
+    }
+}

@@ -1,0 +1,559 @@
+// Text files: the classic line rules over real files, the OS errors as classic
+// codes, and replacing a file without ever destroying the old one.
+
+#include "textfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "exceptions.h"
+
+namespace {
+
+enum class Call
+{
+    Open,
+    Create,
+    Read,
+    Write,
+    Fsync,
+    Close,
+    Rename
+};
+
+const char *callName(Call call)
+{
+    static const char *const names[] = {"open",  "create", "read",  "write",
+                                        "fsync", "close",  "rename"};
+    return names[static_cast<int>(call)];
+}
+
+// The real OS with one kind of call made to fail, optionally after a number of
+// calls of that kind went through, and reads cut into small pieces on request.
+class FaultySystem final : public TextFile::System
+{
+public:
+    FaultySystem() { TextFile::setSystem(this); }
+    ~FaultySystem() override { TextFile::setSystem(nullptr); }
+    FaultySystem(const FaultySystem &) = delete;
+    FaultySystem &operator=(const FaultySystem &) = delete;
+
+    void failOn(Call call, int error, int callsBefore = 0)
+    {
+        m_call = call;
+        m_error = error;
+        m_callsBefore = callsBefore;
+    }
+    void cutReadsTo(std::size_t piece) { m_piece = piece; }
+
+    int open(const char *path, int flags, unsigned mode) override
+    {
+        if (hit((flags & O_CREAT) ? Call::Create : Call::Open))
+            return refuse();
+        return System::open(path, flags, mode);
+    }
+    long read(int fd, void *buffer, std::size_t size) override
+    {
+        if (hit(Call::Read))
+            return refuse();
+        return System::read(fd, buffer, m_piece ? std::min(size, m_piece) : size);
+    }
+    long write(int fd, const void *buffer, std::size_t size) override
+    {
+        return hit(Call::Write) ? refuse() : System::write(fd, buffer, size);
+    }
+    int fsync(int fd) override { return hit(Call::Fsync) ? refuse() : System::fsync(fd); }
+    int close(int fd) override
+    {
+        const int result = System::close(fd); // never leak the descriptor
+        return hit(Call::Close) ? refuse() : result;
+    }
+    int rename(const char *from, const char *to) override
+    {
+        return hit(Call::Rename) ? refuse() : System::rename(from, to);
+    }
+
+private:
+    bool hit(Call call)
+    {
+        if (m_error == 0 || call != m_call)
+            return false;
+        if (m_callsBefore > 0) {
+            --m_callsBefore;
+            return false;
+        }
+        return true;
+    }
+    int refuse()
+    {
+        errno = m_error;
+        return -1;
+    }
+
+    Call m_call = Call::Open;
+    int m_error = 0;
+    int m_callsBefore = 0;
+    std::size_t m_piece = 0;
+};
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every name in a folder, hidden ones included: a temporary file left behind
+// shows up here.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
+
+// The classic code an operation raised; 0 when it raised none.
+int codeOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return 0;
+    } catch (const EInOutError &error) {
+        return error.code();
+    }
+}
+
+void replaceWith(const QString &path, const QByteArray &bytes)
+{
+    TextFile file(path, TextFile::Mode::Replace);
+    file.write(bytes);
+    file.close();
+}
+
+QList<QByteArray> firstLines(TextFile &file, int count)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(file.readLine());
+    return lines;
+}
+
+constexpr int CouldNotDropRoot = 253;
+
+// Root passes every permission check, so an access test run as root would
+// check nothing. As root the operation runs in a child process that has
+// become "nobody"; the child's exit status carries the code it saw.
+int codeWithoutPrivileges(const std::function<void()> &operation)
+{
+    if (::geteuid() != 0)
+        return codeOf(operation);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const gid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0 ||
+            ::geteuid() == 0)
+            ::_exit(CouldNotDropRoot);
+        int code = 252;
+        try {
+            code = codeOf(operation);
+        } catch (...) {
+        }
+        ::_exit(code >= 0 && code < 250 ? code : 252);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A folder that others may enter, for the unprivileged child.
+QString sharedFolder(const QTemporaryDir &dir, const QString &name, mode_t mode)
+{
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString path = dir.filePath(name);
+    QDir().mkdir(path);
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return path;
+}
+
+} // namespace
+
+TEST(TextFileErrorCode, MapsOsErrorsToClassicCodesAndMessages)
+{
+    struct Row
+    {
+        int osError;
+        int code;
+        const char *message;
+    };
+    const Row rows[] = {
+        {ENOENT, 2, "File not found"},
+        {ENOTDIR, 3, "Invalid filename"},
+        {ENAMETOOLONG, 3, "Invalid filename"},
+        {ELOOP, 3, "Invalid filename"},
+        {EMFILE, 4, "Too many open files"},
+        {ENFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"},
+        {EPERM, 5, "File access denied"},
+        {EROFS, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},
+        {ENOSPC, 101, "Disk full"},
+        {EDQUOT, 101, "Disk full"},
+        {EIO, 31, "I/O error 31"},
+        {EBUSY, 32, "I/O error 32"},
+        // An error with no classic name must not borrow one: ENETUNREACH is
+        // 101 on Linux, which is "Disk full" in the classic table.
+        {ENETUNREACH, 1000 + ENETUNREACH, "I/O error 1101"},
+        {ESTALE, 1000 + ESTALE, "I/O error 1116"},
+    };
+    for (const Row &row : rows) {
+        const int code = TextFile::ioErrorCode(row.osError);
+        EXPECT_EQ(code, row.code) << std::strerror(row.osError);
+        EXPECT_EQ(EInOutError(code).message(), row.message) << std::strerror(row.osError);
+    }
+}
+
+TEST(TextFileReading, SmallPiecesReadLikeTheWholeText)
+{
+    // Line ends and 0x1A falling on the border between two reads of the file.
+    const QByteArray texts[] = {
+        "Call the bank\r\n10:30:00PM\r\nthird\r\n",
+        "a\rb\rc",
+        "a\r\n\r\nb",
+        "a\r\r\nb\n\r",
+        "a\r\x1A\nb",
+        "ab\x1A\r\ncd",
+        "\n\n\r\n",
+        "",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.qkr");
+    for (const QByteArray &text : texts) {
+        put(path, text);
+        TextFile whole = TextFile::fromBytes(text);
+        const QList<QByteArray> expected = firstLines(whole, 4);
+        for (std::size_t piece : {1, 2, 3}) {
+            FaultySystem system;
+            system.cutReadsTo(piece);
+            TextFile file(path, TextFile::Mode::Read);
+            EXPECT_EQ(firstLines(file, 4), expected)
+                << text.toPercentEncoding().constData() << " in pieces of " << piece;
+        }
+    }
+}
+
+TEST(TextFileReading, OpenFailuresGiveClassicCodes)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("plain"), "x\r\n");
+    QDir(dir.path()).mkdir("folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    struct Row
+    {
+        const char *what;
+        QString path;
+        int code;
+    };
+    const Row rows[] = {
+        {"a missing file", dir.filePath("missing.qkr"), 2},
+        {"a missing folder", dir.filePath("nofolder/a.qkr"), 3},
+        {"a file used as a folder", dir.filePath("plain/a.qkr"), 3},
+        {"a name too long", dir.filePath(QString(300, 'n')), 3},
+        {"a folder", dir.filePath("folder"), 5},
+        {"a pipe, which could feed an endless line", dir.filePath("pipe"), 5},
+        {"a device", "/dev/zero", 5},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(codeOf([&] { TextFile file(row.path, TextFile::Mode::Read); }), row.code)
+            << row.what;
+    }
+}
+
+TEST(TextFileReading, UnreadableFileIsAccessDenied)
+{
+    QTemporaryDir dir;
+    const QString folder = sharedFolder(dir, "shared", 0755);
+    const QString path = folder + "/secret.qkr";
+    put(path, "Call the bank\r\n10:30:00PM\r\n");
+    ::chmod(QFile::encodeName(path).constData(), 0200);
+
+    const int code = codeWithoutPrivileges([&] { TextFile file(path, TextFile::Mode::Read); });
+    if (code == CouldNotDropRoot)
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+    EXPECT_EQ(code, 5) << "a file without read access";
+}
+
+TEST(TextFileReading, FailedReadRaisesAndEndsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "Call the bank\r\n10:30:00PM\r\n");
+    FaultySystem system;
+    system.failOn(Call::Read, EIO);
+    TextFile file(path, TextFile::Mode::Read);
+    try {
+        file.readLine();
+        FAIL() << "a failing read went unreported";
+    } catch (const EInOutError &error) {
+        EXPECT_EQ(error.code(), 31);
+        EXPECT_EQ(error.message(), "I/O error 31");
+    }
+    EXPECT_EQ(file.readLine(), "") << "nothing more after the failure";
+}
+
+TEST(TextFileErrors, TooManyOpenFilesIsCode4)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "old\r\n");
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0; // every further open fails with EMFILE
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const int readCode = codeOf([&] { TextFile file(path, TextFile::Mode::Read); });
+    const int replaceCode = codeOf([&] { replaceWith(path, "new\r\n"); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_EQ(readCode, 4);
+    EXPECT_EQ(replaceCode, 4);
+    EXPECT_EQ(contents(path), "old\r\n");
+    EXPECT_EQ(entries(dir.path()), QStringList{"a.qkr"});
+}
+
+TEST(TextFileReplacing, WritesExactlyTheBytesAndLeavesNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+
+    replaceWith(path, "Call the bank\r\n10:30:00PM\r\n");
+    EXPECT_EQ(contents(path), "Call the bank\r\n10:30:00PM\r\n");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(path) & 07777, 0666 & ~mask) << "a new file gets the usual permissions";
+
+    // A large text goes out in several writes; an existing file is replaced
+    // without a question, whatever it held.
+    const QByteArray large(300 * 1024, 'x');
+    replaceWith(path, large);
+    EXPECT_EQ(contents(path), large);
+    replaceWith(path, "");
+    EXPECT_EQ(contents(path), "");
+    EXPECT_EQ(entries(dir.path()), QStringList{"a.qkr"});
+}
+
+TEST(TextFileReplacing, KeepsThePermissionsAndOwnerOfTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "old");
+    const QByteArray name = QFile::encodeName(path);
+    // Shared with the group: bits the usual umask would strip from a new file.
+    ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    }
+
+    const mode_t mask = ::umask(022);
+    replaceWith(path, "new");
+    ::umask(mask);
+
+    EXPECT_EQ(contents(path), "new");
+    EXPECT_EQ(modeOf(path) & 07777, 0664u);
+    if (root) {
+        struct stat st = {};
+        ::stat(name.constData(), &st);
+        EXPECT_EQ(st.st_uid, 65534u) << "the file changed hands by being saved";
+    }
+}
+
+TEST(TextFileReplacing, WritesThroughASymbolicLink)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("real");
+    const QString real = dir.filePath("real/a.qkr");
+    put(real, "old");
+    ::chmod(QFile::encodeName(real).constData(), 0600);
+    const QString link = dir.filePath("link.qkr");
+    // Relative links, as users make them.
+    ASSERT_EQ(::symlink("real/a.qkr", QFile::encodeName(link).constData()), 0);
+    const QString dangling = dir.filePath("dangling.qkr");
+    ASSERT_EQ(::symlink("real/new.qkr", QFile::encodeName(dangling).constData()), 0);
+
+    replaceWith(link, "through the link");
+    replaceWith(dangling, "made where it points");
+
+    EXPECT_TRUE(S_ISLNK(modeOf(link))) << "the link itself stays a link";
+    EXPECT_EQ(contents(real), "through the link");
+    EXPECT_EQ(modeOf(real) & 07777, 0600u);
+    EXPECT_TRUE(S_ISLNK(modeOf(dangling)));
+    EXPECT_EQ(contents(dir.filePath("real/new.qkr")), "made where it points");
+    EXPECT_EQ(entries(dir.filePath("real")), (QStringList{"a.qkr", "new.qkr"}));
+}
+
+TEST(TextFileReplacing, FailureAtAnyStepLeavesTheOldFileAndNoTemporary)
+{
+    struct Row
+    {
+        Call call;
+        int osError;
+        int code;
+    };
+    const Row rows[] = {
+        // The file itself may not be written; then the folder may not.
+        {Call::Open, EACCES, 5},
+        {Call::Create, EACCES, 5},
+        {Call::Create, EMFILE, 4},
+        {Call::Write, ENOSPC, 101},
+        {Call::Write, EDQUOT, 101},
+        {Call::Fsync, EIO, 31},
+        // Network file systems may report a full disk only when closing.
+        {Call::Close, ENOSPC, 101},
+        {Call::Rename, EBUSY, 32},
+    };
+    for (const Row &row : rows) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.qkr");
+        put(path, "old reminder\r\n10:30:00PM\r\n");
+        FaultySystem system;
+        system.failOn(row.call, row.osError);
+
+        EXPECT_EQ(codeOf([&] { replaceWith(path, "new\r\n"); }), row.code)
+            << callName(row.call) << " failing with " << std::strerror(row.osError);
+        EXPECT_EQ(contents(path), "old reminder\r\n10:30:00PM\r\n")
+            << "old file damaged when " << callName(row.call) << " failed";
+        EXPECT_EQ(entries(dir.path()), QStringList{"a.qkr"})
+            << "left behind when " << callName(row.call) << " failed";
+    }
+}
+
+TEST(TextFileReplacing, UnfinishedReplacementIsDiscarded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "old");
+    {
+        TextFile file(path, TextFile::Mode::Replace);
+        file.write(QByteArray(100 * 1024, 'x')); // some of it already on disk
+    }
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(entries(dir.path()), QStringList{"a.qkr"});
+}
+
+TEST(TextFileReplacing, RefusesNamesThatCannotBeAFile)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("folder");
+    put(dir.filePath("folder/inside"), "kept");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    struct Row
+    {
+        const char *what;
+        QString path;
+        int code;
+    };
+    const Row rows[] = {
+        {"a missing folder", dir.filePath("nofolder/a.qkr"), 3},
+        {"a folder", dir.filePath("folder"), 5},
+        {"a name ending in a slash", dir.filePath("new/"), 3},
+        {"a pipe", dir.filePath("pipe"), 5},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(codeOf([&] { replaceWith(row.path, "x"); }), row.code) << row.what;
+    }
+    EXPECT_EQ(entries(dir.path()), (QStringList{"folder", "pipe"}));
+    EXPECT_EQ(contents(dir.filePath("folder/inside")), "kept");
+    EXPECT_TRUE(S_ISFIFO(modeOf(dir.filePath("pipe"))));
+}
+
+TEST(TextFileReplacing, ReadOnlyFolderOrFileIsAccessDenied)
+{
+    QTemporaryDir dir;
+    // A writable file in a folder that is not: the new file cannot be made
+    // beside it. A read-only file in a writable folder: renaming over it
+    // would work, but the user may not change it.
+    const QString lockedFolder = sharedFolder(dir, "locked", 0777);
+    put(lockedFolder + "/a.qkr", "old");
+    ::chmod(QFile::encodeName(lockedFolder + "/a.qkr").constData(), 0666);
+    ::chmod(QFile::encodeName(lockedFolder).constData(), 0555);
+    const QString writableFolder = sharedFolder(dir, "open", 0777);
+    put(writableFolder + "/a.qkr", "old");
+    ::chmod(QFile::encodeName(writableFolder + "/a.qkr").constData(), 0444);
+
+    for (const QString &folder : {lockedFolder, writableFolder}) {
+        const int code = codeWithoutPrivileges([&] { replaceWith(folder + "/a.qkr", "new"); });
+        if (code == CouldNotDropRoot)
+            GTEST_SKIP() << "cannot become an unprivileged user here";
+        EXPECT_EQ(code, 5) << folder.toStdString();
+        EXPECT_EQ(contents(folder + "/a.qkr"), "old") << folder.toStdString();
+        EXPECT_EQ(entries(folder), QStringList{"a.qkr"}) << folder.toStdString();
+    }
+    ::chmod(QFile::encodeName(lockedFolder).constData(), 0755); // lets the cleanup in
+}
+
+// A real full disk: a tiny memory file system, which root may mount. Where
+// mounting is not allowed the case is skipped; the failing write above stands
+// in for it.
+TEST(TextFileReplacing, FullDiskLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath("disk");
+    QDir().mkdir(disk);
+    const QByteArray mountPoint = QFile::encodeName(disk);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount
+    {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const QString path = disk + "/a.qkr";
+    put(path, "old reminder\r\n10:30:00PM\r\n");
+    {
+        // Fill every last page of the disk.
+        QFile filler(disk + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+    EXPECT_EQ(codeOf([&] { replaceWith(path, "new reminder\r\n11:00:00AM\r\n"); }), 101);
+    EXPECT_EQ(contents(path), "old reminder\r\n10:30:00PM\r\n");
+    EXPECT_EQ(entries(disk), (QStringList{"a.qkr", "filler"}));
+}

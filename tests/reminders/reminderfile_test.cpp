@@ -1,0 +1,392 @@
+// The reminder file: its two lines byte for byte, files from other systems,
+// the errors an open or a save reports, and saves that never lose a file.
+// Real OS conditions behind the errors (no permission as a plain user, a full
+// disk, too many open files) are tested with the text file itself; here the
+// OS calls are made to fail so that the reminder-level promises can be checked.
+
+#include "reminderfile.h"
+
+#include <cerrno>
+#include <functional>
+
+#include <fcntl.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "ansitext.h"
+#include "exceptions.h"
+#include "reminderfilename.h"
+#include "textfile.h"
+
+namespace {
+
+const QString Fixtures = QStringLiteral(KV_TEST_DATA "/reminders/");
+
+enum class Call
+{
+    None,
+    Create,
+    Open,
+    Read,
+    Write
+};
+
+// The real OS with one kind of call failing after a number of them went
+// through. When reads fail, they come one byte at a time, so that the failure
+// can fall between the two lines.
+class FailingSystem final : public TextFile::System
+{
+public:
+    FailingSystem(Call call, int error, int callsBefore = 0)
+        : m_call(call), m_error(error), m_callsBefore(callsBefore)
+    {
+        TextFile::setSystem(this);
+    }
+    ~FailingSystem() override { TextFile::setSystem(nullptr); }
+    FailingSystem(const FailingSystem &) = delete;
+    FailingSystem &operator=(const FailingSystem &) = delete;
+
+    int open(const char *path, int flags, unsigned mode) override
+    {
+        return hit((flags & O_CREAT) ? Call::Create : Call::Open) ? refuse()
+                                                                  : System::open(path, flags, mode);
+    }
+    long read(int fd, void *buffer, std::size_t size) override
+    {
+        if (hit(Call::Read))
+            return refuse();
+        return System::read(fd, buffer, m_call == Call::Read && size > 0 ? 1 : size);
+    }
+    long write(int fd, const void *buffer, std::size_t size) override
+    {
+        return hit(Call::Write) ? refuse() : System::write(fd, buffer, size);
+    }
+
+private:
+    bool hit(Call call)
+    {
+        if (call != m_call)
+            return false;
+        if (m_callsBefore > 0) {
+            --m_callsBefore;
+            return false;
+        }
+        return true;
+    }
+    int refuse()
+    {
+        errno = m_error;
+        return -1;
+    }
+
+    Call m_call;
+    int m_error;
+    int m_callsBefore;
+};
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int codeOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return 0;
+    } catch (const EInOutError &error) {
+        return error.code();
+    }
+}
+
+std::string shown(const QByteArray &bytes)
+{
+    return bytes.left(60).toPercentEncoding(" :").toStdString();
+}
+
+} // namespace
+
+TEST(ReminderFileFormat, ReadsTwoLinesByTheClassicRules)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray data, message, time;
+    };
+    QByteArray everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte.append(char(byte));
+    const Row rows[] = {
+        {"CR LF line ends", "Call the bank\r\n10:30:00PM\r\n", "Call the bank", "10:30:00PM"},
+        {"CR alone ends a line", "Call the bank\r10:30:00PM\r", "Call the bank", "10:30:00PM"},
+        {"LF alone is part of the line", "Call\nthe bank\n10:30:00PM\n",
+         "Call\nthe bank\n10:30:00PM\n", ""},
+        {"LF before a CR stays in the line", "a\n\rb", "a\n", "b"},
+        {"only the first LF after a CR belongs to it", "a\r\n\nb\r\n", "a", "\nb"},
+        {"an empty line between", "a\r\rb", "a", ""},
+        {"last line needs no end", "a\r\nb", "a", "b"},
+        {"empty file", "", "", ""},
+        {"only CR", "\r", "", ""},
+        {"only LF", "\n", "\n", ""},
+        {"0x1A first", "\x1Arest\r\nof it\r\n", "", ""},
+        {"0x1A inside the message", "Call\x1Athe bank\r\n10:30:00PM\r\n", "Call", ""},
+        {"0x1A inside the time", "a\r\n10:30\x1A:00PM\r\n", "a", "10:30"},
+        {"0x1A right after a CR", "a\r\x1A\nb", "a", ""},
+        {"lines after the second ignored", "a\r\nb\r\nc\r\n", "a", "b"},
+        {"NUL bytes kept", QByteArray("a\0b\r\n\0\r\n", 8), QByteArray("a\0b", 3),
+         QByteArray(1, '\0')},
+        {"300 characters read whole", QByteArray(300, 'm') + "\r\nt", QByteArray(300, 'm'), "t"},
+        {"code-page bytes untouched", "Caf\xE9\r\n\xFF\xFE\r\n", "Caf\xE9", "\xFF\xFE"},
+        {"every byte value", everyByte, everyByte.left(0x0D), everyByte.mid(0x0E, 0x1A - 0x0E)},
+    };
+    for (const Row &row : rows) {
+        const ReminderFileContent content = readReminderLines(row.data);
+        EXPECT_EQ(content.message, row.message) << row.what << ": " << shown(content.message);
+        EXPECT_EQ(content.time, row.time) << row.what << ": " << shown(content.time);
+    }
+}
+
+TEST(ReminderFileFormat, WritesMessageCrLfTimeCrLfAndNothingMore)
+{
+    const QByteArray bytes = formatReminderFile("Call the bank", "10:30:00PM");
+    EXPECT_EQ(bytes, "Call the bank\r\n10:30:00PM\r\n");
+    EXPECT_EQ(bytes.size(), 27);
+    EXPECT_EQ(formatReminderFile("", ""), "\r\n\r\n") << "empty texts write empty lines";
+}
+
+TEST(ReminderFile, SavedReminderOpensAsTheSameReminder)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray message, time;
+    };
+    const Row rows[] = {
+        {"ordinary", "Call the bank", "10:30:00PM"},
+        {"empty message", "", "10:30:00PM"},
+        {"empty time", "Call the bank", ""},
+        {"both empty", "", ""},
+        {"unfilled time field", "x", "  :  :    "},
+        {"Windows-1252 bytes", "Caf\xE9 \x80", "10:30:00PM"},
+        {"UTF-8 bytes", "Caf\xC3\xA9", "10:30:00PM"},
+        {"a LF inside the message", "two\nparts", "10:30:00PM"},
+        {"a long message", QByteArray(5000, 'm'), "10:30:00PM"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.QKR");
+    for (const Row &row : rows) {
+        writeReminderFile(path, row.message, row.time);
+        EXPECT_EQ(contents(path), formatReminderFile(row.message, row.time)) << row.what;
+        const ReminderFileContent read = readReminderFile(path);
+        EXPECT_EQ(read.message, row.message) << row.what;
+        EXPECT_EQ(read.time, row.time) << row.what;
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList{"a.QKR"});
+}
+
+TEST(ReminderFile, FilesFromOtherEditorsOpen)
+{
+    struct Row
+    {
+        const char *file;
+        QByteArray message, time;
+    };
+    const Row rows[] = {
+        {"program.qkr", "Call the bank", "10:30:00PM"},
+        {"cr-only.qkr", "Call the bank", "10:30:00PM"},
+        {"lf-only.qkr", "Call the bank\n10:30:00PM\n", ""},
+        {"ctrlz-in-message.qkr", "Call", ""},
+        {"one-line.qkr", "Call the bank", ""},
+        {"three-lines.qkr", "Call the bank", "10:30:00PM"},
+        {"empty.qkr", "", ""},
+        {"windows-1252.qkr", QByteArray("Pay Jos\xE9 \x80") + "20 \x96 rent", "10:30:00PM"},
+    };
+    for (const Row &row : rows) {
+        const ReminderFileContent read = readReminderFile(Fixtures + row.file);
+        EXPECT_EQ(read.message, row.message) << row.file;
+        EXPECT_EQ(read.time, row.time) << row.file;
+    }
+}
+
+TEST(ReminderFile, OpenThenSaveUnchangedKeepsEveryByte)
+{
+    // Both files show the same text; each goes back with its own bytes.
+    QTemporaryDir dir;
+    for (const char *name : {"windows-1252.qkr", "utf-8.qkr"}) {
+        const QByteArray original = contents(Fixtures + name);
+        const ReminderFileContent read = readReminderFile(Fixtures + name);
+        const AnsiText message = AnsiText::fromBytes(read.message);
+        const AnsiText time = AnsiText::fromBytes(read.time);
+        EXPECT_EQ(message.display, u"Pay José €20 – rent"_qs) << name;
+
+        const QString saved = dir.filePath(name);
+        writeReminderFile(saved, message.bytesFor(message.display), time.bytesFor(time.display));
+        EXPECT_EQ(contents(saved), original) << name;
+    }
+}
+
+TEST(ReminderFile, BadInputOpensWhatWasReadOrReportsTheError)
+{
+    QTemporaryDir dir;
+    const QByteArray longLine(10 * 1024 * 1024, 'x');
+    // The signature of a picture file holds a CR LF and then a 0x1A.
+    QByteArray picture("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 4096; ++i)
+        picture.append(char((i * 167 + 13) % 256));
+    struct Row
+    {
+        const char *what;
+        std::function<QString()> prepare; // gives the path to open
+        int code;                         // 0: opens
+        QByteArray message, time;         // what it opens as
+        Call failing = Call::None;
+        int osError = 0;
+    };
+    auto file = [&](const char *name, const QByteArray &bytes) {
+        return [&dir, name, bytes] {
+            put(dir.filePath(name), bytes);
+            return dir.filePath(name);
+        };
+    };
+    // Gone between the dialog and the read.
+    auto removedBeforeRead = [&] {
+        put(dir.filePath("removed.qkr"), "Call\r\n");
+        QFile::remove(dir.filePath("removed.qkr"));
+        return dir.filePath("removed.qkr");
+    };
+    const Row rows[] = {
+        {"empty file", file("empty", ""), 0, "", ""},
+        {"only CR", file("cr", "\r"), 0, "", ""},
+        {"only LF", file("lf", "\n"), 0, "\n", ""},
+        {"0x1A first", file("eof", "\x1Ano reminder\r\n10:30:00PM\r\n"), 0, "", ""},
+        {"NUL bytes", file("nul", QByteArray("\0\0\r\n\0", 5)), 0, QByteArray(2, '\0'),
+         QByteArray(1, '\0')},
+        {"a 10 MB single line", file("long", longLine + "\r\n10:30:00PM"), 0, longLine,
+         "10:30:00PM"},
+        {"a picture file", file("picture", picture), 0, "\x89PNG", ""},
+        {"a missing file", [&] { return dir.filePath("missing.qkr"); }, 2, {}, {}},
+        {"a file removed before the read", removedBeforeRead, 2, {}, {}},
+        {"a missing folder", [&] { return dir.filePath("gone/a.qkr"); }, 3, {}, {}},
+        {"a folder", [&] { return dir.path(); }, 5, {}, {}},
+        {"no read permission", file("denied", "Call\r\n"), 5, {}, {}, Call::Open, EACCES},
+        {"a file held by another program", file("busy", "Call\r\n"), 32, {}, {}, Call::Open, EBUSY},
+    };
+    for (const Row &row : rows) {
+        const QString path = row.prepare();
+        QByteArray message = "old message";
+        QByteArray time = "old time";
+        const FailingSystem system(row.failing, row.osError);
+        const int code = codeOf([&] { readReminderFile(path, message, time); });
+        EXPECT_EQ(code, row.code) << row.what;
+        if (row.code == 0) {
+            EXPECT_EQ(message, row.message) << row.what << ": " << shown(message);
+            EXPECT_EQ(time, row.time) << row.what << ": " << shown(time);
+        } else {
+            EXPECT_EQ(message, "old message") << row.what << " changed the slot";
+            EXPECT_EQ(time, "old time") << row.what << " changed the slot";
+        }
+    }
+}
+
+TEST(ReminderFile, FailureAfterTheFirstLineKeepsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "Call\r\n10:30:00PM\r\n");
+    QByteArray message = "old message";
+    QByteArray time = "old time";
+    // One byte a read: "Call", its CR, the look for a LF after it; the next
+    // read, the first of line 2, fails.
+    const FailingSystem system(Call::Read, EIO, 6);
+
+    EXPECT_EQ(codeOf([&] { readReminderFile(path, message, time); }), 31);
+    EXPECT_EQ(message, "Call") << "what was read before the failure is kept";
+    EXPECT_EQ(time, "old time");
+}
+
+TEST(ReminderFile, SaveReplacesAnExistingFileWithoutAsking)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.QKR");
+    put(path, "A much longer old reminder\r\n09:15:00AM\r\nand more\r\n");
+    writeReminderFile(path, "Call the bank", "10:30:00PM");
+    EXPECT_EQ(contents(path), "Call the bank\r\n10:30:00PM\r\n");
+}
+
+TEST(ReminderFile, FailedSaveLeavesTheOldFileAsItWas)
+{
+    struct Row
+    {
+        const char *what;
+        const char *name;
+        int code;
+        Call failing;
+        int osError;
+    };
+    const Row rows[] = {
+        {"disk full", "a.QKR", 101, Call::Write, ENOSPC},
+        {"read-only folder", "a.QKR", 5, Call::Create, EACCES},
+        {"read-only file", "a.QKR", 5, Call::Open, EACCES},
+        {"missing folder", "gone/a.QKR", 3, Call::None, 0},
+        {"a folder of that name", "folder.QKR", 5, Call::None, 0},
+    };
+    for (const Row &row : rows) {
+        QTemporaryDir dir;
+        put(dir.filePath("a.QKR"), "old\r\n10:30:00PM\r\n");
+        QDir(dir.path()).mkdir("folder.QKR");
+        const FailingSystem system(row.failing, row.osError);
+
+        const int code =
+            codeOf([&] { writeReminderFile(dir.filePath(row.name), "new", "11:00:00AM"); });
+        EXPECT_EQ(code, row.code) << row.what;
+        EXPECT_EQ(EInOutError(code).message(), EInOutError::messageFor(row.code)) << row.what;
+        EXPECT_EQ(contents(dir.filePath("a.QKR")), "old\r\n10:30:00PM\r\n") << row.what;
+        EXPECT_EQ(entries(dir.path()), (QStringList{"a.QKR", "folder.QKR"})) << row.what;
+    }
+}
+
+TEST(ReminderFileName, AppendsTheExtensionOnlyWhenMissing)
+{
+    struct Row
+    {
+        QString typed, saved;
+    };
+    const Row rows[] = {
+        {"a", "a.QKR"},
+        {"a.QKR", "a.QKR"},
+        {"a.qkr", "a.qkr"},
+        {"a.Qkr", "a.Qkr"},
+        {"a.QKR.QKR", "a.QKR.QKR"},
+        {"a.txt", "a.txt.QKR"},
+        {"a.qkr.bak", "a.qkr.bak.QKR"},
+        {"aqkr", "aqkr.QKR"},
+        {"a.QK", "a.QK.QKR"},
+        {"/home/me/my reminders.qkr/bank", "/home/me/my reminders.qkr/bank.QKR"},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(withReminderExtension(row.typed), row.saved) << row.typed.toStdString();
+        EXPECT_EQ(withReminderExtension(withReminderExtension(row.typed)), row.saved)
+            << "saving again under the proposed name: " << row.typed.toStdString();
+    }
+}
