@@ -1,0 +1,105 @@
+#pragma once
+
+// The registry export text, as a model that can be changed and written back
+// without losing anything it holds:
+//
+//   REGEDIT4
+//
+//   [HKEY_CURRENT_USER\KVNE\KVNE]
+//   "Splash"="1"                  string; the file holds it without the zero
+//   "X"=dword:00000001            number, 32 bits
+//   "B"=hex:01,02                 raw bytes
+//   "E"=hex(2):41,00              any other type: its number and the raw bytes
+//   @="..."                       the key's unnamed value
+//
+// Quoted names and texts escape only \\ and \". Texts are bytes; nothing here
+// decodes them. Long hex data may go on over several lines ending in "\".
+// Lines starting with ";" are comments and are not kept.
+//
+// A value line whose name is readable but whose data is not (a quote never
+// closed, a bad hex digit) does not spoil the file: the value exists, its data
+// cannot be fetched, and its lines are written back as they were found.
+// Anything else that is not this grammar makes the whole text unparseable, and
+// so does a text whose last line has no line end: it was cut short.
+//
+// Key paths and value names compare without regard to ASCII case, as the
+// registry does; a key exists when it or any key below it is listed.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+// The registry's value types that the program names; any other type number is
+// kept as it is.
+enum class RegistryType : quint32
+{
+    None = 0,
+    String = 1,       // REG_SZ
+    ExpandString = 2, // REG_EXPAND_SZ
+    Binary = 3,       // REG_BINARY
+    DWord = 4,        // REG_DWORD, little-endian
+};
+
+struct RegistryValue
+{
+    RegistryType type = RegistryType::None;
+    QByteArray data;
+
+    bool operator==(const RegistryValue &) const = default;
+};
+
+// What looking up a value found.
+enum class RegistryLookup
+{
+    Missing,    // no such key or value
+    Found,      // the value and its data
+    Unreadable, // the value exists but its data cannot be fetched
+};
+
+class RegistryFile
+{
+public:
+    struct Value
+    {
+        QByteArray name; // empty for the key's unnamed value
+        RegistryValue value;
+        QByteArray rawData; // the text after "=" when it could not be read
+        bool readable = true;
+
+        bool operator==(const Value &) const = default;
+    };
+
+    struct Key
+    {
+        QByteArray path; // full path, root included
+        std::vector<Value> values;
+
+        bool operator==(const Key &) const = default;
+    };
+
+    static std::optional<RegistryFile> parse(const QByteArray &text);
+    QByteArray serialize() const;
+
+    const std::vector<Key> &keys() const { return m_keys; }
+
+    bool keyExists(const QByteArray &path) const;
+    // Adds the key and every missing key above it; false when the path is not
+    // one a key can have (an empty part, a line break).
+    bool createKey(const QByteArray &path);
+
+    RegistryLookup lookup(const QByteArray &keyPath, const QByteArray &name,
+                          RegistryValue *value) const;
+    // Sets a value of an existing key, replacing a value of the same name in
+    // its place; false when the key does not exist or the name cannot be stored.
+    bool setValue(const QByteArray &keyPath, const QByteArray &name, const RegistryValue &value);
+
+    bool operator==(const RegistryFile &) const = default;
+
+private:
+    Key *findKey(const QByteArray &path);
+    const Key *findKey(const QByteArray &path) const;
+
+    std::vector<Key> m_keys;
+};

@@ -1,0 +1,187 @@
+#include "settingsstore.h"
+
+#include <limits>
+
+#include <QStringDecoder>
+
+#include "exceptions.h"
+#include "registrystore.h"
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1.
+// The five bytes the code page leaves undefined map to the control
+// characters of the same number, as Windows itself does.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Settings are written as UTF-8; a value that is not valid UTF-8 came from an
+// older file or another program and is shown as Windows-1252, so every byte
+// reads as some character.
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = quint8(bytes[i]);
+        text[i] =
+            QChar(byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::~SettingsStore()
+{
+    CloseSettings();
+}
+
+void SettingsStore::OpenSettings(const QString &storeName)
+{
+    CloseSettings();
+    m_registry = std::make_unique<RegistryStore>();
+    m_storeName = storeName;
+    m_open = m_registry->createKey(storeName);
+}
+
+bool SettingsStore::ReadFlag(const QString &section, const QString &name, bool defaultValue)
+{
+    const std::optional<QString> text = readValueText(section, name);
+    if (!text)
+        return defaultValue;
+    const std::optional<qint32> number = parseFlagNumber(*text);
+    return number ? *number != 0 : defaultValue;
+}
+
+QString SettingsStore::ReadText(const QString &section, const QString &name,
+                                const QString &defaultValue)
+{
+    return readValueText(section, name).value_or(defaultValue);
+}
+
+void SettingsStore::WriteFlag(const QString &section, const QString &name, bool value)
+{
+    WriteText(section, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsStore::WriteText(const QString &section, const QString &name, const QString &value)
+{
+    const QString key = sectionKey(section);
+    if (!m_open || !m_registry->createKey(key))
+        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(section));
+    // A section that vanished between its creation and now is not an error:
+    // the value is simply not written.
+    if (!m_registry->keyExists(key))
+        return;
+    // Stored with its terminating zero, as the registry stores every string.
+    QByteArray data = value.toUtf8();
+    data.append('\0');
+    if (!m_registry->setValue(key, name, RegistryValue{RegistryType::String, data}))
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+}
+
+void SettingsStore::CloseSettings()
+{
+    m_registry.reset();
+    m_open = false;
+}
+
+std::optional<qint32> SettingsStore::parseFlagNumber(const QString &stored)
+{
+    QString text = stored;
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        text.replace(0, 2, QStringLiteral("$"));
+
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size && text[i] == u' ')
+        ++i;
+    if (i == size)
+        return std::nullopt;
+
+    if (text[i] == u'$') {
+        if (++i == size)
+            return std::nullopt;
+        quint64 number = 0;
+        for (; i < size; ++i) {
+            const int digit = hexDigit(text[i].unicode());
+            if (digit < 0)
+                return std::nullopt;
+            number = number * 16 + quint64(digit);
+            if (number > std::numeric_limits<quint32>::max())
+                return std::nullopt;
+        }
+        return qint32(quint32(number)); // the bit pattern: $FFFFFFFF is -1
+    }
+
+    const bool negative = text[i] == u'-';
+    if (negative || text[i] == u'+')
+        ++i;
+    if (i == size)
+        return std::nullopt;
+    constexpr qint64 Limit = qint64(std::numeric_limits<qint32>::max()) + 1;
+    qint64 number = 0;
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c - u'0');
+        if (number > Limit)
+            return std::nullopt;
+    }
+    if (negative)
+        number = -number;
+    if (number > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(number);
+}
+
+QString SettingsStore::sectionKey(const QString &section) const
+{
+    return section.isEmpty() ? m_storeName : m_storeName + QLatin1Char('\\') + section;
+}
+
+// Reads a value the way the registry's ini view does: an existing value wins
+// over the default even when empty, and only string values can be read.
+std::optional<QString> SettingsStore::readValueText(const QString &section, const QString &name)
+{
+    const QString key = sectionKey(section);
+    if (!m_open || !m_registry->keyExists(key))
+        return std::nullopt;
+    RegistryValue value;
+    switch (m_registry->queryValue(key, name, &value)) {
+    case RegistryLookup::Missing:
+        return std::nullopt;
+    case RegistryLookup::Unreadable:
+        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+    case RegistryLookup::Found:
+        break;
+    }
+    if (value.data.isEmpty())
+        return QString();
+    if (value.type != RegistryType::String && value.type != RegistryType::ExpandString)
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    // Up to the first zero: data stored with or without its terminator reads the same.
+    const qsizetype zero = value.data.indexOf('\0');
+    return decodeText(zero < 0 ? value.data : value.data.left(zero));
+}

@@ -1,0 +1,441 @@
+// The per-user registry file: its text format, the model's round trip, where
+// it lives, and how it is replaced on disk.
+
+#include "registrystore.h"
+
+#include <optional>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(KV_TEST_DATA "/settings/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name;
+    return file.readAll();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A byte string that may hold zero bytes.
+template <qsizetype N> QByteArray raw(const char (&bytes)[N])
+{
+    return QByteArray(bytes, N - 1);
+}
+
+QByteArray hexBytes(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+// Sets or clears environment variables for one test and puts them back after.
+class ScopedEnv
+{
+public:
+    void set(const char *name, std::optional<QByteArray> value)
+    {
+        m_saved.push_back({name, qEnvironmentVariableIsSet(name)
+                                     ? std::optional<QByteArray>(qgetenv(name))
+                                     : std::nullopt});
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first, *it->second);
+            else
+                qunsetenv(it->first);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
+};
+
+const QByteArray Key = "HKEY_CURRENT_USER\\K";
+
+} // namespace
+
+// ---- the text format ------------------------------------------------------
+
+TEST(RegistryFileFormat, AcceptsOnlyWholeExportTexts)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"header only", "REGEDIT4\n", true},
+        {"windows line ends", "REGEDIT4\r\n\r\n[K]\r\n\"V\"=\"x\"\r\n", true},
+        {"comments and blank lines", "REGEDIT4\n; note\n\n[K]\n; more\n\"V\"=\"x\"\n\n", true},
+        {"byte order mark", "\xEF\xBB\xBFREGEDIT4\n[K]\n", true},
+        {"empty file", "", false},
+        {"no header", "[K]\n\"V\"=\"x\"\n", false},
+        {"other format's header", "Windows Registry Editor Version 5.00\n\n[K]\n", false},
+        {"value before any key", "REGEDIT4\n\"V\"=\"x\"\n", false},
+        {"stray line in a key", "REGEDIT4\n[K]\nV=x\n", false},
+        {"value name never closed", "REGEDIT4\n[K]\n\"V=\"x\"\n", false},
+        {"value without '='", "REGEDIT4\n[K]\n\"V\" \"x\"\n", false},
+        {"key without ']'", "REGEDIT4\n[K\n", false},
+        {"last line cut short", "REGEDIT4\n[K]\n\"V\"=dword:0000", false},
+        {"cut inside continued hex data", "REGEDIT4\n[K]\n\"V\"=hex:01,\\\n", false},
+        {"zero byte", raw("REGEDIT4\n[K]\n\"V\"=\"a\0b\"\n"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RegistryFile::parse(c.text).has_value(), c.parses) << c.name;
+}
+
+TEST(RegistryFileFormat, ReadsEachDataForm)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray line;
+        RegistryLookup lookup;
+        RegistryValue value;
+    };
+    using T = RegistryType;
+    const auto found = RegistryLookup::Found;
+    const auto unreadable = RegistryLookup::Unreadable;
+    const Case cases[] = {
+        {"text gains its zero", "\"V\"=\"abc\"", found, {T::String, raw("abc\0")}},
+        {"escaped backslash and quote", R"("V"="a\\b\"c")", found, {T::String, raw("a\\b\"c\0")}},
+        {"empty text", "\"V\"=\"\"", found, {T::String, raw("\0")}},
+        {"bytes that are not UTF-8", "\"V\"=\"\xE9t\xE9\"", found, {T::String, raw("\xE9t\xE9\0")}},
+        {"dword is little-endian", "\"V\"=dword:0000102a", found, {T::DWord, hexBytes("2a100000")}},
+        {"short upper-case dword", "\"V\"=DWORD:FF", found, {T::DWord, hexBytes("ff000000")}},
+        {"binary", "\"V\"=hex:01,ff", found, {T::Binary, hexBytes("01ff")}},
+        {"empty binary", "\"V\"=hex:", found, {T::Binary, {}}},
+        {"expandable text", "\"V\"=hex(2):41,00", found, {T::ExpandString, hexBytes("4100")}},
+        {"type number in hex",
+         "\"V\"=hex(b):01,00,00,00,00,00,00,00",
+         found,
+         {RegistryType(11), hexBytes("0100000000000000")}},
+        {"empty dword", "\"V\"=hex(4):", found, {T::DWord, {}}},
+        {"continued hex data",
+         "\"V\"=hex:01,\\\n  02,\\\n  03",
+         found,
+         {T::Binary, hexBytes("010203")}},
+        {"spaces around '='", "\"V\" = \"x\"", found, {T::String, raw("x\0")}},
+        {"name in another case", "\"v\"=\"x\"", found, {T::String, raw("x\0")}},
+        {"text never closed", "\"V\"=\"abc", unreadable, {}},
+        {"unknown escape", R"("V"="a\q")", unreadable, {}},
+        {"text after the closing quote", "\"V\"=\"a\" b", unreadable, {}},
+        {"dword too long", "\"V\"=dword:123456789", unreadable, {}},
+        {"dword without digits", "\"V\"=dword:", unreadable, {}},
+        {"bad hex digit", "\"V\"=hex:0g", unreadable, {}},
+        {"missing byte", "\"V\"=hex:01,,02", unreadable, {}},
+        {"three-digit byte", "\"V\"=hex:123", unreadable, {}},
+        {"deletion mark", "\"V\"=-", unreadable, {}},
+        {"bare word", "\"V\"=yes", unreadable, {}},
+        {"other name", "\"W\"=\"x\"", RegistryLookup::Missing, {}},
+    };
+    for (const Case &c : cases) {
+        const auto file =
+            RegistryFile::parse("REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n" + c.line + "\n");
+        ASSERT_TRUE(file) << c.name;
+        RegistryValue value;
+        EXPECT_EQ(file->lookup(Key, "V", &value), c.lookup) << c.name;
+        if (c.lookup == found) {
+            EXPECT_EQ(int(value.type), int(c.value.type)) << c.name;
+            EXPECT_EQ(value.data.toHex(), c.value.data.toHex()) << c.name;
+        }
+    }
+}
+
+TEST(RegistryFileFormat, UnnamedValueIsTheAtSign)
+{
+    const auto file = RegistryFile::parse("REGEDIT4\n[HKEY_CURRENT_USER\\K]\n@=\"x\"\n");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->lookup(Key, "", nullptr), RegistryLookup::Found);
+    EXPECT_NE(file->serialize().indexOf("\n@=\"x\"\n"), -1);
+}
+
+TEST(RegistryFileFormat, DuplicateKeysAndValuesMergeLaterWinning)
+{
+    const auto file = RegistryFile::parse("REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"1\"\n"
+                                          "[HKEY_CURRENT_USER\\k]\n\"a\"=\"2\"\n\"B\"=\"3\"\n");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->keys().size(), 1u);
+    RegistryValue value;
+    ASSERT_EQ(file->lookup(Key, "A", &value), RegistryLookup::Found);
+    EXPECT_EQ(value.data, raw("2\0"));
+    EXPECT_EQ(file->keys().front().values.size(), 2u);
+}
+
+// ---- round trip -----------------------------------------------------------
+
+TEST(RegistryFileRoundTrip, WritesAParsedFileBackByteForByte)
+{
+    // Foreign roots and keys, every data form, a long wrapped hex value, bytes
+    // that are not UTF-8 and a value whose data cannot be read.
+    const QByteArray original = fixture("roundtrip.reg");
+    const auto file = RegistryFile::parse(original);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->serialize(), original);
+}
+
+TEST(RegistryFileRoundTrip, EveryValueComesBackAsSet)
+{
+    // Data that a quoted text cannot carry must take the hex form.
+    struct Case
+    {
+        const char *name;
+        RegistryValue value;
+        const char *form; // how the value line starts
+    };
+    using T = RegistryType;
+    const Case cases[] = {
+        {"plain text", {T::String, raw("C:\\a \"b\"\0")}, "\"V\"=\""},
+        {"text without its zero", {T::String, "abc"}, "\"V\"=hex(1):"},
+        {"text with a zero inside", {T::String, raw("a\0b\0")}, "\"V\"=hex(1):"},
+        {"text with a line break", {T::String, raw("a\nb\0")}, "\"V\"=hex(1):"},
+        {"text with a carriage return", {T::String, raw("a\rb\0")}, "\"V\"=hex(1):"},
+        {"string with no data", {T::String, {}}, "\"V\"=hex(1):"},
+        {"dword", {T::DWord, hexBytes("78563412")}, "\"V\"=dword:12345678"},
+        {"dword of three bytes", {T::DWord, hexBytes("010203")}, "\"V\"=hex(4):"},
+        {"empty binary", {T::Binary, {}}, "\"V\"=hex:"},
+        {"expandable text", {T::ExpandString, raw("%A%\0")}, "\"V\"=hex(2):"},
+        {"unknown type", {RegistryType(0x1234), hexBytes("ff")}, "\"V\"=hex(1234):ff"},
+    };
+    for (const Case &c : cases) {
+        RegistryFile model;
+        ASSERT_TRUE(model.createKey(Key));
+        ASSERT_TRUE(model.setValue(Key, "V", c.value));
+        const QByteArray text = model.serialize();
+        EXPECT_NE(text.indexOf(QByteArray("\n") + c.form), -1) << c.name << ":\n" << text.data();
+        const auto back = RegistryFile::parse(text);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(*back, model) << c.name;
+    }
+}
+
+TEST(RegistryFileRoundTrip, LongHexDataWrapsAndReadsBack)
+{
+    QByteArray data;
+    for (int i = 0; i < 1000; ++i)
+        data.append(char(i * 7));
+    RegistryFile model;
+    ASSERT_TRUE(model.createKey(Key));
+    ASSERT_TRUE(model.setValue(Key, "V", {RegistryType::Binary, data}));
+    const QByteArray text = model.serialize();
+    for (const QByteArray &line : text.split('\n'))
+        EXPECT_LE(line.size(), 80) << line.data();
+    const auto back = RegistryFile::parse(text);
+    ASSERT_TRUE(back);
+    RegistryValue value;
+    ASSERT_EQ(back->lookup(Key, "V", &value), RegistryLookup::Found);
+    EXPECT_EQ(value.data, data);
+}
+
+// ---- keys -----------------------------------------------------------------
+
+TEST(RegistryFileKeys, NewKeysListTheirParentsAndKeepTreeOrder)
+{
+    auto file = RegistryFile::parse("REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\n"
+                                    "[HKEY_CURRENT_USER\\A\\X]\n\n[HKEY_CURRENT_USER\\Z]\n\n");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\A\\B"));
+    ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\N\\M"));
+    QList<QByteArray> paths;
+    for (const auto &key : file->keys())
+        paths.append(key.path);
+    EXPECT_EQ(paths, (QList<QByteArray>{"HKEY_CURRENT_USER\\A", "HKEY_CURRENT_USER\\A\\X",
+                                        "HKEY_CURRENT_USER\\A\\B", "HKEY_CURRENT_USER\\Z",
+                                        "HKEY_CURRENT_USER\\N", "HKEY_CURRENT_USER\\N\\M"}));
+}
+
+TEST(RegistryFileKeys, AKeyWithListedChildrenExistsAndTakesValues)
+{
+    auto file = RegistryFile::parse("REGEDIT4\n[HKEY_CURRENT_USER\\A\\B]\n");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->keyExists("HKEY_CURRENT_USER\\a"));
+    EXPECT_TRUE(file->keyExists("HKEY_CURRENT_USER\\A\\b"));
+    EXPECT_FALSE(file->keyExists("HKEY_CURRENT_USER\\A\\B\\C"));
+    EXPECT_FALSE(file->keyExists("HKEY_CURRENT_USER\\A\\"));
+    EXPECT_FALSE(file->keyExists("HKEY_CURRENT_USER\\AB"));
+
+    EXPECT_TRUE(file->setValue("HKEY_CURRENT_USER\\A", "V", {RegistryType::String, "x"}));
+    EXPECT_EQ(file->lookup("HKEY_CURRENT_USER\\A", "V", nullptr), RegistryLookup::Found);
+}
+
+TEST(RegistryFileKeys, RefusesPathsAndNamesTheFileCannotHold)
+{
+    RegistryFile file;
+    for (const QByteArray &path :
+         {QByteArray(""), QByteArray("HKEY_CURRENT_USER\\\\A"),
+          QByteArray("HKEY_CURRENT_USER\\A\\"), QByteArray("HKEY_CURRENT_USER\\A\nB"),
+          QByteArray(" HKEY_CURRENT_USER\\A")})
+        EXPECT_FALSE(file.createKey(path)) << path.data();
+    EXPECT_TRUE(file.keys().empty());
+    ASSERT_TRUE(file.createKey(Key));
+    EXPECT_FALSE(file.setValue(Key, "two\nlines", {RegistryType::String, "x"}));
+    EXPECT_FALSE(file.setValue("HKEY_CURRENT_USER\\Missing", "V", {RegistryType::String, "x"}));
+}
+
+// ---- the store on disk ----------------------------------------------------
+
+TEST(RegistryStoreLocation, FollowsTheEnvironment)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> settingsDir, configHome;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"own variable wins", "/s", "/x", QStringLiteral("/s")},
+        {"XDG config home", std::nullopt, "/x", QStringLiteral("/x/kelvane")},
+        {"empty own variable is unset", "", "/x", QStringLiteral("/x/kelvane")},
+        {"home's .config", std::nullopt, std::nullopt, QStringLiteral("/h/.config/kelvane")},
+        {"relative XDG path ignored", std::nullopt, "rel", QStringLiteral("/h/.config/kelvane")},
+    };
+    for (const Case &c : cases) {
+        ScopedEnv env;
+        env.set("HOME", "/h");
+        env.set("KELVANE_SETTINGS_DIR", c.settingsDir);
+        env.set("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(RegistryStore::defaultFolder(), c.folder) << c.name;
+        EXPECT_EQ(RegistryStore().filePath(), c.folder + QStringLiteral("/registry.reg")) << c.name;
+    }
+}
+
+class RegistryStoreTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return m_dir.path() + QStringLiteral("/config/kelvane"); }
+    QString file() const { return folder() + QStringLiteral("/registry.reg"); }
+
+    QTemporaryDir m_dir;
+    RegistryStore m_store{folder()};
+};
+
+TEST_F(RegistryStoreTest, CreatingAKeyCreatesFolderAndFile)
+{
+    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    EXPECT_EQ(fileBytes(file()), QByteArray("REGEDIT4\n\n[HKEY_CURRENT_USER\\KVNE]\n\n"));
+    EXPECT_TRUE(m_store.keyExists(QStringLiteral("kvne")));
+    EXPECT_FALSE(m_store.keyExists(QStringLiteral("KVNE\\KVNE")));
+}
+
+TEST_F(RegistryStoreTest, MissingFileHasNoKeysAndReadingLeavesItMissing)
+{
+    EXPECT_FALSE(m_store.keyExists(QStringLiteral("KVNE")));
+    EXPECT_EQ(m_store.queryValue(QStringLiteral("KVNE"), QStringLiteral("V"), nullptr),
+              RegistryLookup::Missing);
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(RegistryStoreTest, AChangeKeepsEverythingElseInTheFile)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QByteArray original = fixture("roundtrip.reg");
+    ASSERT_TRUE(writeBytes(file(), original));
+    const QString section = QStringLiteral("KVNE\\KVNE");
+    const RegistryValue text{RegistryType::String, raw("new\0")};
+
+    ASSERT_TRUE(m_store.setValue(section, QStringLiteral("Splash"), text));
+    ASSERT_TRUE(m_store.setValue(section, QStringLiteral("Added"), text));
+
+    auto expected = RegistryFile::parse(original);
+    ASSERT_TRUE(expected);
+    expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Splash", text);
+    expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Added", text);
+    EXPECT_EQ(fileBytes(file()), expected->serialize());
+    RegistryValue value;
+    EXPECT_EQ(m_store.queryValue(section, QStringLiteral("SPLASH"), &value), RegistryLookup::Found);
+    EXPECT_EQ(value, text);
+}
+
+TEST_F(RegistryStoreTest, SetValueNeedsAnExistingKey)
+{
+    EXPECT_FALSE(
+        m_store.setValue(QStringLiteral("KVNE"), QStringLiteral("V"), {RegistryType::String, "x"}));
+    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    EXPECT_TRUE(
+        m_store.setValue(QStringLiteral("KVNE"), QStringLiteral("V"), {RegistryType::String, "x"}));
+}
+
+TEST_F(RegistryStoreTest, HugeValuesRoundTrip)
+{
+    QByteArray bytes(1024 * 1024, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 131 % 251);
+    QByteArray text(1024 * 1024, 'x');
+    text[100] = '\xE9'; // not UTF-8
+    text.append('\0');
+    const QString key = QStringLiteral("KVNE");
+    ASSERT_TRUE(m_store.createKey(key));
+    ASSERT_TRUE(m_store.setValue(key, QStringLiteral("Bin"), {RegistryType::Binary, bytes}));
+    ASSERT_TRUE(m_store.setValue(key, QStringLiteral("Text"), {RegistryType::String, text}));
+    RegistryValue value;
+    ASSERT_EQ(m_store.queryValue(key, QStringLiteral("Bin"), &value), RegistryLookup::Found);
+    EXPECT_TRUE(value.data == bytes);
+    ASSERT_EQ(m_store.queryValue(key, QStringLiteral("Text"), &value), RegistryLookup::Found);
+    EXPECT_TRUE(value.data == text);
+}
+
+TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFileAndItsLock)
+{
+    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_store.setValue(QStringLiteral("KVNE\\KVNE"), QStringLiteral("V%1").arg(i),
+                                     {RegistryType::String, "x"}));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
+}
+
+TEST_F(RegistryStoreTest, SavingKeepsTheFilesPermissions)
+{
+    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0600), 0);
+    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(RegistryStoreTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    const QByteArray before = fileBytes(file());
+    // A folder where the new file would be written makes the save fail, even
+    // for a user whom permissions do not stop.
+    ASSERT_TRUE(QDir().mkdir(file() + QStringLiteral(".new")));
+    EXPECT_FALSE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    EXPECT_EQ(fileBytes(file()), before);
+    // A key that already exists needs no save and so still succeeds.
+    EXPECT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+}
+
+TEST_F(RegistryStoreTest, AFolderThatCannotBeMadeMakesNothing)
+{
+    ASSERT_TRUE(writeBytes(m_dir.path() + QStringLiteral("/plain"), "not a folder"));
+    RegistryStore store(m_dir.path() + QStringLiteral("/plain/kelvane"));
+    EXPECT_FALSE(store.createKey(QStringLiteral("KVNE")));
+    EXPECT_FALSE(store.keyExists(QStringLiteral("KVNE")));
+}

@@ -1,0 +1,405 @@
+// The settings store over a registry file in a temporary folder: the start's
+// reads, the Options dialog's writes, how stored values read, and every
+// failure the user can meet.
+
+#include "settingsstore.h"
+
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "exceptions.h"
+#include "registrystore.h"
+
+#include <gtest/gtest.h>
+
+// Failure messages show texts as text.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString Kvne = QStringLiteral("KVNE");
+const QString Section = QStringLiteral("KVNE\\KVNE"); // the section's key below HKEY_CURRENT_USER
+
+template <qsizetype N> QByteArray raw(const char (&bytes)[N])
+{
+    return QByteArray(bytes, N - 1);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The message of the registry error the call raises; empty when it raises none.
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ERegistryException &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+struct Settings
+{
+    bool splash = true;
+    bool seconds = true;
+    QString browserName;
+    QString browserPath;
+};
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hadVariable = qEnvironmentVariableIsSet("KELVANE_SETTINGS_DIR");
+        m_savedVariable = qgetenv("KELVANE_SETTINGS_DIR");
+        useFolder(QStringLiteral("kelvane"));
+    }
+    void TearDown() override
+    {
+        if (m_hadVariable)
+            qputenv("KELVANE_SETTINGS_DIR", m_savedVariable);
+        else
+            qunsetenv("KELVANE_SETTINGS_DIR");
+    }
+
+    // Points the store at a (not yet existing) folder below the temporary one.
+    void useFolder(const QString &relative)
+    {
+        m_folder = m_dir.path() + QLatin1Char('/') + relative;
+        qputenv("KELVANE_SETTINGS_DIR", QFile::encodeName(m_folder));
+    }
+    QString file() const { return m_folder + QStringLiteral("/registry.reg"); }
+    QStringList folderEntries() const
+    {
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    void install(const char *fixture)
+    {
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        QFile::remove(file());
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(KV_TEST_DATA "/settings/") + QLatin1String(fixture), file()))
+            << fixture;
+    }
+
+    // Stores a value of any type, as another program could.
+    void storeValue(const QString &name, const RegistryValue &value)
+    {
+        RegistryStore registry(m_folder);
+        ASSERT_TRUE(registry.createKey(Section));
+        ASSERT_TRUE(registry.setValue(Section, name, value));
+    }
+
+    // The main window's reads at start, in its order.
+    static Settings start()
+    {
+        SettingsStore store;
+        Settings read;
+        store.OpenSettings(Kvne);
+        read.splash = store.ReadFlag(Kvne, QStringLiteral("Splash"), true);
+        read.seconds = store.ReadFlag(Kvne, QStringLiteral("TmeFmt"), true);
+        read.browserName = store.ReadText(Kvne, QStringLiteral("BName"), QString());
+        read.browserPath = store.ReadText(Kvne, QStringLiteral("Browser"), QString());
+        store.CloseSettings();
+        return read;
+    }
+
+    // The Options dialog's writes, in its order.
+    static void save(const Settings &settings)
+    {
+        SettingsStore store;
+        store.OpenSettings(Kvne);
+        store.WriteFlag(Kvne, QStringLiteral("Splash"), settings.splash);
+        store.WriteFlag(Kvne, QStringLiteral("TmeFmt"), settings.seconds);
+        store.WriteText(Kvne, QStringLiteral("Browser"), settings.browserPath);
+        store.WriteText(Kvne, QStringLiteral("BName"), settings.browserName);
+        store.CloseSettings();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+
+private:
+    bool m_hadVariable = false;
+    QByteArray m_savedVariable;
+};
+
+} // namespace
+
+// ---- the start and the save -----------------------------------------------
+
+TEST_F(SettingsStoreTest, FirstStartGivesDefaultsAndLeavesOnlyTheEmptyStoreKey)
+{
+    const Settings read = start();
+    EXPECT_TRUE(read.splash);
+    EXPECT_TRUE(read.seconds);
+    EXPECT_TRUE(read.browserName.isEmpty());
+    EXPECT_TRUE(read.browserPath.isEmpty());
+    const QByteArray storeKeyOnly = "REGEDIT4\n\n[HKEY_CURRENT_USER\\KVNE]\n\n";
+    EXPECT_EQ(fileBytes(file()), storeKeyOnly);
+    start();
+    EXPECT_EQ(fileBytes(file()), storeKeyOnly) << "reading must not create the section";
+}
+
+TEST_F(SettingsStoreTest, SavedSettingsComeBackAtTheNextStart)
+{
+    const Settings cases[] = {
+        {true, true, QStringLiteral("The \"Best\" Browser"),
+         QStringLiteral("C:\\Program Files\\b.exe")},
+        {false, false, QString(), QString()},
+        {true, false, QStringLiteral("Naïve 名前 €"),
+         QStringLiteral("/opt/ünï/browser --new-window")},
+        {false, true, QStringLiteral("  spaces  "), QStringLiteral("%PATH%")},
+    };
+    for (const Settings &saved : cases) {
+        save(saved);
+        const Settings read = start();
+        const std::string row = saved.browserName.toStdString();
+        EXPECT_EQ(read.splash, saved.splash) << row;
+        EXPECT_EQ(read.seconds, saved.seconds) << row;
+        EXPECT_EQ(read.browserName, saved.browserName) << row;
+        EXPECT_EQ(read.browserPath, saved.browserPath) << row;
+
+        // All four are string values; flags as the texts "1" and "0".
+        RegistryStore registry(m_folder);
+        RegistryValue value;
+        ASSERT_EQ(registry.queryValue(Section, QStringLiteral("TmeFmt"), &value),
+                  RegistryLookup::Found);
+        EXPECT_EQ(value,
+                  (RegistryValue{RegistryType::String, saved.seconds ? raw("1\0") : raw("0\0")}));
+        ASSERT_EQ(registry.queryValue(Section, QStringLiteral("BName"), &value),
+                  RegistryLookup::Found);
+        EXPECT_EQ(value, (RegistryValue{RegistryType::String, saved.browserName.toUtf8() + '\0'}));
+    }
+}
+
+TEST_F(SettingsStoreTest, SaveWritesTheSectionInExportForm)
+{
+    save({true, false, QStringLiteral("B \"1\""), QStringLiteral("C:\\b.exe")});
+    EXPECT_EQ(fileBytes(file()), QByteArray("REGEDIT4\n"
+                                            "\n"
+                                            "[HKEY_CURRENT_USER\\KVNE]\n"
+                                            "\n"
+                                            "[HKEY_CURRENT_USER\\KVNE\\KVNE]\n"
+                                            "\"Splash\"=\"1\"\n"
+                                            "\"TmeFmt\"=\"0\"\n"
+                                            "\"Browser\"=\"C:\\\\b.exe\"\n"
+                                            "\"BName\"=\"B \\\"1\\\"\"\n"
+                                            "\n"));
+}
+
+TEST_F(SettingsStoreTest, AMegabyteTextRoundTrips)
+{
+    QString text;
+    for (int i = 0; i < 180 * 1024; ++i) // over a megabyte of UTF-8
+        text += QStringLiteral("ab€d");
+    SettingsStore store;
+    store.OpenSettings(Kvne);
+    store.WriteText(Kvne, QStringLiteral("BName"), text);
+    EXPECT_TRUE(store.ReadText(Kvne, QStringLiteral("BName"), QString()) == text);
+}
+
+// ---- how stored values read -----------------------------------------------
+
+TEST_F(SettingsStoreTest, FlagsReadByTheirText)
+{
+    enum Reads
+    {
+        AsTrue,
+        AsFalse,
+        AsDefault
+    };
+    const struct
+    {
+        const char *text;
+        Reads reads;
+    } cases[] = {
+        {"1", AsTrue},     {"2", AsTrue},      {"-1", AsTrue},     {"0x10", AsTrue},
+        {"$1F", AsTrue},   {" 1", AsTrue},     {"0X1f", AsTrue},   {"0", AsFalse},
+        {"00", AsFalse},   {"-0", AsFalse},    {"0x0", AsFalse},   {"$0", AsFalse},
+        {"", AsDefault},   {"yes", AsDefault}, {"no", AsDefault},  {"1 ", AsDefault},
+        {"0 ", AsDefault}, {"0x", AsDefault},  {"-$1", AsDefault},
+    };
+    for (const auto &c : cases) {
+        storeValue(QStringLiteral("Splash"), {RegistryType::String, QByteArray(c.text) + '\0'});
+        SettingsStore store;
+        store.OpenSettings(Kvne);
+        for (const bool defaultValue : {false, true}) {
+            const bool expected = c.reads == AsDefault ? defaultValue : c.reads == AsTrue;
+            EXPECT_EQ(store.ReadFlag(Kvne, QStringLiteral("Splash"), defaultValue), expected)
+                << "'" << c.text << "' with default " << defaultValue;
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, TextsReadByValueKind)
+{
+    const QString fallback = QStringLiteral("DEFAULT");
+    const QString invalid = QStringLiteral("Invalid data type for 'BName'");
+    using T = RegistryType;
+    const struct
+    {
+        const char *name;
+        RegistryValue stored;
+        QString text;  // what ReadText gives
+        QString error; // or the error it raises
+    } cases[] = {
+        {"text with its zero", {T::String, raw("abc\0")}, QStringLiteral("abc"), {}},
+        {"text without a zero", {T::String, "abc"}, QStringLiteral("abc"), {}},
+        {"text ends at the first zero", {T::String, raw("ab\0cd\0")}, QStringLiteral("ab"), {}},
+        {"expandable text, not expanded",
+         {T::ExpandString, raw("%HOME%\\b\0")},
+         QStringLiteral("%HOME%\\b"),
+         {}},
+        {"empty string is not the default", {T::String, {}}, QString(), {}},
+        {"empty text is not the default", {T::String, raw("\0")}, QString(), {}},
+        {"empty number reads empty", {T::DWord, {}}, QString(), {}},
+        {"empty bytes read empty", {T::Binary, {}}, QString(), {}},
+        {"number", {T::DWord, raw("\1\0\0\0")}, {}, invalid},
+        {"bytes", {T::Binary, "abc"}, {}, invalid},
+        {"list of texts", {RegistryType(7), raw("a\0\0")}, {}, invalid},
+        {"UTF-8", {T::String, raw("caf\xC3\xA9 \xE2\x82\xAC\0")}, QStringLiteral("café €"), {}},
+        {"not UTF-8 reads as Windows-1252",
+         {T::String, raw("caf\xE9 \x80\x96\x81\0")},
+         QStringLiteral("café €–\u0081"),
+         {}},
+    };
+    for (const auto &c : cases) {
+        storeValue(QStringLiteral("BName"), c.stored);
+        SettingsStore store;
+        store.OpenSettings(Kvne);
+        QString text;
+        const QString error =
+            errorOf([&] { text = store.ReadText(Kvne, QStringLiteral("BName"), fallback); });
+        EXPECT_EQ(error, c.error) << c.name;
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(text, c.text) << c.name;
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, MissingSectionOrValueGivesTheDefault)
+{
+    SettingsStore store;
+    store.OpenSettings(Kvne);
+    EXPECT_EQ(store.ReadText(Kvne, QStringLiteral("BName"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    store.WriteText(Kvne, QStringLiteral("Browser"), QStringLiteral("b"));
+    EXPECT_EQ(store.ReadText(Kvne, QStringLiteral("BName"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_FALSE(store.ReadFlag(QStringLiteral("Other"), QStringLiteral("Browser"), false));
+}
+
+// ---- failures -------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, EachFailureHasItsMessage)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> setUp;
+        std::function<void(SettingsStore &)> call;
+        QString message;
+    } cases[] = {
+        {"seconds flag stored as a number", [&] { install("tmefmt-dword.reg"); },
+         [](SettingsStore &s) { s.ReadFlag(Kvne, QStringLiteral("TmeFmt"), true); },
+         QStringLiteral("Invalid data type for 'TmeFmt'")},
+        {"value whose data is malformed", [&] { install("malformed-value.reg"); },
+         [](SettingsStore &s) { s.ReadText(Kvne, QStringLiteral("BName"), QString()); },
+         QStringLiteral("Failed to get data for 'BName'")},
+        {"settings file that cannot be parsed", [&] { install("no-header.reg"); },
+         [](SettingsStore &s) { s.WriteFlag(Kvne, QStringLiteral("Splash"), true); },
+         QStringLiteral("Failed to create key KVNE")},
+        {"settings file that cannot be replaced",
+         [&] {
+             save({});
+             // A folder in the way of the new file stops the save, whoever runs the test.
+             ASSERT_TRUE(QDir().mkdir(file() + QStringLiteral(".new")));
+         },
+         [](SettingsStore &s) { s.WriteText(Kvne, QStringLiteral("BName"), QStringLiteral("x")); },
+         QStringLiteral("Failed to set data for 'BName'")},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        c.setUp();
+        SettingsStore store;
+        store.OpenSettings(Kvne);
+        EXPECT_EQ(errorOf([&] { c.call(store); }), c.message) << c.name;
+    }
+}
+
+TEST_F(SettingsStoreTest, AMalformedValueSpoilsOnlyItself)
+{
+    install("malformed-value.reg");
+    SettingsStore store;
+    store.OpenSettings(Kvne);
+    EXPECT_FALSE(store.ReadFlag(Kvne, QStringLiteral("Splash"), true));
+    EXPECT_EQ(store.ReadText(Kvne, QStringLiteral("Browser"), QString()),
+              QStringLiteral("/usr/bin/browser"));
+
+    // Another write keeps the broken line as it was; writing the value mends it.
+    store.WriteText(Kvne, QStringLiteral("Browser"), QStringLiteral("/b"));
+    EXPECT_NE(fileBytes(file()).indexOf("\n\"BName\"=\"Fire\n"), -1);
+    store.WriteText(Kvne, QStringLiteral("BName"), QStringLiteral("Fox"));
+    EXPECT_EQ(store.ReadText(Kvne, QStringLiteral("BName"), QString()), QStringLiteral("Fox"));
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedIsNeverWritten)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"binary junk", [&] { install("junk.bin"); }},
+        {"no header", [&] { install("no-header.reg"); }},
+        {"cut short", [&] { install("truncated.reg"); }},
+        {"file that cannot be read", [&] { ASSERT_TRUE(QDir().mkpath(file())); }},
+        {"folder that cannot be made",
+         [&] {
+             QFile plain(m_dir.path() + QStringLiteral("/plain"));
+             ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+             useFolder(QStringLiteral("plain/kelvane"));
+         }},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        c.setUp();
+        const QByteArray bytesBefore = fileBytes(file());
+        const QStringList entriesBefore = folderEntries();
+
+        // The fixtures store both flags as "0": defaults show nothing was read.
+        const Settings read = start();
+        EXPECT_TRUE(read.splash && read.seconds) << c.name;
+        EXPECT_TRUE(read.browserName.isEmpty() && read.browserPath.isEmpty()) << c.name;
+
+        SettingsStore store;
+        store.OpenSettings(Kvne);
+        const std::function<void()> writes[] = {
+            [&] { store.WriteFlag(Kvne, QStringLiteral("Splash"), false); },
+            [&] { store.WriteFlag(Kvne, QStringLiteral("TmeFmt"), false); },
+            [&] { store.WriteText(Kvne, QStringLiteral("Browser"), QStringLiteral("b")); },
+            [&] { store.WriteText(Kvne, QStringLiteral("BName"), QStringLiteral("n")); },
+        };
+        for (const auto &write : writes)
+            EXPECT_EQ(errorOf(write), QStringLiteral("Failed to create key KVNE")) << c.name;
+        store.CloseSettings();
+
+        EXPECT_EQ(fileBytes(file()), bytesBefore) << c.name;
+        EXPECT_EQ(folderEntries(), entriesBefore) << c.name;
+    }
+}
