@@ -1,0 +1,84 @@
+#pragma once
+
+// The reminder time field: a masked edit of ten positions, "99:99:99LL" with
+// the locale's time separator, in overwrite mode. Digits go only to digit
+// positions, letters (turned to upper case) only to the last two; a typed
+// separator jumps past the next separator. The field check (every position
+// but the first filled) runs on Enter and when the focus moves to another
+// control of the same window; when it fails the focus stays, a click that
+// moved the focus is swallowed, and the error reaches the default error report
+// through the dispatcher.
+
+#include <QLineEdit>
+#include <QString>
+
+class MaskEdit : public QLineEdit
+{
+    Q_OBJECT
+    // Layouts set the text through the assignment rules.
+    Q_PROPERTY(QString text READ text WRITE setText USER true)
+
+public:
+    explicit MaskEdit(QWidget *parent = nullptr);
+    ~MaskEdit() override;
+
+    // The text the field yields: the display with "_" as a space. text() and
+    // displayText() give the display itself, as assistive technology reads it.
+    QString reminderTimeText() const;
+
+    // The program assigns a text: the display follows the assignment rules,
+    // the modified flag is cleared and the restore point moves; never fails.
+    void assignText(const QString &text);
+    void setText(const QString &text) { assignText(text); }
+
+    // The field check: nothing unless modified; else every position but the
+    // first must be filled. On failure: a beep, the focus in the field, the
+    // cursor on the first unfilled position, and EEditError.
+    void validateEdit();
+    static QString invalidInputMessage();
+
+    // The display the Escape key goes back to.
+    QString restorePoint() const { return m_restorePoint; }
+
+    // Editing commands that keep the mask (the keys and the context menu use
+    // them). Pasted characters go through the typing rules, except that a
+    // separator right after a separator position is taken as already passed
+    // and a blank or "_" empties its position.
+    void cut();
+    void paste();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showDisplay(int cursor);
+    void edited(int cursor);
+    void typeCharacter(QChar c);
+    void pasteText(const QString &text);
+    void eraseSelection();
+    void deleteForward();
+    void deleteBackward();
+    void restore();
+    void useSeparator(QChar separator);
+    void adoptForeignText(const QString &text);
+
+    int firstUnfilledPosition() const;
+    bool checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const;
+    void refuseToLeave(int position);
+    void swallowClicksUntilIdle();
+    void updateClickFilter();
+
+    QString m_display;
+    QString m_restorePoint;
+    QChar m_separator;
+    bool m_retakingFocus = false;
+    bool m_swallowPresses = false;
+    bool m_swallowRelease = false;
+    bool m_filterInstalled = false;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// The system's regional time settings as the program uses them: they shape the
+// time field, the long time format of the due test and the clock. Read from
+// the system locale at first use and again when the system announces a locale
+// change; tests construct them directly.
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+class QLocale;
+class QObject;
+
+struct LocaleTimeSettings
+{
+    QChar timeSeparator = QLatin1Char(':');
+    QString amDesignator = QStringLiteral("am");
+    QString pmDesignator = QStringLiteral("pm");
+    bool hourLeadingZero = false;
+    bool twelveHour = true;
+
+    // The settings a locale gives, taken from its long time format and its
+    // AM/PM texts; what the format does not tell keeps the defaults above.
+    static LocaleTimeSettings fromLocale(const QLocale &locale);
+
+    // The settings in force: read from the system locale at first use.
+    static const LocaleTimeSettings &current();
+    // Replaces the settings in force and tells everyone who asked (onChange).
+    static void setCurrent(const LocaleTimeSettings &settings);
+
+    // Re-reads the settings in force from the system locale whenever the
+    // application receives a locale-change event, for as long as `context`
+    // lives.
+    static void watchSystemChanges(QObject *context);
+    // Calls `callback` after every change of the settings in force, for as
+    // long as `context` lives.
+    static void onChange(QObject *context, std::function<void()> callback);
+
+    // "h:mm:ss AMPM", "hh:mm:ss", ...: hours, minutes and seconds always.
+    QString longTimeFormat() const;
+
+    friend bool operator==(const LocaleTimeSettings &, const LocaleTimeSettings &) = default;
+};
+
+// The time field's text: ten positions, the time separator at the third and
+// sixth, "_" marking an unfilled position. Kept beside the locale settings so
+// that both the field (a widget) and the time rules (plain code) can use it.
+namespace TimeField {
+constexpr int Length = 10;
+constexpr QChar Unfilled = QLatin1Char('_');
+constexpr bool isSeparatorPosition(int index)
+{
+    return index == 2 || index == 5;
+}
+constexpr bool isDigitPosition(int index)
+{
+    return index >= 0 && index < 8 && !isSeparatorPosition(index);
+}
+constexpr bool isLetterPosition(int index)
+{
+    return index == 8 || index == 9;
+}
+
+// The display after the program assigns `text`: always ten characters with
+// `separator` at the third and sixth; nothing is checked and nothing fails.
+QString assignedDisplay(const QString &text, QChar separator);
+// What the field yields from its display: every "_" becomes a space.
+QString yieldedText(const QString &display);
+} // namespace TimeField

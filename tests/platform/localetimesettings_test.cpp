@@ -1,0 +1,207 @@
+// The locale time settings: what real locales give, checked against what each
+// locale's own time rendering shows; the long time format; the settings in
+// force and their re-reading on a locale change.
+
+#include "localetimesettings.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTime>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failure messages.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+static void PrintTo(QChar c, std::ostream *out)
+{
+    *out << '\'' << QString(c).toStdString() << '\'';
+}
+
+namespace {
+
+// Puts the settings in force back after a test.
+class LocaleTimeSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_saved = LocaleTimeSettings::current(); }
+    void TearDown() override { LocaleTimeSettings::setCurrent(m_saved); }
+
+private:
+    LocaleTimeSettings m_saved;
+};
+
+} // namespace
+
+// Qt takes its locale data from CLDR, not from the C library's locale files:
+// the rows say what this Qt gives.
+TEST(LocaleTimeSettingsFromLocale, RealLocalesGiveWhatTheirOwnTimeRenderingShows)
+{
+    struct Case
+    {
+        const char *locale;
+        const char16_t *separator;
+        bool twelveHour;
+        bool leadingZero;
+        const char16_t *am;
+        const char16_t *pm;
+    };
+    const Case cases[] = {
+        {"en_US", u":", true, false, u"AM", u"PM"},
+        {"en_GB", u":", false, true, u"am", u"pm"},
+        {"de_DE", u":", false, true, u"AM", u"PM"},
+        {"fr_CA", u"h", false, true, u"a.m.", u"p.m."}, // 22 h 05 min 07 s
+        {"fi_FI", u".", false, false, u"ap.", u"ip."},
+        {"da_DK", u".", false, true, u"AM", u"PM"},
+        {"ko_KR", u"시", true, false, u"오전", u"오후"}, // 오후 10시 5분 7초
+        {"ja_JP", u"時", false, false, u"午前", u"午後"},
+        {"zh_CN", u":", false, true, u"上午", u"下午"},
+        {"ar_EG", u":", true, false, u"ص", u"م"}, // Arabic-Indic digits
+        {"fa_IR", u":", false, false, u"قبل‌ازظهر", u"بعدازظهر"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        ASSERT_EQ(locale.name(), QString::fromLatin1(c.locale)) << "Qt does not know the locale";
+        const LocaleTimeSettings s = LocaleTimeSettings::fromLocale(locale);
+        EXPECT_EQ(s.timeSeparator, QString::fromUtf16(c.separator).at(0));
+        EXPECT_EQ(s.twelveHour, c.twelveHour);
+        EXPECT_EQ(s.hourLeadingZero, c.leadingZero);
+        EXPECT_EQ(s.amDesignator, QString::fromUtf16(c.am));
+        EXPECT_EQ(s.pmDesignator, QString::fromUtf16(c.pm));
+
+        // The same, read from the locale's own rendering of 22:05:07 and
+        // 07:05:07 (its own digits included).
+        const QString evening = locale.toString(QTime(22, 5, 7), QLocale::LongFormat);
+        const QString morning = locale.toString(QTime(7, 5, 7), QLocale::LongFormat);
+        const QString hour = locale.toString(s.twelveHour ? 10 : 22);
+        const qsizetype at = evening.indexOf(hour);
+        ASSERT_GE(at, 0) << evening.toStdString() << " does not show the hour "
+                         << hour.toStdString();
+        qsizetype after = at + hour.size();
+        while (after < evening.size() && evening.at(after).isSpace())
+            ++after;
+        ASSERT_LT(after, evening.size());
+        EXPECT_EQ(evening.at(after), s.timeSeparator) << evening.toStdString();
+        if (s.twelveHour) {
+            EXPECT_TRUE(evening.contains(s.pmDesignator)) << evening.toStdString();
+            EXPECT_TRUE(morning.contains(s.amDesignator)) << morning.toStdString();
+        } else {
+            EXPECT_FALSE(evening.contains(s.pmDesignator)) << evening.toStdString();
+        }
+        const qsizetype seven = morning.indexOf(locale.toString(7));
+        ASSERT_GE(seven, 0) << morning.toStdString();
+        const bool zeroBefore = seven > 0 && morning.mid(seven - 1, 1) == locale.zeroDigit();
+        EXPECT_EQ(zeroBefore, s.hourLeadingZero) << morning.toStdString();
+    }
+}
+
+TEST(LocaleTimeSettingsFromLocale, LongTimeFormatAlwaysHoldsSeconds)
+{
+    struct Case
+    {
+        bool leadingZero;
+        bool twelveHour;
+        const char *format;
+    };
+    const Case cases[] = {
+        {false, true, "h:mm:ss AMPM"},
+        {true, true, "hh:mm:ss AMPM"},
+        {false, false, "h:mm:ss"},
+        {true, false, "hh:mm:ss"},
+    };
+    for (const Case &c : cases) {
+        LocaleTimeSettings s;
+        s.hourLeadingZero = c.leadingZero;
+        s.twelveHour = c.twelveHour;
+        s.timeSeparator = QLatin1Char('.'); // the format's ":" stands for it
+        EXPECT_EQ(s.longTimeFormat(), QString::fromLatin1(c.format));
+    }
+    EXPECT_EQ(LocaleTimeSettings{}.longTimeFormat(), "h:mm:ss AMPM") << "with no locale data";
+}
+
+TEST_F(LocaleTimeSettingsTest, ChangesReachTheirListenersWhileTheyLive)
+{
+    LocaleTimeSettings dots;
+    dots.timeSeparator = QLatin1Char('.');
+    QChar seen;
+    int calls = 0;
+    auto context = std::make_unique<QObject>();
+    LocaleTimeSettings::onChange(context.get(), [&] {
+        seen = LocaleTimeSettings::current().timeSeparator;
+        ++calls;
+    });
+    LocaleTimeSettings::setCurrent(dots);
+    EXPECT_EQ(seen, QLatin1Char('.')) << "the listener saw the new settings";
+    EXPECT_EQ(calls, 1);
+    context.reset();
+    LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(LocaleTimeSettingsTest, ApplicationLocaleChangeReReadsTheSystemLocale)
+{
+    const LocaleTimeSettings system = LocaleTimeSettings::fromLocale(QLocale::system());
+    LocaleTimeSettings odd;
+    odd.timeSeparator = QLatin1Char('#');
+    odd.amDesignator = QStringLiteral("x");
+    auto context = std::make_unique<QObject>();
+    LocaleTimeSettings::watchSystemChanges(context.get());
+
+    LocaleTimeSettings::setCurrent(odd);
+    QWidget widget;
+    QEvent widgetChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&widget, &widgetChange);
+    EXPECT_EQ(LocaleTimeSettings::current(), odd) << "a widget's own locale is no system change";
+
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_EQ(LocaleTimeSettings::current(), system);
+
+    context.reset();
+    LocaleTimeSettings::setCurrent(odd);
+    QEvent later(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &later);
+    EXPECT_EQ(LocaleTimeSettings::current(), odd) << "the watch ends with its context";
+}
+
+// The settings in force come from the time locale of the environment. Qt
+// reads the environment once, so this runs in a child process of its own.
+TEST(LocaleTimeSettingsSystem, ReadFromTheTimeLocaleAtFirstUse)
+{
+    const QByteArray childLocale = qgetenv("KV_TIME_LOCALE_CHILD");
+    if (!childLocale.isEmpty()) {
+        const LocaleTimeSettings &s = LocaleTimeSettings::current();
+        EXPECT_EQ(s, LocaleTimeSettings::fromLocale(QLocale(QString::fromLatin1(childLocale))));
+        EXPECT_EQ(s.timeSeparator, QChar(u'시'));
+        EXPECT_EQ(s.pmDesignator, QString::fromUtf16(u"오후"));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_TIME"), QStringLiteral("ko_KR.UTF-8"));
+    env.insert(QStringLiteral("KV_TIME_LOCALE_CHILD"), QStringLiteral("ko_KR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LocaleTimeSettingsSystem.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}

@@ -1,0 +1,564 @@
+// The reminder time field: typing through real key events, pasting, Escape,
+// the field check on Enter and on leaving, what assistive technology reads.
+
+#include "dispatcher.h"
+#include "exceptions.h"
+#include "localetimesettings.h"
+#include "maskedit.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failure messages.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void handlePostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void activate(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    handlePostedEvents();
+}
+
+// Sends a key press and release to the widget that has the focus (or to
+// `to`), as the keyboard would.
+bool sendKey(QWidget *to, int key, Qt::KeyboardModifiers mods, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &release);
+    return press.isAccepted();
+}
+
+// Types a script into a widget: plain characters are typed as they are,
+// {Name} presses a named key.
+void typeScript(QWidget *to, const QString &script)
+{
+    struct Named
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers mods;
+    };
+    static const Named named[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier},           {"End", Qt::Key_End, Qt::NoModifier},
+        {"Left", Qt::Key_Left, Qt::NoModifier},           {"Right", Qt::Key_Right, Qt::NoModifier},
+        {"ShiftRight", Qt::Key_Right, Qt::ShiftModifier}, {"Del", Qt::Key_Delete, Qt::NoModifier},
+        {"BS", Qt::Key_Backspace, Qt::NoModifier},        {"Esc", Qt::Key_Escape, Qt::NoModifier},
+        {"Enter", Qt::Key_Return, Qt::NoModifier},        {"Tab", Qt::Key_Tab, Qt::NoModifier},
+        {"SelectAll", Qt::Key_A, Qt::ControlModifier},    {"Cut", Qt::Key_X, Qt::ControlModifier},
+        {"Paste", Qt::Key_V, Qt::ControlModifier},        {"Undo", Qt::Key_Z, Qt::ControlModifier},
+    };
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = script.indexOf(QLatin1Char('}'), i);
+            const QString name = script.mid(i + 1, close - i - 1);
+            bool found = false;
+            for (const Named &n : named) {
+                if (name == QLatin1String(n.name)) {
+                    sendKey(to, n.key, n.mods);
+                    found = true;
+                }
+            }
+            ASSERT_TRUE(found) << "unknown key " << name.toStdString();
+            i = close;
+            continue;
+        }
+        const bool ascii = c.unicode() > 0x20 && c.unicode() < 0x7f;
+        const int key = ascii ? c.toUpper().unicode() : int(Qt::Key_unknown);
+        const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        sendKey(to, key, mods, QString(c));
+    }
+}
+
+void clickWithMouse(QWidget *target)
+{
+    // A click gives the focus to a control that takes it on click before the
+    // control sees the press, as the application does with a real click.
+    if (target->focusPolicy() & Qt::ClickFocus)
+        target->setFocus(Qt::MouseFocusReason);
+    const QPointF pos = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(pos);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+const QString CheckMessage =
+    QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+
+// A window with the time field, a button that takes the focus on click, a
+// second edit and a tool button that never takes the focus.
+class MaskEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = LocaleTimeSettings::current();
+        LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
+        Dispatcher::setReport([this](const QString &message) { reports.append(message); });
+        window = std::make_unique<QWidget>();
+        window->resize(300, 200);
+        field = new MaskEdit(window.get());
+        field->setGeometry(10, 10, 100, 24);
+        button = new QPushButton(QStringLiteral("&Ok"), window.get());
+        button->setGeometry(10, 40, 80, 24);
+        QObject::connect(button, &QPushButton::clicked, window.get(), [this] { ++clicks; });
+        other = new QLineEdit(window.get());
+        other->setGeometry(10, 70, 100, 24);
+        toolButton = new QToolButton(window.get());
+        toolButton->setGeometry(10, 100, 24, 24);
+        toolButton->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(toolButton, &QToolButton::clicked, window.get(), [this] { ++toolClicks; });
+        activate(*window);
+        field->setFocus(Qt::OtherFocusReason);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        handlePostedEvents();
+        Dispatcher::setReport({});
+        LocaleTimeSettings::setCurrent(m_saved);
+    }
+
+    void type(const QString &script) { typeScript(QApplication::focusWidget(), script); }
+
+    // A field the user has left incomplete: position 2 unfilled.
+    void typeIncompleteTime()
+    {
+        type(QStringLiteral("9:3000PM"));
+        ASSERT_EQ(field->displayText(), "9_:30:00PM");
+    }
+
+    std::unique_ptr<QWidget> window;
+    MaskEdit *field = nullptr;
+    QPushButton *button = nullptr;
+    QLineEdit *other = nullptr;
+    QToolButton *toolButton = nullptr;
+    QStringList reports;
+    int clicks = 0;
+    int toolClicks = 0;
+
+private:
+    LocaleTimeSettings m_saved;
+};
+
+} // namespace
+
+TEST_F(MaskEditTest, TypingFollowsTheMaskPositionByPosition)
+{
+    struct Case
+    {
+        const char *name;
+        const char *assigned; // nullptr: a new field
+        const char *script;
+        const char *display;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"digits and letters only, letters to upper case", nullptr, "103000pm", "10:30:00PM", 10},
+        {"a typed separator jumps past the next separator", nullptr, "9:3000PM", "9_:30:00PM", 10},
+        {"a separator typed at the minutes jumps to the seconds", nullptr, "10:3000PM",
+         "10:__:30PM", 10},
+        {"letters at digit positions are dropped", nullptr, "a1b0", "10:__:____", 3},
+        {"digits at letter positions are dropped", nullptr, "10300012", "10:30:00__", 8},
+        {"nothing is typed past the end", nullptr, "103000PMX9", "10:30:00PM", 10},
+        {"blanks and punctuation are dropped", nullptr, " 1-0", "10:__:____", 3},
+        {"overwrite in the middle", "10:30:00PM", "{Home}{Right}{Right}{Right}5", "10:50:00PM", 4},
+        {"typing before a separator goes past it", "10:30:00PM", "{Home}{Right}{Right}4",
+         "10:40:00PM", 4},
+        {"Delete empties the position under the cursor", "09:30:00PM", "{Home}{Del}", "_9:30:00PM",
+         0},
+        {"Delete leaves a separator", "09:30:00PM", "{Home}{Right}{Right}{Del}", "09:30:00PM", 2},
+        {"Backspace steps over the separators", nullptr, "1030{BS}{BS}{BS}", "1_:__:____", 1},
+        {"Backspace at the start does nothing", "10:30:00PM", "{Home}{BS}", "10:30:00PM", 0},
+        {"typing over a selection empties it first", "10:30:00PM", "{SelectAll}5", "5_:__:____", 1},
+        {"a refused character keeps the selection's content", "10:30:00PM", "{SelectAll}x",
+         "10:30:00PM", 10},
+        {"Delete empties a selection", "10:30:00PM", "{Home}{ShiftRight}{ShiftRight}{Del}",
+         "__:30:00PM", 0},
+        {"undo does not bypass the mask", nullptr, "10{Undo}", "10:__:____", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.assigned)
+            field->assignText(QString::fromLatin1(c.assigned));
+        else
+            field->assignText(QString());
+        type(QString::fromLatin1(c.script));
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.display));
+        EXPECT_EQ(field->cursorPosition(), c.cursor);
+    }
+}
+
+TEST_F(MaskEditTest, NewFieldShowsTenUnfilledPositionsAndYieldsBlanks)
+{
+    MaskEdit fresh;
+    EXPECT_EQ(fresh.displayText(), "__:__:____");
+    EXPECT_EQ(fresh.reminderTimeText(), "  :  :    ");
+    EXPECT_FALSE(fresh.isModified());
+}
+
+TEST_F(MaskEditTest, ModifiedOnlyByTheUser)
+{
+    EXPECT_FALSE(field->isModified());
+    type(QStringLiteral("1"));
+    EXPECT_TRUE(field->isModified());
+    field->assignText(QStringLiteral("10:30:00PM"));
+    EXPECT_FALSE(field->isModified()) << "an assignment clears the flag";
+    type(QStringLiteral("{End}{Del}{Home}{Right}{Right}{Del}"));
+    EXPECT_FALSE(field->isModified()) << "Delete past the end or on a separator changes nothing";
+    type(QStringLiteral("{Home}"));
+    type(QStringLiteral("{Del}"));
+    EXPECT_TRUE(field->isModified());
+}
+
+TEST_F(MaskEditTest, AssignmentFollowsTheFieldRulesAndNeverFails)
+{
+    struct Case
+    {
+        const char *assigned;
+        const char *display;
+        const char *yielded;
+    };
+    const Case cases[] = {
+        {"10:30:00PM", "10:30:00PM", "10:30:00PM"},
+        {"9:30:00PM", "_9:30:00PM", " 9:30:00PM"},
+        {"", "__:__:____", "  :  :    "},
+        {"  :  :    ", "__:__:____", "  :  :    "},
+        {"22:30:00", "22:30:__00", "22:30:  00"},
+        {"10:30:00 PM", "10:30:0_PM", "10:30:0 PM"},
+        {"7:5:3am", "_7:_5:_3am", " 7: 5: 3am"},
+        {"9:30 PM", "_9:PM:____", " 9:PM:    "},
+        {"10:30", "10:30:____", "10:30:    "},
+        {"123:45:67PM", "23:45:67PM", "23:45:67PM"},
+        {"10:30:00PMXYZ", "10:30:MXYZ", "10:30:MXYZ"},
+        {"::::::", "__:__:::::", "  :  :::::"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.assigned);
+        type(QStringLiteral("1")); // modified before, cleared by the assignment
+        field->assignText(QString::fromLatin1(c.assigned));
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.display));
+        EXPECT_EQ(field->reminderTimeText(), QString::fromLatin1(c.yielded));
+        EXPECT_FALSE(field->isModified());
+    }
+}
+
+TEST_F(MaskEditTest, LayoutTextAndBaseClassCallsGoThroughTheAssignment)
+{
+    // A layout sets the "text" property; other code may hold a QLineEdit*.
+    field->setProperty("text", QStringLiteral("  :  :    "));
+    EXPECT_EQ(field->displayText(), "__:__:____");
+    static_cast<QLineEdit *>(field)->setText(QStringLiteral("9:30:00PM"));
+    EXPECT_EQ(field->displayText(), "_9:30:00PM");
+    static_cast<QLineEdit *>(field)->clear();
+    EXPECT_EQ(field->displayText(), "__:__:____");
+    static_cast<QLineEdit *>(field)->setText(QStringLiteral("12345678901234"));
+    EXPECT_EQ(field->displayText(), "90:__:____");
+}
+
+TEST_F(MaskEditTest, EscapeGoesBackToWhereTheUserEnteredOnlyWhenModified)
+{
+    field->assignText(QStringLiteral("10:30:00PM"));
+    type(QStringLiteral("{Home}11{End}{BS}"));
+    ASSERT_EQ(field->displayText(), "11:30:00P_");
+    type(QStringLiteral("{Esc}"));
+    EXPECT_EQ(field->displayText(), "10:30:00PM");
+    EXPECT_FALSE(field->isModified());
+
+    // Unmodified, Escape is not the field's: it goes on to the window.
+    EXPECT_FALSE(sendKey(field, Qt::Key_Escape, Qt::NoModifier));
+}
+
+TEST_F(MaskEditTest, RestorePointIsWhereTheFocusLastCameInNotWhereACheckSentItBack)
+{
+    field->assignText(QStringLiteral("10:30:00PM"));
+    other->setFocus(Qt::TabFocusReason);
+    field->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("{Home}5{Del}"));
+    ASSERT_EQ(field->displayText(), "5_:30:00PM");
+    type(QStringLiteral("{Tab}")); // refused: the focus comes back
+    handlePostedEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    type(QStringLiteral("{Esc}"));
+    EXPECT_EQ(field->displayText(), "10:30:00PM");
+}
+
+TEST_F(MaskEditTest, FieldCheckNamesTheFirstUnfilledPosition)
+{
+    struct Case
+    {
+        const char *display;
+        int failing; // -1: passes
+    };
+    const Case cases[] = {
+        {"10:30:00PM", -1}, {"_9:30:00PM", -1}, {"99:99:99ZZ", -1},
+        {"1_:30:00PM", 1},  {"__:__:____", 1},  {"10:3_:00PM", 4},
+        {"10:30:_0PM", 6},  {"10:30:00P_", 9},  {"10:30:__00", 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.display);
+        field->assignText(QString::fromLatin1(c.display));
+        field->validateEdit(); // unmodified: never fails
+        field->setModified(true);
+        if (c.failing < 0) {
+            EXPECT_NO_THROW(field->validateEdit());
+            continue;
+        }
+        try {
+            field->validateEdit();
+            ADD_FAILURE() << "the check passed";
+        } catch (const EEditError &e) {
+            EXPECT_EQ(e.message(), CheckMessage);
+        }
+        EXPECT_EQ(field->cursorPosition(), c.failing);
+    }
+}
+
+TEST_F(MaskEditTest, EnterRunsTheCheckAndReportsAFailure)
+{
+    typeIncompleteTime();
+    type(QStringLiteral("{End}{Enter}"));
+    EXPECT_EQ(reports, QStringList{CheckMessage});
+    EXPECT_EQ(field->cursorPosition(), 1);
+
+    reports.clear();
+    field->assignText(QStringLiteral("9:30:00PM")); // incomplete, but not typed
+    type(QStringLiteral("{Enter}"));
+    type(QStringLiteral("{Home}0{Enter}"));
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(MaskEditTest, LeavingByTabIsRefusedWhileTheCheckFails)
+{
+    typeIncompleteTime();
+    type(QStringLiteral("{Tab}"));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->cursorPosition(), 1);
+    handlePostedEvents();
+    EXPECT_EQ(reports, QStringList{CheckMessage});
+
+    type(QStringLiteral("0{Tab}"));
+    handlePostedEvents();
+    EXPECT_EQ(field->displayText(), "90:30:00PM");
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_F(MaskEditTest, AClickOnAButtonOfTheSameWindowIsSwallowedWhileTheCheckFails)
+{
+    typeIncompleteTime();
+    clickWithMouse(button);
+    EXPECT_EQ(clicks, 0) << "the button was pressed";
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    handlePostedEvents();
+    EXPECT_EQ(reports, QStringList{CheckMessage});
+
+    // Every further try is refused and reported again.
+    clickWithMouse(button);
+    handlePostedEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(reports.size(), 2);
+
+    // Once the field is complete, the same click goes through.
+    type(QStringLiteral("{Home}{Right}0"));
+    clickWithMouse(button);
+    handlePostedEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(reports.size(), 2);
+}
+
+TEST_F(MaskEditTest, ControlsThatTakeNoFocusAndAcceleratorsDoNotRunTheCheck)
+{
+    typeIncompleteTime();
+    clickWithMouse(toolButton);
+    EXPECT_EQ(toolClicks, 1);
+
+    // What Qt does for a button's Alt+O: the focus to the button, then the
+    // click. The field keeps the focus and nothing is checked.
+    button->setFocus(Qt::ShortcutFocusReason);
+    handlePostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(field->displayText(), "9_:30:00PM");
+
+    // A label's accelerator moves the focus to its control: that is checked.
+    other->setFocus(Qt::ShortcutFocusReason);
+    handlePostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(reports, QStringList{CheckMessage});
+}
+
+TEST_F(MaskEditTest, FocusLeavingForAnotherWindowIsNotChecked)
+{
+    typeIncompleteTime();
+    QWidget second;
+    auto *secondEdit = new QLineEdit(&second);
+    activate(second);
+    secondEdit->setFocus();
+    handlePostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), secondEdit);
+    EXPECT_TRUE(reports.isEmpty());
+
+    // Coming back and then leaving within the window is checked again.
+    activate(*window);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    clickWithMouse(other);
+    handlePostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(reports, QStringList{CheckMessage});
+}
+
+TEST_F(MaskEditTest, MovingToAnotherMdiChildIsNotChecked)
+{
+    // Two reminder-like forms in one frame: the check guards its own form only.
+    QMdiArea frame;
+    auto *first = new QWidget;
+    auto *mdiField = new MaskEdit(first);
+    auto *firstButton = new QPushButton(QStringLiteral("Ok"), first);
+    firstButton->move(0, 30);
+    auto *second = new QWidget;
+    auto *secondEdit = new QLineEdit(second);
+    frame.addSubWindow(first)->show();
+    frame.addSubWindow(second)->show();
+    activate(frame);
+    frame.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    mdiField->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), mdiField);
+    type(QStringLiteral("9:3000PM"));
+
+    secondEdit->setFocus(Qt::MouseFocusReason);
+    handlePostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), secondEdit);
+    EXPECT_TRUE(reports.isEmpty());
+
+    mdiField->setFocus(Qt::MouseFocusReason);
+    clickWithMouse(firstButton);
+    handlePostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), mdiField);
+    EXPECT_EQ(reports, QStringList{CheckMessage});
+}
+
+TEST_F(MaskEditTest, AClickAfterARefusedOneIsNotSwallowedOnceTheFieldIsLeftAlone)
+{
+    // The field passes; a refused Tab earlier must not eat later clicks.
+    typeIncompleteTime();
+    type(QStringLiteral("{Tab}"));
+    handlePostedEvents();
+    field->assignText(QStringLiteral("10:30:00PM"));
+    clickWithMouse(button);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MaskEditTest, PastedTextGoesThroughTheTypingRules)
+{
+    struct Case
+    {
+        const char *name;
+        const char *clipboard;
+        const char *display;
+    };
+    const Case cases[] = {
+        {"a whole time", "10:30:00pm", "10:30:00PM"},
+        {"what the field yields", " 9:30:00PM", "_9:30:00PM"},
+        {"a one-digit hour", "9:30:00PM", "9_:30:00PM"},
+        {"digits only", "103000", "10:30:00__"},
+        {"another separator is dropped", "10.30.00PM", "10:30:00PM"},
+        {"letters at digit positions are dropped", "ab", "__:__:____"},
+        {"too long", "10:30:00PMAM", "10:30:00PM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->assignText(QString());
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        type(QStringLiteral("{Home}{Paste}"));
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.display));
+    }
+}
+
+TEST_F(MaskEditTest, CutEmptiesTheSelectionAndKeepsItsText)
+{
+    field->assignText(QStringLiteral("10:30:00PM"));
+    type(QStringLiteral("{SelectAll}{Cut}"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "10:30:00PM");
+    EXPECT_EQ(field->displayText(), "__:__:____");
+    EXPECT_TRUE(field->isModified());
+}
+
+TEST_F(MaskEditTest, CommittedInputMethodTextIsTyped)
+{
+    QInputMethodEvent event;
+    event.setCommitString(QStringLiteral("103000pm"));
+    QApplication::sendEvent(field, &event);
+    EXPECT_EQ(field->displayText(), "10:30:00PM");
+}
+
+TEST_F(MaskEditTest, TheLocaleSeparatorIsShownTypedAndYielded)
+{
+    LocaleTimeSettings dots;
+    dots.timeSeparator = QLatin1Char('.');
+    LocaleTimeSettings::setCurrent(dots);
+    EXPECT_EQ(field->displayText(), "__.__.____") << "a running field follows a change";
+    type(QStringLiteral("9.3000PM"));
+    EXPECT_EQ(field->displayText(), "9_.30.00PM");
+    EXPECT_EQ(field->reminderTimeText(), "9 .30.00PM");
+
+    // A text written with another separator no longer finds its separators.
+    field->assignText(QStringLiteral("10:30:00PM"));
+    EXPECT_EQ(field->displayText(), "PM.__.____");
+}
+
+TEST_F(MaskEditTest, AssistiveTechnologyReadsTheTenCharactersAndTheCursor)
+{
+    field->setAccessibleName(QStringLiteral("Reminder Time"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Reminder Time");
+    QAccessibleTextInterface *text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    EXPECT_EQ(text->characterCount(), 10);
+    EXPECT_EQ(text->text(0, text->characterCount()), "__:__:____");
+    type(QStringLiteral("103"));
+    EXPECT_EQ(text->text(0, text->characterCount()), "10:3_:____");
+    EXPECT_EQ(iface->text(QAccessible::Value), "10:3_:____");
+    EXPECT_EQ(text->cursorPosition(), 4);
+    type(QStringLiteral("{Home}{Del}"));
+    EXPECT_EQ(text->cursorPosition(), 0);
+    EXPECT_EQ(text->text(0, text->characterCount()), "_0:3_:____");
+}
