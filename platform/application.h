@@ -66,6 +66,7 @@ public:
     // highlighted menu item).
     QString hint() const { return m_hint; }
     void setHint(const QString &hint);
+    HintTracker *hintTracker() const { return m_hintTracker.get(); }
 
 Q_SIGNALS:
     void hintChanged();

@@ -10,8 +10,10 @@ class Clock
 public:
     virtual ~Clock() = default;
 
+    // Milliseconds since the epoch (UTC): the cheap reading for schedules.
+    virtual qint64 msecsSinceEpoch() const = 0;
     // Local date and time of day, to the millisecond, in the system time zone.
-    virtual QDateTime now() const = 0;
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch()); }
 
     static Clock &instance();
     // Installs a clock; nullptr goes back to the system clock. Not owned.

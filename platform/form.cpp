@@ -28,6 +28,13 @@ void Form::setClientSize(int width, int height)
     resize(width, height);
 }
 
+void Form::setOuterSize(int width, int height)
+{
+    m_outerSize = QSize(width, height);
+    if (QMdiSubWindow *frame = mdiFrame())
+        frame->setFixedSize(m_outerSize);
+}
+
 QMdiSubWindow *Form::mdiFrame() const
 {
     return qobject_cast<QMdiSubWindow *>(parentWidget());
@@ -171,6 +178,7 @@ void Form::closeEvent(QCloseEvent *event)
         break;
     case CloseAction::Free:
         event->accept();
+        m_freed = true;
         if (frame)
             frame->setAttribute(Qt::WA_DeleteOnClose, true);
         else if (m_ownedByApplication)

@@ -34,6 +34,9 @@ public:
 
     // Client size as the layout gives it.
     void setClientSize(int width, int height);
+    // Outer size including the frame (applied to an MDI child's frame).
+    void setOuterSize(int width, int height);
+    QSize outerSize() const { return m_outerSize; }
 
     // Shows the form, runs a nested loop (timers keep ticking) until its modal
     // result is set, hides it. Other windows are disabled meanwhile; the focused
@@ -52,6 +55,9 @@ public:
     void closeForm();
     // Asks the form whether it may close (its close query); true when it may.
     bool closeQuery();
+
+    // Closed with the action "free" and about to go: no longer counted.
+    bool isFreed() const { return m_freed; }
 
     // The MDI frame's active child, if this form is an MDI frame.
     virtual Form *activeMdiChild() const { return nullptr; }
@@ -86,5 +92,7 @@ private:
     bool m_shownBefore = false;
     bool m_modal = false;
     bool m_ownedByApplication = false;
+    bool m_freed = false;
     int m_modalResult = ModalResult::None;
+    QSize m_outerSize;
 };

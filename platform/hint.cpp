@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QList>
 #include <QVariant>
 #include <QWidget>
 
@@ -39,6 +40,38 @@ void set(QAction *action, const QString &hint)
 QString of(const QObject *object)
 {
     return object ? object->property(HintProperty).toString() : QString();
+}
+
+namespace {
+bool showsHint(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant show = w->property("showHint");
+        if (show.isValid())
+            return show.toBool();
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+} // namespace
+
+void applyLayoutHints(QWidget *root)
+{
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        const QString hint = of(widget);
+        if (showsHint(widget))
+            widget->setToolTip(shortPart(hint));
+        if (widget->inherits("QAbstractButton") && widget->accessibleName().isEmpty()
+            && widget->property("text").toString().isEmpty()) {
+            const QString name = shortPart(hint);
+            widget->setAccessibleName(name.isEmpty() ? widget->objectName() : name);
+        }
+    }
+    const QList<QAction *> actions = root->findChildren<QAction *>();
+    for (QAction *action : actions)
+        action->setStatusTip(longPart(of(action)));
 }
 
 QString longPartUnder(const QWidget *widget)

@@ -27,4 +27,10 @@ QString of(const QObject *object);
 // one, up to its window; empty if none.
 QString longPartUnder(const QWidget *widget);
 
+// Applies the hints that a layout gives its controls (the dynamic property
+// "kelvaneHint"): tooltips for controls whose own or inherited "showHint" is
+// on, status tips for actions, and accessible names for controls that have no
+// visible label of their own (buttons with only a glyph).
+void applyLayoutHints(QWidget *root);
+
 } // namespace Hint

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 
 HintTracker::HintTracker()
@@ -66,6 +67,16 @@ void HintTracker::schedulePointerUpdate()
 
 bool HintTracker::eventFilter(QObject *watched, QEvent *event)
 {
+    // Menus highlight no disabled item, yet its hint must show: look at the
+    // item under the pointer directly.
+    if (event->type() == QEvent::MouseMove) {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (QAction *action = menu->actionAt(move->position().toPoint()))
+                onActionHovered(action);
+            return QObject::eventFilter(watched, event);
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::HoverMove:

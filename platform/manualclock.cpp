@@ -16,9 +16,9 @@ ManualClock::~ManualClock()
     TimerService::setInstance(nullptr);
 }
 
-QDateTime ManualClock::now() const
+qint64 ManualClock::msecsSinceEpoch() const
 {
-    return QDateTime::fromMSecsSinceEpoch(m_steady + m_wallOffset);
+    return m_steady + m_wallOffset;
 }
 
 void ManualClock::advance(qint64 milliseconds)

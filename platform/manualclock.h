@@ -16,7 +16,7 @@ public:
     ManualClock(const ManualClock &) = delete;
     ManualClock &operator=(const ManualClock &) = delete;
 
-    QDateTime now() const override;
+    qint64 msecsSinceEpoch() const override;
 
     // Lets time pass, firing every timer that falls due on the way, each at
     // its own moment.

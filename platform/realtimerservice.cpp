@@ -27,7 +27,7 @@ qint64 RealTimerService::firstDeadline(int interval) const
     if (interval % 1000 != 0)
         return steadyNow + interval;
     // The whole second nearest to one interval from now.
-    const qint64 wallNow = Clock::instance().now().toMSecsSinceEpoch();
+    const qint64 wallNow = Clock::instance().msecsSinceEpoch();
     const qint64 wallTarget = ((wallNow + interval + 500) / 1000) * 1000 + AlignmentMargin;
     return steadyNow + std::max<qint64>(wallTarget - wallNow, 1);
 }

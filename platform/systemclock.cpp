@@ -1,6 +1,6 @@
 #include "systemclock.h"
 
-QDateTime SystemClock::now() const
+qint64 SystemClock::msecsSinceEpoch() const
 {
-    return QDateTime::currentDateTime();
+    return QDateTime::currentMSecsSinceEpoch();
 }

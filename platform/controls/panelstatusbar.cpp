@@ -1,4 +1,4 @@
-#include "statusbar.h"
+#include "panelstatusbar.h"
 
 #include <QLabel>
 #include <QSizeGrip>
@@ -8,13 +8,13 @@ constexpr int BarHeight = 21;
 constexpr int PanelGap = 2;
 } // namespace
 
-StatusBar::StatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
+PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
 {
     setFixedHeight(BarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StatusBar::setPanelWidths(const QList<int> &widths)
+void PanelStatusBar::setPanelWidths(const QList<int> &widths)
 {
     qDeleteAll(m_panels);
     m_panels.clear();
@@ -33,35 +33,35 @@ void StatusBar::setPanelWidths(const QList<int> &widths)
     layoutPanels();
 }
 
-QString StatusBar::panelText(int index) const
+QString PanelStatusBar::panelText(int index) const
 {
     return m_panels.value(index) ? m_panels.at(index)->text() : QString();
 }
 
-void StatusBar::setPanelText(int index, const QString &text)
+void PanelStatusBar::setPanelText(int index, const QString &text)
 {
     if (QLabel *panel = m_panels.value(index))
         panel->setText(text);
 }
 
-QRect StatusBar::panelRect(int index) const
+QRect PanelStatusBar::panelRect(int index) const
 {
     QLabel *panel = m_panels.value(index);
     return panel ? panel->geometry() : QRect();
 }
 
-QSize StatusBar::sizeHint() const
+QSize PanelStatusBar::sizeHint() const
 {
     return {200, BarHeight};
 }
 
-void StatusBar::resizeEvent(QResizeEvent *event)
+void PanelStatusBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutPanels();
 }
 
-void StatusBar::layoutPanels()
+void PanelStatusBar::layoutPanels()
 {
     const QSize grip = m_grip->sizeHint();
     m_grip->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(),

@@ -9,12 +9,12 @@ class QSizeGrip;
 // A status bar of sunken panels with fixed widths; the last panel takes what
 // is left up to the size grip. Each panel is a label, so assistive technology
 // reads its text.
-class StatusBar : public QWidget
+class PanelStatusBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit StatusBar(QWidget *parent = nullptr);
+    explicit PanelStatusBar(QWidget *parent = nullptr);
 
     // Panel widths from the left; the last one's width is ignored.
     void setPanelWidths(const QList<int> &widths);

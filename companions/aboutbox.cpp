@@ -1,0 +1,33 @@
+#include "aboutbox.h"
+#include "ui_aboutbox.h"
+
+#include "dispatcher.h"
+
+#include <QPushButton>
+
+TAboutBox *AboutBox = nullptr;
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : Form(FormStyle::Normal, parent), ui(std::make_unique<Ui::AboutBox>())
+{
+    AboutBox = this;
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(298, 213);
+    setPosition(FormPosition::ScreenCenter);
+    connect(ui->OKButton, &QPushButton::clicked, this, [this] {
+        setModalResult(ModalResult::Ok);
+        Dispatcher::run([this] { OKButtonClick(); });
+    });
+}
+
+TAboutBox::~TAboutBox()
+{
+    if (AboutBox == this)
+        AboutBox = nullptr;
+}
+
+void TAboutBox::OKButtonClick()
+{
+    closeForm();
+}

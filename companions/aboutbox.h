@@ -1,0 +1,28 @@
+#pragma once
+
+// The About box, shown modally from Help > About.
+
+#include "form.h"
+
+#include <memory>
+
+namespace Ui {
+class AboutBox;
+}
+
+class TAboutBox final : public Form
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget *parent = nullptr);
+    ~TAboutBox() override;
+    Q_DISABLE_COPY_MOVE(TAboutBox)
+
+    void OKButtonClick();
+
+private:
+    std::unique_ptr<Ui::AboutBox> ui;
+};
+
+extern TAboutBox *AboutBox;

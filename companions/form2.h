@@ -1,0 +1,34 @@
+#pragma once
+
+// The splash screen: borderless and on top, shown modally at the first
+// activation when the setting asks for it; its timer closes it.
+
+#include "form.h"
+
+#include <memory>
+
+namespace Ui {
+class Form2;
+}
+
+class Timer;
+
+class TForm2 final : public Form
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+    Q_DISABLE_COPY_MOVE(TForm2)
+
+    void Timer1Timer();
+
+    Timer *timer1() const { return m_timer1; }
+
+private:
+    std::unique_ptr<Ui::Form2> ui;
+    Timer *m_timer1;
+};
+
+extern TForm2 *Form2;

@@ -1,0 +1,451 @@
+#include "mainform.h"
+#include "ui_mainform.h"
+
+#include "aboutbox.h"
+#include "application.h"
+#include "clock.h"
+#include "clockformat.h"
+#include "dispatcher.h"
+#include "form2.h"
+#include "form3.h"
+#include "hint.h"
+#include "hinttracker.h"
+#include "localetimesettings.h"
+#include "mainstate.h"
+#include "mdichild.h"
+#include "menuitem.h"
+#include "reminderfilecommands.h"
+#include "screen.h"
+#include "settingsstore.h"
+#include "speedbutton.h"
+#include "panelstatusbar.h"
+#include "timer.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QResizeEvent>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+// The eight commands that need a reminder window.
+constexpr const char *ReminderCommands[] = {"FileCloseItem",     "SaveAs1",
+                                            "FileSaveItem",      "SaveBtn",
+                                            "WindowCascadeItem", "WindowTileItem",
+                                            "WindowArrangeItem", "WindowMinimizeItem"};
+
+constexpr const char SettingsName[] = "KVNE";
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : Form(FormStyle::MdiForm, parent), ui(std::make_unique<Ui::MainForm>()),
+      m_timer1(new Timer(this)), m_files(std::make_unique<ReminderFileCommands>(this))
+{
+    // The reference exists before the creation handler runs, as the other
+    // windows' handlers may reach for it.
+    MainForm = this;
+    ReminderHost::setInstance(this);
+
+    ui->setupUi(this);
+    ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
+    createStatusBar();
+    Hint::applyLayoutHints(this);
+    for (QMenu *menu : findChildren<QMenu *>())
+        Hint::set(menu->menuAction(), Hint::of(menu));
+    if (auto *app = Application::instance())
+        app->hintTracker()->trackMenuBar(ui->MainMenu1);
+    ui->SpeedPanel->installEventFilter(this);
+    connectCommands();
+
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &Timer::timeout, this, handler(this, &TMainForm::Timer1Timer));
+    m_timer1->setEnabled(true);
+
+    Dispatcher::run([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    Dispatcher::run([this] { FormDestroy(); });
+    // The reminder windows go while this window's lists still exist.
+    qDeleteAll(ui->mdiArea->subWindowList());
+    if (ReminderHost::instance() == this)
+        ReminderHost::setInstance(nullptr);
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::createStatusBar()
+{
+    ui->StatusBar->setPanelWidths({50, 50, 100, 50});
+}
+
+void TMainForm::connectCommands()
+{
+    connect(ui->FileNewItem, &QAction::triggered, this, handler(this, &TMainForm::FileNewItemClick));
+    connect(ui->FileOpenItem, &QAction::triggered, this,
+            handler(this, &TMainForm::FileOpenItemClick));
+    connect(ui->FileCloseItem, &QAction::triggered, this,
+            handler(this, &TMainForm::FileCloseItemClick));
+    connect(ui->FileExitItem, &QAction::triggered, this,
+            handler(this, &TMainForm::FileExitItemClick));
+    connect(ui->WindowCascadeItem, &QAction::triggered, this,
+            handler(this, &TMainForm::WindowCascadeItemClick));
+    connect(ui->WindowTileItem, &QAction::triggered, this,
+            handler(this, &TMainForm::WindowTileItemClick));
+    connect(ui->WindowArrangeItem, &QAction::triggered, this,
+            handler(this, &TMainForm::WindowArrangeItemClick));
+    connect(ui->WindowMinimizeItem, &QAction::triggered, this,
+            handler(this, &TMainForm::WindowMinimizeItemClick));
+    connect(ui->HelpAboutItem, &QAction::triggered, this,
+            handler(this, &TMainForm::HelpAboutItemClick));
+    connect(ui->MainOptions1, &QAction::triggered, this,
+            handler(this, &TMainForm::MainOptions1Click));
+    connect(ui->SaveAs1, &QAction::triggered, this, handler(this, &TMainForm::SaveAs1Click));
+
+    connect(ui->OpenBtn, &QToolButton::clicked, this, handler(this, &TMainForm::FileOpenItemClick));
+    connect(ui->SaveBtn, &QToolButton::clicked, this, handler(this, &TMainForm::SaveBtnClick));
+    connect(ui->NewBtn, &QToolButton::clicked, this, handler(this, &TMainForm::NewBtnClick));
+    connect(ui->ExitBtn, &QToolButton::clicked, this, handler(this, &TMainForm::FileExitItemClick));
+
+    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *frame) {
+        if (frame) {
+            if (auto *child = qobject_cast<TMDIChild *>(frame->widget())) {
+                m_focusOrder.removeOne(child);
+                m_focusOrder.prepend(child);
+            }
+        }
+        if (Screen *screen = Screen::instance())
+            screen->update();
+    });
+    connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
+}
+
+// ---- Life of the run -------------------------------------------------------
+
+void TMainForm::FormCreate()
+{
+    alignExitButton();
+    if (auto *app = Application::instance()) {
+        connect(app, &Application::hintChanged, this, handler(this, &TMainForm::DisplayHint));
+        m_hintConnected = true;
+    }
+    if (Screen *screen = Screen::instance()) {
+        m_menuUpdates = connect(screen, &Screen::activeFormChanged, this,
+                                handler(this, &TMainForm::UpdateMenuItems));
+    }
+    setStatusPanelText(1, QString::number(Main::ActiveReminderCount));
+
+    SettingsStore settings;
+    settings.OpenSettings(QString::fromLatin1(SettingsName));
+    const QString section = QString::fromLatin1(SettingsName);
+    Main::SplashSetting = settings.ReadFlag(section, QStringLiteral("Splash"), true) ? 1 : 0;
+    Main::SecondsSetting = settings.ReadFlag(section, QStringLiteral("TmeFmt"), true) ? 1 : 0;
+    Main::BrowserName = settings.ReadText(section, QStringLiteral("BName"), QString());
+    Main::BrowserPath = settings.ReadText(section, QStringLiteral("Browser"), QString());
+    settings.CloseSettings();
+
+    Main::SplashPending = Main::SplashSetting != 0 ? 1 : 0;
+    Main::TimeDisplayFormat =
+        Main::SecondsSetting == 0 ? QStringLiteral("HH:NN") : QStringLiteral("HH:NN:SS");
+    ui->H1->setEnabled(!Main::BrowserPath.isEmpty());
+}
+
+void TMainForm::FormActivate()
+{
+    if (Main::SplashPending != 0) {
+        if (Form2)
+            Form2->showModal();
+        Main::SplashPending = 0;
+    }
+    // The command-line reminder opens at the first activation only: a later
+    // activation (after the last reminder window closed) must not reopen it.
+    if (m_commandLineOpened)
+        return;
+    m_commandLineOpened = true;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        m_files->OpenCommandLineReminder(arguments.at(1));
+}
+
+void TMainForm::FormCloseQuery(bool &canClose)
+{
+    Q_UNUSED(canClose)
+    if (auto *app = Application::instance()) {
+        app->messageBox(QStringLiteral("VERSION 5.5 - 2 YEARS IN THE MAKING! THANK YOU!"),
+                        QStringLiteral("VERSION 5.5 FINAL VERSION!"));
+    }
+}
+
+void TMainForm::formCloseQuery(bool &canClose)
+{
+    // Each reminder window is asked first; none ever refuses.
+    for (TMDIChild *child : reminderWindows())
+        child->closeQuery();
+    FormCloseQuery(canClose);
+}
+
+void TMainForm::FormDestroy()
+{
+    if (m_menuUpdates)
+        disconnect(m_menuUpdates);
+}
+
+void TMainForm::DisplayHint()
+{
+    if (auto *app = Application::instance())
+        setStatusPanelText(3, app->hint());
+}
+
+// ---- Commands --------------------------------------------------------------
+
+void TMainForm::FileNewItemClick()
+{
+    adoptReminderWindow(new TMDIChild());
+}
+
+void TMainForm::NewBtnClick()
+{
+    FileNewItemClick();
+}
+
+void TMainForm::FileOpenItemClick()
+{
+    m_files->FileOpenItemClick();
+}
+
+void TMainForm::SaveAs1Click()
+{
+    m_files->SaveAs1Click();
+}
+
+QString TMainForm::saveDialogFileName() const
+{
+    return m_files->saveDialogFileName();
+}
+
+void TMainForm::FileCloseItemClick()
+{
+    if (TMDIChild *child = activeReminderWindow())
+        child->closeForm();
+}
+
+void TMainForm::FileExitItemClick()
+{
+    closeForm();
+}
+
+void TMainForm::SaveBtnClick()
+{
+    // A Save button saves the active reminder, as that window's SAVE does.
+    if (TMDIChild *child = activeReminderWindow())
+        child->BitBtn3Click();
+}
+
+void TMainForm::WindowCascadeItemClick()
+{
+    ui->mdiArea->cascadeSubWindows();
+}
+
+void TMainForm::WindowTileItemClick()
+{
+    // Horizontal tiling: the windows one below the other across the
+    // workspace. Reminder windows have a fixed size, so only their places move.
+    QList<QMdiSubWindow *> frames;
+    for (TMDIChild *child : reminderWindows()) {
+        if (QMdiSubWindow *frame = child->mdiFrame(); frame && !frame->isMinimized())
+            frames.append(frame);
+    }
+    if (frames.isEmpty())
+        return;
+    const int band = std::max(1, int(ui->mdiArea->viewport()->height() / frames.size()));
+    for (int i = 0; i < frames.size(); ++i)
+        frames.at(i)->move(0, i * band);
+}
+
+void TMainForm::WindowArrangeItemClick()
+{
+    int left = 0;
+    const int bottom = ui->mdiArea->viewport()->height();
+    const QList<QMdiSubWindow *> frames = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *frame : frames) {
+        if (!frame->isMinimized())
+            continue;
+        frame->move(left, bottom - frame->height());
+        left += frame->width();
+    }
+}
+
+void TMainForm::WindowMinimizeItemClick()
+{
+    const QList<TMDIChild *> windows = reminderWindows();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        if (QMdiSubWindow *frame = windows.at(i)->mdiFrame())
+            frame->showMinimized();
+    }
+}
+
+void TMainForm::HelpAboutItemClick()
+{
+    if (AboutBox)
+        AboutBox->showModal();
+}
+
+void TMainForm::MainOptions1Click()
+{
+    if (Form3)
+        Form3->showModal();
+}
+
+void TMainForm::Timer1Timer()
+{
+    const QDate today = Clock::instance().now().date();
+    const QDateTime now = Clock::instance().now();
+    setStatusPanelText(
+        0, ClockFormat::render(Main::TimeDisplayFormat, now, LocaleTimeSettings::current()));
+    setStatusPanelText(2, ClockFormat::datePanel(today));
+}
+
+void TMainForm::UpdateMenuItems()
+{
+    const bool any = !reminderWindows().isEmpty();
+    for (const char *name : ReminderCommands) {
+        if (QAction *item = action(name))
+            MenuItem::setEnabled(item, any);
+        else if (QWidget *button = control(name))
+            button->setEnabled(any);
+    }
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+QList<TMDIChild *> TMainForm::reminderWindows() const
+{
+    QList<TMDIChild *> windows;
+    for (TMDIChild *child : m_focusOrder) {
+        if (child->mdiFrame() && !child->isFreed())
+            windows.append(child);
+    }
+    return windows;
+}
+
+TMDIChild *TMainForm::activeReminderWindow() const
+{
+    QMdiSubWindow *frame = ui->mdiArea->activeSubWindow();
+    return frame ? qobject_cast<TMDIChild *>(frame->widget()) : nullptr;
+}
+
+Form *TMainForm::activeMdiChild() const
+{
+    return activeReminderWindow();
+}
+
+void TMainForm::adoptReminderWindow(TMDIChild *window)
+{
+    QMdiSubWindow *frame = ui->mdiArea->addSubWindow(
+        window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (window->outerSize().isValid())
+        frame->setFixedSize(window->outerSize());
+    // Newest last in the window list; its activation moves it to the front.
+    m_focusOrder.append(window);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_focusOrder.removeOne(window);
+    });
+    window->showForm();
+    ui->mdiArea->setActiveSubWindow(frame);
+}
+
+void TMainForm::fillWindowList()
+{
+    // The commands, then a separator and one entry per reminder window.
+    const QList<QAction *> actions = ui->Window1->actions();
+    for (QAction *item : actions) {
+        if (item->property("windowListEntry").toBool()) {
+            ui->Window1->removeAction(item);
+            item->deleteLater();
+        }
+    }
+    const QList<QMdiSubWindow *> frames = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (frames.isEmpty())
+        return;
+    QAction *separator = ui->Window1->addSeparator();
+    separator->setProperty("windowListEntry", true);
+    int number = 1;
+    for (QMdiSubWindow *frame : frames) {
+        QAction *entry = ui->Window1->addAction(
+            QStringLiteral("&%1 %2").arg(number++).arg(frame->widget()->windowTitle()));
+        entry->setProperty("windowListEntry", true);
+        entry->setCheckable(true);
+        entry->setChecked(frame == ui->mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target = frame;
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target) {
+                if (target->isMinimized())
+                    target->showNormal();
+                ui->mdiArea->setActiveSubWindow(target);
+            }
+        });
+    }
+}
+
+// ---- Status bar, tool bar, access for tests -------------------------------
+
+void TMainForm::setStatusPanelText(int panel, const QString &text)
+{
+    ui->StatusBar->setPanelText(panel, text);
+}
+
+QString TMainForm::statusPanelText(int panel) const
+{
+    return ui->StatusBar->panelText(panel);
+}
+
+PanelStatusBar *TMainForm::statusBar() const
+{
+    return ui->StatusBar;
+}
+
+QMdiArea *TMainForm::mdiArea() const
+{
+    return ui->mdiArea;
+}
+
+QAction *TMainForm::action(const char *name) const
+{
+    return findChild<QAction *>(QLatin1String(name));
+}
+
+QWidget *TMainForm::control(const char *name) const
+{
+    return findChild<QWidget *>(QLatin1String(name));
+}
+
+void TMainForm::alignExitButton()
+{
+    m_exitAlignedRight = true;
+    layoutExitButton();
+}
+
+void TMainForm::layoutExitButton()
+{
+    if (!m_exitAlignedRight)
+        return;
+    // Right-aligned, full height of the tool bar inside its bevel.
+    const int bevel = ui->SpeedPanel->frameWidth();
+    const QRect inside = ui->SpeedPanel->rect().adjusted(bevel, bevel, -bevel, -bevel);
+    ui->ExitBtn->setGeometry(inside.right() + 1 - ui->ExitBtn->width(), inside.top(),
+                             ui->ExitBtn->width(), inside.height());
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->SpeedPanel && event->type() == QEvent::Resize)
+        layoutExitButton();
+    return Form::eventFilter(watched, event);
+}

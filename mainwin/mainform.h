@@ -1,0 +1,102 @@
+#pragma once
+
+// The main window: the MDI frame that holds the reminder windows, with the
+// menu bar, the tool bar, the four-panel status bar and the clock. Its life
+// (creation, activation, close query, destruction) drives the whole run.
+
+#include "form.h"
+#include "reminderhost.h"
+
+#include <QList>
+#include <memory>
+
+namespace Ui {
+class MainForm;
+}
+
+class QAction;
+class QMdiArea;
+class PanelStatusBar;
+class Timer;
+class TMDIChild;
+class ReminderFileCommands;
+
+class TMainForm final : public Form, public ReminderHost
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+    Q_DISABLE_COPY_MOVE(TMainForm)
+
+    // Life of the run.
+    void FormCreate();
+    void FormActivate();
+    void FormCloseQuery(bool &canClose);
+    void FormDestroy();
+    void DisplayHint();
+
+    // Commands.
+    void FileNewItemClick();
+    void NewBtnClick();
+    void FileOpenItemClick();
+    void FileCloseItemClick();
+    void FileExitItemClick();
+    void SaveBtnClick();
+    void WindowCascadeItemClick();
+    void WindowTileItemClick();
+    void WindowArrangeItemClick();
+    void WindowMinimizeItemClick();
+    void HelpAboutItemClick();
+    void MainOptions1Click();
+    void ShowME1Click();
+    void H1Click();
+    void N2Click();
+    void Timer1Timer();
+    void UpdateMenuItems();
+
+    // The reminder windows in the platform's window order: most recently
+    // focused first, a new one last.
+    QList<TMDIChild *> reminderWindows() const;
+    TMDIChild *activeReminderWindow() const;
+
+    Form *activeMdiChild() const override;
+
+    // What reminder windows and the file commands need of the main window.
+    void setStatusPanelText(int panel, const QString &text) override;
+    QString statusPanelText(int panel) const;
+    void adoptReminderWindow(TMDIChild *window) override;
+    void SaveAs1Click() override;
+    QString saveDialogFileName() const override;
+
+    // Controls, for the windows' own tests.
+    PanelStatusBar *statusBar() const;
+    QAction *action(const char *name) const;
+    QMdiArea *mdiArea() const;
+    QWidget *control(const char *name) const;
+    Timer *clockTimer() const { return m_timer1; }
+
+protected:
+    void formActivate() override { FormActivate(); }
+    void formCloseQuery(bool &canClose) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void connectCommands();
+    void createStatusBar();
+    void alignExitButton();
+    void layoutExitButton();
+    void fillWindowList();
+
+    std::unique_ptr<Ui::MainForm> ui;
+    Timer *m_timer1;
+    std::unique_ptr<ReminderFileCommands> m_files;
+    QList<TMDIChild *> m_focusOrder;
+    QMetaObject::Connection m_menuUpdates;
+    bool m_hintConnected = false;
+    bool m_exitAlignedRight = false;
+    bool m_commandLineOpened = false;
+};
+
+extern TMainForm *MainForm;

@@ -1,0 +1,44 @@
+#pragma once
+
+// An open or save file dialog as a component of a form: it keeps its last file
+// name between uses within the run. The file name is typed in a plain edit
+// field (the program's own dialog, not the desktop's).
+
+#include <QString>
+
+#include <functional>
+
+enum class FileDialogKind { Open, Save };
+
+class FileDialog
+{
+public:
+    explicit FileDialog(FileDialogKind kind);
+
+    // Empty title: the dialog's default one.
+    void setTitle(const QString &title) { m_title = title; }
+    QString title() const { return m_title; }
+    // The classic filter: "description|pattern" (one entry).
+    void setFilter(const QString &filter) { m_filter = filter; }
+    QString filter() const { return m_filter; }
+
+    FileDialogKind kind() const { return m_kind; }
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+
+    // Shows the dialog modally; true when the user picked a name, which is
+    // then the dialog's file name. An open dialog accepts only an existing
+    // file; a save dialog replaces an existing one without asking.
+    bool execute();
+
+    // Tests answer dialogs without showing them: return the chosen name, or
+    // an empty text to cancel.
+    using Responder = std::function<QString(const FileDialog &)>;
+    static void setResponder(Responder responder);
+
+private:
+    FileDialogKind m_kind;
+    QString m_title;
+    QString m_filter;
+    QString m_fileName;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+// The reminder notice: one stay-on-top window shared by every reminder
+// window. A due reminder writes its message and shows it; "&Thank You" only
+// hides it.
+
+#include "form.h"
+
+#include <memory>
+
+namespace Ui {
+class Form1;
+}
+
+class QTextEdit;
+
+class TForm1 final : public Form
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+    Q_DISABLE_COPY_MOVE(TForm1)
+
+    void Button1Click();
+
+    // A due reminder's message: written into the memo, then the window is
+    // made visible. While a message the user has not dismissed is showing, a
+    // new one goes on its own line below it, so no reminder is lost.
+    void showReminder(const QString &message);
+
+    QString memoText() const;
+    QTextEdit *memo() const;
+    QWidget *thankYouButton() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void setMemoLines(const QStringList &lines);
+
+    std::unique_ptr<Ui::Form1> ui;
+    QStringList m_lines;
+    bool m_undismissed = false;
+};
+
+extern TForm1 *Form1;

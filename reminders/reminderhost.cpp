@@ -1,0 +1,15 @@
+#include "reminderhost.h"
+
+namespace {
+ReminderHost *theHost = nullptr;
+} // namespace
+
+ReminderHost *ReminderHost::instance()
+{
+    return theHost;
+}
+
+void ReminderHost::setInstance(ReminderHost *host)
+{
+    theHost = host;
+}

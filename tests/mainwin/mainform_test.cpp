@@ -1,0 +1,320 @@
+// The main window: menus, tool bar, status bar, clock and window commands.
+
+#include "appfixture.h"
+#include "form1.h"
+#include "hint.h"
+#include "localetimesettings.h"
+#include "mainform.h"
+#include "mainstate.h"
+#include "mdichild.h"
+#include "menuitem.h"
+#include "panelstatusbar.h"
+#include "timer.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+namespace {
+
+class MainFormTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        app->setTitle("Kelvane");
+        app->createForm(MainForm);
+        app->createForm(Form1);
+        MainForm->show();
+        MainForm->activateWindow();
+        QApplication::setActiveWindow(MainForm);
+        processEvents();
+    }
+
+    QString panel(int index) const { return MainForm->statusPanelText(index); }
+    QAction *item(const char *name) const { return MainForm->action(name); }
+};
+
+QStringList captionsOf(const QMenu *menu)
+{
+    QStringList captions;
+    for (QAction *a : menu->actions()) {
+        if (a->property("windowListEntry").toBool())
+            continue;
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return captions;
+}
+
+} // namespace
+
+// States as they stand after the first activation with no reminder window.
+TEST_F(MainFormTest, MenuItemsHaveTheirCaptionsHintsAndStates)
+{
+    struct Row
+    {
+        const char *name, *menu, *caption, *hint;
+        bool visible, enabled;
+    };
+    const Row rows[] = {
+        {"FileNewItem", "File1", "&New", "Create a new file", true, true},
+        {"FileOpenItem", "File1", "&Open", "Open an existing file", true, true},
+        {"FileCloseItem", "File1", "&Close", "Close current file", true, false},
+        {"FileExitItem", "File1", "E&xit", "Exit the application", true, true},
+        {"SaveAs1", "File1", "Save &As...", "", false, false},
+        {"FileSaveItem", "File1", "&Save", "", false, false},
+        {"ShowME1", "Options1", "&Show ME!", "", true, true},
+        {"MainOptions1", "Options1", "&Main Options", "", true, true},
+        {"WindowCascadeItem", "Window1", "&Cascade", "Arrange windows to overlap", true, false},
+        {"WindowTileItem", "Window1", "&Tile", "Arrange windows without overlap", true, false},
+        {"WindowArrangeItem", "Window1", "&Arrange Icons",
+         "Arrange window icons at bottom of main window", true, false},
+        {"WindowMinimizeItem", "Window1", "&Minimize All", "Minimize all windows", true, false},
+        {"HelpAboutItem", "Help1", "&About", "|About Kelvane", true, true},
+        {"H1", "Help1", "&Help...", "Help On KVNE|KVN Help. If Grayed please goto Main Options",
+         true, false},
+        {"N2", "Help1", "&Play FREEWARE Game!", "|Play a FREEWARE Game From Orrindale GAMES!",
+         true, true},
+    };
+    for (const Row &row : rows) {
+        QAction *a = item(row.name);
+        ASSERT_NE(a, nullptr) << row.name;
+        EXPECT_EQ(a->text(), row.caption) << row.name;
+        EXPECT_EQ(Hint::of(a), row.hint) << row.name;
+        EXPECT_EQ(a->isVisible(), row.visible) << row.name;
+        EXPECT_EQ(MenuItem::enabled(a), row.enabled) << row.name;
+        auto *menu = MainForm->findChild<QMenu *>(row.menu);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->actions().contains(a)) << row.name << " in " << row.menu;
+        const bool shortcut = QByteArray(row.name) == "N2";
+        EXPECT_EQ(a->shortcut().isEmpty(), !shortcut) << row.name;
+    }
+    EXPECT_EQ(item("N2")->shortcut(), QKeySequence("Ctrl+G"));
+
+    QStringList titles;
+    for (QAction *a : MainForm->findChild<QMenuBar *>("MainMenu1")->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Options", "&Window", "&Help"}));
+    EXPECT_EQ(captionsOf(MainForm->findChild<QMenu *>("File1")),
+              QStringList({"&New", "&Open", "&Close", "-", "E&xit", "Save &As...", "&Save"}));
+    EXPECT_EQ(captionsOf(MainForm->findChild<QMenu *>("Help1")),
+              QStringList({"&About", "&Help...", "-", "&Play FREEWARE Game!"}));
+    EXPECT_EQ(MainForm->windowTitle(), "Kelvane");
+}
+
+TEST_F(MainFormTest, ReminderCommandsFollowTheNumberOfReminderWindows)
+{
+    const char *commands[] = {"FileCloseItem",     "SaveAs1",        "FileSaveItem",
+                              "SaveBtn",           "WindowCascadeItem", "WindowTileItem",
+                              "WindowArrangeItem", "WindowMinimizeItem"};
+    auto enabled = [&](const char *name) {
+        if (QAction *a = item(name))
+            return MenuItem::enabled(a);
+        return MainForm->control(name)->isEnabled();
+    };
+    for (const char *name : commands)
+        EXPECT_FALSE(enabled(name)) << name << " with no reminder window";
+
+    MainForm->FileNewItemClick();
+    MainForm->NewBtnClick();
+    processEvents();
+    EXPECT_EQ(MainForm->reminderWindows().size(), 2);
+    for (const char *name : commands)
+        EXPECT_TRUE(enabled(name)) << name << " with two reminder windows";
+
+    MainForm->FileCloseItemClick();
+    processEvents();
+    EXPECT_EQ(MainForm->reminderWindows().size(), 1) << "Close closes only the active one";
+    for (const char *name : commands)
+        EXPECT_TRUE(enabled(name)) << name << " with one reminder window";
+
+    MainForm->FileCloseItemClick();
+    processEvents();
+    EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
+    for (const char *name : commands)
+        EXPECT_FALSE(enabled(name)) << name << " after the last one closed";
+}
+
+TEST_F(MainFormTest, WindowMenuListsTheReminderWindows)
+{
+    MainForm->FileNewItemClick();
+    MainForm->FileNewItemClick();
+    processEvents();
+    auto *menu = MainForm->findChild<QMenu *>("Window1");
+    Q_EMIT menu->aboutToShow();
+    QStringList entries;
+    for (QAction *a : menu->actions()) {
+        if (a->property("windowListEntry").toBool() && !a->isSeparator())
+            entries << a->text();
+    }
+    EXPECT_EQ(entries, QStringList({"&1 ReminderSet", "&2 ReminderSet"}));
+}
+
+TEST_F(MainFormTest, MinimizeAllGoesFromTheLeastRecentlyFocused)
+{
+    for (int i = 0; i < 3; ++i) {
+        MainForm->FileNewItemClick();
+        processEvents();
+        MainForm->activeReminderWindow()->setWindowTitle(QString::number(i + 1));
+    }
+    // Focus the first one again: order is now 1, 3, 2.
+    QList<TMDIChild *> windows = MainForm->reminderWindows();
+    ASSERT_EQ(windows.size(), 3);
+    MainForm->mdiArea()->setActiveSubWindow(windows.last()->mdiFrame());
+    processEvents();
+    QStringList order;
+    for (TMDIChild *w : MainForm->reminderWindows())
+        order << w->windowTitle();
+    EXPECT_EQ(order, QStringList({"1", "3", "2"}));
+
+    QStringList minimized;
+    for (TMDIChild *w : MainForm->reminderWindows()) {
+        QObject::connect(w->mdiFrame(), &QMdiSubWindow::windowStateChanged, w,
+                         [&minimized, w](Qt::WindowStates old, Qt::WindowStates now) {
+                             if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized))
+                                 minimized << w->windowTitle();
+                         });
+    }
+    MainForm->WindowMinimizeItemClick();
+    EXPECT_EQ(minimized, QStringList({"2", "3", "1"}));
+}
+
+TEST_F(MainFormTest, ClockAndDatePanels)
+{
+    struct Row
+    {
+        QDateTime at;
+        const char *format;
+        QChar separator;
+        const char *clockText, *dateText;
+    };
+    const Row rows[] = {
+        {localTime(2000, 1, 1, 21, 5, 7), "HH:NN:SS", ':', "21:05:07", "1/1/2000"},
+        {localTime(1999, 12, 31, 9, 5, 7), "HH:NN", ':', "09:05", "31/12/1999"},
+        {localTime(2000, 3, 4, 21, 5, 7), "HH:NN:SS", '.', "21.05.07", "4/3/2000"},
+        {localTime(2000, 3, 4, 0, 0, 0), "hh:nn:ss", ':', "00:00:00", "4/3/2000"},
+    };
+    for (const Row &row : rows) {
+        LocaleTimeSettings locale;
+        locale.timeSeparator = row.separator;
+        LocaleTimeSettings::setCurrent(locale);
+        Main::TimeDisplayFormat = row.format;
+        clock->setNow(row.at.addMSecs(-1000));
+        clock->advance(1000);
+        EXPECT_EQ(panel(0), row.clockText) << row.format;
+        EXPECT_EQ(panel(2), row.dateText);
+    }
+    LocaleTimeSettings::setCurrent(LocaleTimeSettings());
+}
+
+TEST_F(MainFormTest, ClockPanelsStayEmptyUntilTheFirstTick)
+{
+    TMainForm *fresh = nullptr;
+    {
+        TMainForm *previous = MainForm;
+        fresh = new TMainForm;
+        EXPECT_EQ(fresh->statusPanelText(0), "");
+        EXPECT_EQ(fresh->statusPanelText(2), "");
+        clock->advance(999);
+        EXPECT_EQ(fresh->statusPanelText(0), "");
+        clock->advance(1);
+        EXPECT_NE(fresh->statusPanelText(0), "");
+        delete fresh;
+        MainForm = previous;
+    }
+}
+
+TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
+{
+    struct Row
+    {
+        const char *control, *tooltip, *status;
+    };
+    const Row rows[] = {
+        {"ExitBtn", "Exit", "Exit Program"},
+        {"OpenBtn", "Open", "Open Reminder"},
+        {"SaveBtn", "Save", "Save Current Reminder"},
+        {"NewBtn", "", ""},
+    };
+    for (const Row &row : rows) {
+        QWidget *control = MainForm->control(row.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->toolTip(), row.tooltip) << row.control;
+        app->setHint(Hint::longPartUnder(control));
+        EXPECT_EQ(panel(3), row.status) << row.control;
+    }
+    EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "NewBtn");
+    EXPECT_EQ(MainForm->control("ExitBtn")->accessibleName(), "Exit");
+
+    // The pointer over menu items, the disabled H1 included, then the menu
+    // closes.
+    auto *help = MainForm->findChild<QMenu *>("Help1");
+    help->popup(QPoint(0, 0));
+    processEvents();
+    auto pointAt = [&](QMenu *menu, const char *name) {
+        const QPointF at = menu->actionGeometry(item(name)).center();
+        QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(menu, &move);
+    };
+    pointAt(help, "H1");
+    EXPECT_EQ(panel(3), "KVN Help. If Grayed please goto Main Options");
+    pointAt(help, "N2");
+    EXPECT_EQ(panel(3), "Play a FREEWARE Game From Orrindale GAMES!");
+    pointAt(help, "HelpAboutItem");
+    EXPECT_EQ(panel(3), "About Kelvane");
+    help->hide();
+    EXPECT_EQ(panel(3), "");
+    auto *options = MainForm->findChild<QMenu *>("Options1");
+    options->popup(QPoint(0, 0));
+    processEvents();
+    app->setHint("something");
+    pointAt(options, "ShowME1");
+    EXPECT_EQ(panel(3), "") << "an item without a hint empties it";
+    options->hide();
+    Q_EMIT MainForm->findChild<QMenuBar *>("MainMenu1")->hovered(
+        MainForm->findChild<QMenu *>("File1")->menuAction());
+    EXPECT_EQ(panel(3), "File related commands");
+}
+
+TEST_F(MainFormTest, CtrlGReachesTheGameCommand)
+{
+    int triggered = 0;
+    QObject::connect(item("N2"), &QAction::triggered, MainForm, [&] { ++triggered; });
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_G, Qt::ControlModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier);
+    QApplication::sendEvent(MainForm, &press);
+    QApplication::sendEvent(MainForm, &key);
+    EXPECT_EQ(triggered, 1);
+}
+
+TEST_F(MainFormTest, ExitButtonStaysRightAlignedAndThePanelsKeepTheirEdges)
+{
+    for (int width : {435, 700, 300}) {
+        MainForm->resize(width, 299);
+        processEvents();
+        QWidget *exit = MainForm->control("ExitBtn");
+        auto *panel = qobject_cast<QFrame *>(exit->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(exit->geometry().right(), panel->width() - 1 - panel->frameWidth())
+            << "width " << width;
+        PanelStatusBar *bar = MainForm->statusBar();
+        EXPECT_EQ(bar->height(), 21);
+        EXPECT_EQ(bar->panelRect(1).left(), 50);
+        EXPECT_EQ(bar->panelRect(2).left(), 100);
+        EXPECT_EQ(bar->panelRect(3).left(), 200);
+        EXPECT_GT(bar->panelRect(3).right(), width - 40) << "the last panel stretches";
+    }
+}
+
+TEST_F(MainFormTest, CountPanelStartsAtZero)
+{
+    EXPECT_EQ(panel(1), "0");
+}

@@ -1,0 +1,162 @@
+// Forms: modal showing, close actions, the focused-form record, the default
+// error report.
+
+#include "appfixture.h"
+#include "dispatcher.h"
+#include "exceptions.h"
+#include "form.h"
+#include "screen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace {
+
+class CountingForm : public Form
+{
+public:
+    explicit CountingForm(FormStyle style = FormStyle::Normal) : Form(style) {}
+    int activations = 0;
+    bool refuseClose = false;
+    CloseAction action = CloseAction::Hide;
+
+protected:
+    void formActivate() override { ++activations; }
+    void formCloseQuery(bool &canClose) override { canClose = !refuseClose; }
+    void formClose(CloseAction &a) override { a = action; }
+};
+
+void activate(QWidget &window)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    AppFixture::processEvents();
+}
+
+} // namespace
+
+using FormTest = AppFixture;
+
+TEST_F(FormTest, ModalShowingRefusesAVisibleForm)
+{
+    CountingForm dialog;
+    dialog.show();
+    try {
+        dialog.showModal();
+        FAIL() << "a visible form was shown modally";
+    } catch (const EInvalidOperation &e) {
+        EXPECT_EQ(e.message(), "Cannot make a visible window modal");
+    }
+}
+
+TEST_F(FormTest, ModalShowingDisablesOtherWindowsAndRestoresThem)
+{
+    CountingForm main, other, hiddenOne, alreadyDisabled, dialog;
+    main.show();
+    other.show();
+    alreadyDisabled.show();
+    alreadyDisabled.setEnabled(false);
+    activate(main);
+
+    bool checked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_FALSE(main.isEnabled());
+        EXPECT_FALSE(other.isEnabled());
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+        checked = true;
+        dialog.closeForm();
+    });
+    EXPECT_EQ(dialog.showModal(), ModalResult::Cancel);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(other.isEnabled());
+    EXPECT_FALSE(alreadyDisabled.isEnabled()) << "only the windows it disabled come back";
+    EXPECT_FALSE(hiddenOne.isVisible());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(FormTest, ModalShowingRestoresTheRecordWithoutANewActivation)
+{
+    CountingForm main, dialog;
+    main.show();
+    activate(main);
+    ASSERT_EQ(Screen::instance()->activeForm(), &main);
+    const int before = main.activations;
+
+    QTimer::singleShot(0, &dialog, [&] {
+        activate(dialog);
+        EXPECT_EQ(Screen::instance()->activeForm(), &dialog);
+        dialog.setModalResult(ModalResult::Ok);
+    });
+    EXPECT_EQ(dialog.showModal(), ModalResult::Ok);
+    activate(main);
+    EXPECT_EQ(Screen::instance()->activeForm(), &main);
+    EXPECT_EQ(main.activations, before) << "closing a dialog is no new activation";
+}
+
+TEST_F(FormTest, FocusArrivingFromAnotherFormActivates)
+{
+    CountingForm main, notice;
+    main.show();
+    activate(main);
+    EXPECT_EQ(main.activations, 1);
+    notice.show();
+    activate(notice);
+    EXPECT_EQ(notice.activations, 1);
+    notice.closeForm();
+    activate(main);
+    EXPECT_EQ(main.activations, 2) << "the record named the notice";
+}
+
+TEST_F(FormTest, RecordBecomesNoneWhenItsFormIsDestroyed)
+{
+    CountingForm main;
+    auto *child = new CountingForm;
+    child->show();
+    activate(*child);
+    ASSERT_EQ(Screen::instance()->activeForm(), child);
+    int changes = 0;
+    QObject::connect(Screen::instance(), &Screen::activeFormChanged, &main, [&] { ++changes; });
+    delete child;
+    EXPECT_EQ(Screen::instance()->activeForm(), nullptr);
+    processEvents();
+    EXPECT_GE(changes, 1) << "destroying the active form is a change of the active form";
+}
+
+TEST_F(FormTest, CloseActionsAndTheCloseQuery)
+{
+    CountingForm form;
+    form.show();
+    form.refuseClose = true;
+    form.closeForm();
+    EXPECT_TRUE(form.isVisible()) << "a refused close query keeps the form";
+
+    form.refuseClose = false;
+    form.action = CloseAction::None;
+    form.closeForm();
+    EXPECT_TRUE(form.isVisible());
+
+    form.action = CloseAction::Hide;
+    form.closeForm();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormTest, ErrorsInHandlersReachTheDefaultErrorReport)
+{
+    app->setTitle("Kelvane");
+    const bool ok = Dispatcher::run([] { throw EInOutError(2); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    const MessageBoxRequest &box = boxes->boxes().first();
+    EXPECT_EQ(box.text, "File not found.");
+    EXPECT_EQ(box.caption, "Kelvane");
+    EXPECT_EQ(box.icon, MessageBoxIcon::Stop);
+    EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
+
+    Dispatcher::run([] { throw EAbort(); });
+    EXPECT_EQ(boxes->boxes().size(), 1) << "a silent abort shows nothing";
+    Dispatcher::run([] { throw std::runtime_error("Out of memory"); });
+    EXPECT_EQ(boxes->texts().last(), "Out of memory.");
+}

@@ -1,0 +1,42 @@
+#include "appfixture.h"
+
+#include "filedialog.h"
+#include "mainstate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+void AppFixture::SetUp()
+{
+    ASSERT_TRUE(m_settingsDir.isValid());
+    qputenv("KELVANE_SETTINGS_DIR", m_settingsDir.path().toLocal8Bit());
+    Main::reset();
+    clock = std::make_unique<ManualClock>(localTime(2000, 1, 1, 9, 0, 0));
+    app = std::make_unique<Application>();
+    boxes = std::make_unique<MessageBoxRecorder>(*app);
+}
+
+void AppFixture::TearDown()
+{
+    FileDialog::setResponder({});
+    boxes.reset();
+    app.reset();
+    processEvents();
+    clock.reset();
+    qunsetenv("KELVANE_SETTINGS_DIR");
+}
+
+void AppFixture::processEvents()
+{
+    // A deferred delete can queue more work (the active form changing), so a
+    // few rounds.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+QDateTime localTime(int year, int month, int day, int hour, int minute, int second, int ms)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// A test fixture for windows: the application object, a manual clock at a
+// fixed local time, recorded message boxes, a private settings folder, and
+// the shared state back at its initial values.
+
+#include "application.h"
+#include "manualclock.h"
+#include "messageboxrecorder.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class AppFixture : public ::testing::Test
+{
+public:
+    // Handles pending events (deferred deletes, queued signals) without
+    // letting time pass.
+    static void processEvents();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString settingsDir() const { return m_settingsDir.path(); }
+
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+// Local date and time in the test's time zone.
+QDateTime localTime(int year, int month, int day, int hour, int minute, int second, int ms = 0);
