@@ -3,11 +3,14 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication qtApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
     Application application;
     LocaleTimeSettings::watchSystemChanges(&application);
     createLongLivedForms(application);

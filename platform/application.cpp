@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFont>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
@@ -64,9 +63,6 @@ MessageBoxResult fromQt(int button)
 Application::Application()
 {
     theApplication = this;
-    // The layouts name the classic UI fonts; map them to metric-compatible ones.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("DejaVu Sans"));
     m_screen = std::make_unique<Screen>();
     m_hintTracker = std::make_unique<HintTracker>();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "classicfonts.h"
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "screen.h"
@@ -187,6 +188,14 @@ void Form::closeEvent(QCloseEvent *event)
             deleteLater();
         break;
     }
+}
+
+bool Form::event(QEvent *event)
+{
+    // Before the first showing the layout's fonts are in place.
+    if (event->type() == QEvent::Polish)
+        ClassicFonts::apply(this);
+    return QMainWindow::event(event);
 }
 
 void Form::showEvent(QShowEvent *event)

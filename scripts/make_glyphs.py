@@ -107,18 +107,21 @@ def parse(drawing):
     return [[KEYS[c] for c in row] for row in rows]
 
 
+DARK = {0, 1, 4, 5, 6, 8, 2}
+
+
 def disabled(image):
-    """The classic greyed look: every drawn pixel becomes grey with a white
-    highlight one pixel down and right."""
+    """The classic greyed look: the dark strokes of the picture become grey,
+    each with a white highlight one pixel down and right; light areas vanish."""
     h, w = len(image), len(image[0])
     out = [[OLIVE] * w for _ in range(h)]
     for y in range(h):
         for x in range(w):
-            if image[y][x] != OLIVE and y + 1 < h and x + 1 < w:
+            if image[y][x] in DARK and y + 1 < h and x + 1 < w:
                 out[y + 1][x + 1] = WHITE
     for y in range(h):
         for x in range(w):
-            if image[y][x] != OLIVE:
+            if image[y][x] in DARK:
                 out[y][x] = GREY
     # The bottom-left pixel stays olive: it names the transparent colour.
     out[h - 1][0] = OLIVE

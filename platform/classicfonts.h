@@ -1,0 +1,17 @@
+#pragma once
+
+// The layouts name the classic UI fonts ("MS Sans Serif", "System"). Where
+// they are missing (always, on Linux) they map to metric-compatible fonts
+// that are installed, rather than to whatever the font matcher picks.
+
+#include <QFont>
+
+class QWidget;
+
+namespace ClassicFonts {
+
+QFont map(const QFont &font);
+// Maps the fonts a window and its controls were given by their layout.
+void apply(QWidget *window);
+
+} // namespace ClassicFonts
