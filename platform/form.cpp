@@ -44,6 +44,8 @@ QMdiSubWindow *Form::mdiFrame() const
 void Form::setModalResult(int result)
 {
     m_modalResult = result;
+    if (m_modalLoop && result != ModalResult::None)
+        m_modalLoop->quit();
 }
 
 int Form::showModal()
@@ -60,13 +62,12 @@ int Form::showModal()
     m_modalResult = ModalResult::None;
     showForm();
 
+    // Ends when the modal result is set, or when the program ends.
     QEventLoop loop;
-    QMetaObject::Connection quitOnHide;
-    while (m_modalResult == ModalResult::None) {
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
-        if (QCoreApplication::closingDown())
-            break;
-    }
+    m_modalLoop = &loop;
+    if (m_modalResult == ModalResult::None)
+        loop.exec();
+    m_modalLoop = nullptr;
 
     m_modal = false;
     disabler.release();
@@ -111,7 +112,7 @@ void Form::placeAtFirstShowing()
 void Form::closeForm()
 {
     if (m_modal) {
-        m_modalResult = ModalResult::Cancel;
+        setModalResult(ModalResult::Cancel);
         return;
     }
     if (QMdiSubWindow *frame = mdiFrame())
@@ -150,7 +151,7 @@ void Form::closeEvent(QCloseEvent *event)
 {
     if (m_modal) {
         event->ignore();
-        m_modalResult = ModalResult::Cancel;
+        setModalResult(ModalResult::Cancel);
         return;
     }
     if (!closeQuery()) {

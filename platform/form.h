@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QEventLoop;
 class QMdiSubWindow;
 
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -96,4 +97,5 @@ private:
     bool m_freed = false;
     int m_modalResult = ModalResult::None;
     QSize m_outerSize;
+    QEventLoop *m_modalLoop = nullptr;
 };
