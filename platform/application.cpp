@@ -118,12 +118,19 @@ int Application::run()
         return 0;
     m_mainForm->showNormal();
     m_mainForm->activateWindow();
-    return QApplication::exec();
+    m_running = true;
+    const int code = m_terminated ? 0 : QApplication::exec();
+    m_running = false;
+    return code;
 }
 
 void Application::terminate()
 {
-    QCoreApplication::exit(0);
+    m_terminated = true;
+    // Without a running loop (tests) there is nothing to end; exiting anyway
+    // would make every later loop return at once.
+    if (m_running)
+        QCoreApplication::exit(0);
 }
 
 MessageBoxResult Application::messageBox(const MessageBoxRequest &request)

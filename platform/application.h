@@ -49,6 +49,8 @@ public:
     int run();
     // Ends the message loop (and every nested one).
     void terminate();
+    // The program was told to end (tests run no message loop and look here).
+    bool terminated() const { return m_terminated; }
 
     // A message box owned by the application; the program's other windows are
     // disabled while it is shown.
@@ -82,5 +84,7 @@ private:
     std::unique_ptr<HintTracker> m_hintTracker;
     std::vector<std::unique_ptr<Form>> m_forms;
     Form *m_mainForm = nullptr;
+    bool m_running = false;
+    bool m_terminated = false;
     MessageBoxHook m_messageBoxHook;
 };
