@@ -5,6 +5,7 @@
 #include "application.h"
 #include "clock.h"
 #include "clockformat.h"
+#include "commandline.h"
 #include "dispatcher.h"
 #include "form2.h"
 #include "form3.h"
@@ -23,7 +24,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -167,9 +167,9 @@ void TMainForm::FormActivate()
     if (m_commandLineOpened)
         return;
     m_commandLineOpened = true;
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        m_files->OpenCommandLineReminder(arguments.at(1));
+    const QStringList arguments = CommandLine::arguments();
+    if (!arguments.isEmpty())
+        m_files->OpenCommandLineReminder(arguments.constFirst());
 }
 
 void TMainForm::FormCloseQuery(bool &canClose)

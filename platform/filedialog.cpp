@@ -15,19 +15,14 @@ FileDialog::Responder &responder()
     return theResponder;
 }
 
-// "Reminder Files|*.QKR" as a Qt name filter. File systems here tell case
-// apart, so the pattern matches the extension in either case.
+// "Reminder Files|*.QKR" as a Qt name filter. The dialog's listing ignores
+// case, so *.QKR lists a.qkr too.
 QString nameFilter(const QString &filter)
 {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     if (bar < 0)
         return QString();
-    const QString description = filter.left(bar);
-    const QString pattern = filter.mid(bar + 1);
-    QString patterns = pattern;
-    if (pattern.toLower() != pattern)
-        patterns += QLatin1Char(' ') + pattern.toLower();
-    return QStringLiteral("%1 (%2)").arg(description, patterns);
+    return QStringLiteral("%1 (%2)").arg(filter.left(bar), filter.mid(bar + 1));
 }
 } // namespace
 
@@ -36,6 +31,31 @@ FileDialog::FileDialog(FileDialogKind kind) : m_kind(kind) {}
 void FileDialog::setResponder(Responder r)
 {
     responder() = std::move(r);
+}
+
+void FileDialog::setUp(QFileDialog &dialog) const
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setOption(QFileDialog::ReadOnly, m_kind == FileDialogKind::Open);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (m_kind == FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    // An empty title keeps the dialog's own ("Open", "Save As").
+    if (!m_title.isEmpty())
+        dialog.setWindowTitle(m_title);
+    if (const QString filter = nameFilter(m_filter); !filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!m_fileName.isEmpty()) {
+        const QFileInfo info(m_fileName);
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
 }
 
 bool FileDialog::execute()
@@ -49,25 +69,8 @@ bool FileDialog::execute()
     }
 
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QFileDialog dialog(nullptr, m_title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setOption(QFileDialog::ReadOnly, m_kind == FileDialogKind::Open);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (m_kind == FileDialogKind::Open) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    }
-    if (const QString filter = nameFilter(m_filter); !filter.isEmpty())
-        dialog.setNameFilter(filter);
-    if (!m_fileName.isEmpty()) {
-        const QFileInfo info(m_fileName);
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    }
+    QFileDialog dialog;
+    setUp(dialog);
 
     WindowDisabler disabler(&dialog);
     QEventLoop loop;

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QFileDialog;
+
 enum class FileDialogKind { Open, Save };
 
 class FileDialog
@@ -30,6 +32,10 @@ public:
     // then the dialog's file name. An open dialog accepts only an existing
     // file; a save dialog replaces an existing one without asking.
     bool execute();
+
+    // Prepares a dialog as execute() shows it: title, filter, modes, and the
+    // proposed name. Tests look at it without showing it.
+    void setUp(QFileDialog &dialog) const;
 
     // Tests answer dialogs without showing them: return the chosen name, or
     // an empty text to cancel.

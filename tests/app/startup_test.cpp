@@ -1,0 +1,555 @@
+// The program's start and end: the settings read into the shared state, the
+// five long-lived windows, the first activation (splash screen, then the
+// reminder named on the command line), and the farewell on every way out.
+
+#include "aboutbox.h"
+#include "appfixture.h"
+#include "bitbtn.h"
+#include "commandline.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "localetimesettings.h"
+#include "mainform.h"
+#include "mainstate.h"
+#include "maskedit.h"
+#include "mdichild.h"
+#include "menuitem.h"
+#include "registrystore.h"
+#include "screen.h"
+#include "settingsstore.h"
+#include "startup.h"
+#include "timer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+// Readable failure messages.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString Farewell = QStringLiteral("VERSION 5.5 - 2 YEARS IN THE MAKING! THANK YOU!");
+const QString FarewellCaption = QStringLiteral("VERSION 5.5 FINAL VERSION!");
+
+// Runs a step inside the nested loop of a window's modal showing: the step is
+// posted when the window is shown, so the showing's own loop runs it.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(QWidget *window, std::function<void()> step) : m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+    }
+
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        Q_UNUSED(watched)
+        if (event->type() == QEvent::Show) {
+            ++shows;
+            QTimer::singleShot(0, this, [this] {
+                if (m_step)
+                    m_step();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+// Notes the order in which the program's windows first receive an event,
+// which is the order of their creation.
+class CreationOrder : public QObject
+{
+public:
+    CreationOrder() { qApp->installEventFilter(this); }
+    ~CreationOrder() override { qApp->removeEventFilter(this); }
+
+    QList<QObject *> forms;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        Q_UNUSED(event)
+        if (qobject_cast<Form *>(watched) && !forms.contains(watched))
+            forms.append(watched);
+        return false;
+    }
+};
+
+class StartupTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(files.isValid());
+        m_savedLocale = LocaleTimeSettings::current();
+        LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
+        CommandLine::setArguments(QStringList());
+        // As the program's entry does: only closing the main window ends the
+        // loop. Qt's own rule would also post a quit when the last window
+        // closes, which outlives the loop and ends every later one at once.
+        m_quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void TearDown() override
+    {
+        CommandLine::setArguments(std::nullopt);
+        AppFixture::TearDown();
+        QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
+        LocaleTimeSettings::setCurrent(m_savedLocale);
+    }
+
+    // The settings file as a previous run (or the user) left it: value lines
+    // of the section the program reads.
+    void storeSettings(const QByteArray &valueLines)
+    {
+        QFile file(settingsDir() + "/registry.reg");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n" + valueLines + "\r\n");
+    }
+
+    QString reminderFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    void start() { createLongLivedForms(*app); }
+
+    // A new run in the same settings folder: the windows and the shared state
+    // of the last one are gone.
+    void restart()
+    {
+        boxes.reset();
+        app.reset();
+        processEvents();
+        Main::reset();
+        app = std::make_unique<Application>();
+        boxes = std::make_unique<MessageBoxRecorder>(*app);
+    }
+
+    // The message loop shows the main window and it takes the focus: its
+    // first activation runs now.
+    static void showMainWindow()
+    {
+        MainForm->showNormal();
+        MainForm->activateWindow();
+        QApplication::setActiveWindow(MainForm);
+        processEvents();
+    }
+
+    bool helpItemEnabled() const { return MenuItem::enabled(MainForm->action("H1")); }
+
+    QTemporaryDir files;
+
+private:
+    LocaleTimeSettings m_savedLocale;
+    bool m_quitOnLastWindowClosed = true;
+};
+
+void expectFarewellOnly(const MessageBoxRecorder &boxes)
+{
+    ASSERT_EQ(boxes.boxes().size(), 1) << boxes.texts().join(" / ").toStdString();
+    const MessageBoxRequest &box = boxes.boxes().constFirst();
+    EXPECT_EQ(box.text, Farewell);
+    EXPECT_EQ(box.caption, FarewellCaption);
+    EXPECT_EQ(box.icon, MessageBoxIcon::None);
+    EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstStartWithoutSettingsUsesTheDefaultsAndCreatesTheStoreKey)
+{
+    start();
+    EXPECT_EQ(app->title(), "Kelvane");
+    EXPECT_EQ(Main::SplashSetting, 1);
+    EXPECT_EQ(Main::SecondsSetting, 1);
+    EXPECT_EQ(Main::SplashPending, 1);
+    EXPECT_EQ(Main::TimeDisplayFormat, "HH:NN:SS");
+    EXPECT_EQ(Main::BrowserName, "");
+    EXPECT_EQ(Main::BrowserPath, "");
+    EXPECT_EQ(Main::ActiveReminderCount, 0);
+    EXPECT_FALSE(helpItemEnabled());
+    EXPECT_EQ(MainForm->statusPanelText(1), "0");
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+
+    RegistryStore registry(settingsDir());
+    EXPECT_TRUE(registry.keyExists("KVNE")) << "opening the store creates its key";
+    EXPECT_FALSE(registry.keyExists("KVNE\\KVNE")) << "reading never creates the section";
+}
+
+TEST_F(StartupTest, StoredSettingsShapeTheRun)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray stored;
+        int splashPending;
+        QString format;
+        bool help;
+        QString browserName, browserPath;
+    };
+    const Case cases[] = {
+        {"splash off", "\"Splash\"=\"0\"", 0, "HH:NN:SS", false, "", ""},
+        {"seconds off", "\"TmeFmt\"=\"0\"", 1, "HH:NN", false, "", ""},
+        {"browser set", "\"Browser\"=\"/usr/bin/fox\"\r\n\"BName\"=\"Fox\"", 1, "HH:NN:SS", true,
+         "Fox", "/usr/bin/fox"},
+        {"browser stored empty", "\"Browser\"=\"\"\r\n\"BName\"=\"Fox\"", 1, "HH:NN:SS", false,
+         "Fox", ""},
+        {"all four", "\"Splash\"=\"0\"\r\n\"TmeFmt\"=\"0\"\r\n\"Browser\"=\"b\"\r\n\"BName\"=\"n\"",
+         0, "HH:NN", true, "n", "b"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        storeSettings(c.stored);
+        start();
+        EXPECT_EQ(Main::SplashPending, c.splashPending);
+        EXPECT_EQ(Main::TimeDisplayFormat, c.format);
+        EXPECT_EQ(helpItemEnabled(), c.help);
+        EXPECT_EQ(Main::BrowserName, c.browserName);
+        EXPECT_EQ(Main::BrowserPath, c.browserPath);
+        EXPECT_TRUE(boxes->boxes().isEmpty());
+    }
+}
+
+TEST_F(StartupTest, HelpItemFollowsTheBrowserAsTheRunStarted)
+{
+    start();
+    ASSERT_FALSE(helpItemEnabled());
+    // The Options dialog saves a browser path during the run.
+    SettingsStore store;
+    store.OpenSettings("KVNE");
+    store.WriteText("KVNE", "Browser", "/usr/bin/fox");
+    store.CloseSettings();
+    MainForm->UpdateMenuItems();
+    EXPECT_FALSE(helpItemEnabled()) << "until the next start";
+    EXPECT_EQ(Main::BrowserPath, "");
+
+    restart();
+    start();
+    EXPECT_TRUE(helpItemEnabled());
+}
+
+TEST_F(StartupTest, SettingsReadFailureEndsTheCreationHandlerAndTheProgramGoesOn)
+{
+    storeSettings("\"Splash\"=\"1\"\r\n\"TmeFmt\"=dword:00000001\r\n"
+                  "\"BName\"=\"Fox\"\r\n\"Browser\"=\"/usr/bin/fox\"");
+    CommandLine::setArguments(QStringList{reminderFile("a.QKR", "After the report\r\n")});
+    start();
+
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    const MessageBoxRequest &report = boxes->boxes().constFirst();
+    EXPECT_EQ(report.text, "Invalid data type for 'TmeFmt'.");
+    EXPECT_EQ(report.caption, "Kelvane");
+    EXPECT_EQ(report.icon, MessageBoxIcon::Stop);
+    EXPECT_EQ(report.buttons, MessageBoxButtons::Ok);
+
+    EXPECT_EQ(Main::SplashSetting, 1) << "read before the failure";
+    EXPECT_EQ(Main::SecondsSetting, 0);
+    EXPECT_EQ(Main::BrowserName, "");
+    EXPECT_EQ(Main::BrowserPath, "");
+    EXPECT_EQ(Main::SplashPending, 0) << "no splash screen although Splash is on";
+    EXPECT_EQ(Main::TimeDisplayFormat, "");
+    EXPECT_FALSE(helpItemEnabled());
+    EXPECT_EQ(MainForm->statusPanelText(1), "0") << "set before the settings were read";
+    for (Form *form : std::initializer_list<Form *>{MainForm, AboutBox, Form1, Form2, Form3})
+        EXPECT_NE(form, nullptr) << "every window is still created";
+
+    WhenShown splash(Form2, {});
+    showMainWindow();
+    EXPECT_EQ(splash.shows, 0);
+    EXPECT_TRUE(MainForm->isVisible());
+    ASSERT_EQ(MainForm->reminderWindows().size(), 1) << "the activation goes on as usual";
+    EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "After the report");
+    clock->advance(1000);
+    EXPECT_NE(MainForm->statusPanelText(0), "") << "the clock shows the general rendering";
+}
+
+TEST_F(StartupTest, FiveWindowsAreCreatedInOrderAndStayHidden)
+{
+    std::optional<CreationOrder> order;
+    order.emplace();
+    start();
+    const QList<QObject *> created = order->forms;
+    order.reset();
+
+    QStringList classes;
+    for (QObject *form : created)
+        classes << form->metaObject()->className();
+    EXPECT_EQ(classes, QStringList({"TMainForm", "TAboutBox", "TForm1", "TForm2", "TForm3"}));
+    const QList<QObject *> references = {MainForm, AboutBox, Form1, Form2, Form3};
+    EXPECT_EQ(created, references) << "each reference names its window";
+    EXPECT_EQ(app->mainForm(), MainForm);
+
+    struct Window
+    {
+        Form *form;
+        const char *caption;
+        QSize size; // empty: the system chooses
+    };
+    const Window windows[] = {
+        {MainForm, "Kelvane", {}},
+        {AboutBox, "About", {298, 213}},
+        {Form1, "Reminder From Kelvane", {427, 175}},
+        {Form2, "Kelvane", {427, 273}},
+        {Form3, "Kelvane Options!", {427, 100}},
+    };
+    for (const Window &w : windows) {
+        ASSERT_NE(w.form, nullptr) << w.caption;
+        SCOPED_TRACE(w.form->metaObject()->className());
+        EXPECT_EQ(w.form->windowTitle(), w.caption);
+        if (!w.size.isEmpty()) {
+            EXPECT_EQ(w.form->size(), w.size);
+        }
+        EXPECT_FALSE(w.form->isVisible()) << "nothing shows before the message loop";
+    }
+}
+
+TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminderOpens)
+{
+    // The splash timer counts from the splash screen's creation, so a late
+    // first activation leaves it up for the rest of the 5000 ms cadence.
+    struct Case
+    {
+        qint64 delayBeforeActivation, shownFor;
+    };
+    const Case cases[] = {{0, 5000}, {3000, 2000}, {7000, 3000}, {10000, 5000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.delayBeforeActivation);
+        restart();
+        CommandLine::setArguments(
+            QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n"), "ignored"});
+        start();
+        clock->advance(c.delayBeforeActivation);
+
+        std::optional<int> windowsWhileShown;
+        bool mainEnabledWhileShown = true;
+        bool upUntilTheLastMoment = false;
+        int resultAtTheTick = ModalResult::None;
+        WhenShown splash(Form2, [&] {
+            windowsWhileShown = int(MainForm->reminderWindows().size());
+            mainEnabledWhileShown = MainForm->isEnabled();
+            clock->advance(c.shownFor - 1);
+            upUntilTheLastMoment = Form2->isShownModal() && Form2->modalResult() == 0;
+            clock->advance(1);
+            resultAtTheTick = Form2->modalResult();
+        });
+        showMainWindow();
+
+        EXPECT_EQ(splash.shows, 1);
+        EXPECT_EQ(windowsWhileShown, 0) << "the reminder opens only after the splash screen";
+        EXPECT_FALSE(mainEnabledWhileShown);
+        EXPECT_TRUE(upUntilTheLastMoment);
+        EXPECT_EQ(resultAtTheTick, ModalResult::Cancel) << "its timer closed it";
+        EXPECT_FALSE(Form2->isVisible());
+        EXPECT_TRUE(MainForm->isEnabled());
+        EXPECT_EQ(Main::SplashPending, 0);
+
+        ASSERT_EQ(MainForm->reminderWindows().size(), 1) << "only the first argument is used";
+        TMDIChild *reminder = MainForm->reminderWindows().constFirst();
+        EXPECT_EQ(reminder->windowTitle(), "Lunch");
+        EXPECT_EQ(reminder->timeField()->reminderTimeText(), "12:30:00PM");
+        EXPECT_FALSE(reminder->armed());
+        EXPECT_TRUE(boxes->boxes().isEmpty());
+
+        // Later ticks find the splash screen hidden and change nothing.
+        clock->advance(20000);
+        EXPECT_EQ(splash.shows, 1);
+        EXPECT_EQ(MainForm->reminderWindows().size(), 1);
+    }
+}
+
+TEST_F(StartupTest, WithoutSplashTheCommandLineReminderOpensAtOnce)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    CommandLine::setArguments(QStringList{reminderFile("tea.QKR", "Tea\r\n04:00:00PM\r\n")});
+    start();
+    WhenShown splash(Form2, {});
+    showMainWindow();
+    EXPECT_EQ(splash.shows, 0);
+    ASSERT_EQ(MainForm->reminderWindows().size(), 1);
+    EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "Tea");
+
+    clock->advance(60000);
+    EXPECT_EQ(splash.shows, 0) << "its timer ticks without effect";
+}
+
+TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    CommandLine::setArguments(QStringList{files.filePath("missing.QKR")});
+    start();
+    showMainWindow();
+
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes().constFirst().text, "File not found.");
+    EXPECT_EQ(boxes->boxes().constFirst().caption, "Kelvane");
+    EXPECT_EQ(boxes->boxes().constFirst().icon, MessageBoxIcon::Stop);
+    EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
+    EXPECT_FALSE(app->terminated());
+
+    MainForm->action("FileNewItem")->trigger();
+    processEvents();
+    EXPECT_EQ(MainForm->reminderWindows().size(), 1) << "the program goes on";
+    EXPECT_EQ(boxes->boxes().size(), 1) << "reported once, at the first activation";
+}
+
+TEST_F(StartupTest, ModalWindowsAndLaterActivationsShowNoSecondSplashOrReminder)
+{
+    CommandLine::setArguments(QStringList{reminderFile("walk.QKR", "Walk\r\n")});
+    start();
+    WhenShown splash(Form2, [this] { clock->advance(5000); });
+    showMainWindow();
+    ASSERT_EQ(splash.shows, 1);
+    ASSERT_EQ(MainForm->reminderWindows().size(), 1);
+    Form *const record = Screen::instance()->activeForm();
+    ASSERT_EQ(record, MainForm->reminderWindows().constFirst());
+
+    // About box closed by its OK button, the Options dialog by its close
+    // operation, a real message box by its OK button.
+    WhenShown about(AboutBox, [] { AboutBox->findChild<QPushButton *>("OKButton")->click(); });
+    MainForm->action("HelpAboutItem")->trigger();
+    processEvents();
+    WhenShown options(Form3, [] { Form3->closeForm(); });
+    MainForm->action("MainOptions1")->trigger();
+    processEvents();
+    boxes.reset();
+    QTimer::singleShot(0, app.get(), [] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                box->button(QMessageBox::Ok)->click();
+        }
+    });
+    app->messageBox("A message", "A caption");
+    boxes = std::make_unique<MessageBoxRecorder>(*app);
+    processEvents();
+
+    EXPECT_EQ(about.shows, 1);
+    EXPECT_EQ(options.shows, 1);
+    EXPECT_FALSE(AboutBox->isVisible());
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(splash.shows, 1);
+    EXPECT_EQ(MainForm->reminderWindows().size(), 1);
+    EXPECT_EQ(Screen::instance()->activeForm(), record)
+        << "each modal window hands the record back";
+
+    // With the last reminder window gone, the focus coming back activates
+    // the main window again: the command-line reminder is not reopened.
+    MainForm->action("FileCloseItem")->trigger();
+    processEvents();
+    showMainWindow();
+    EXPECT_EQ(Screen::instance()->activeForm(), MainForm) << "a later activation happened";
+    EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
+    EXPECT_EQ(splash.shows, 1);
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
+
+TEST_F(StartupTest, EveryWayOfClosingShowsTheFarewellAndEndsTheProgram)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"File > Exit", [] { MainForm->action("FileExitItem")->trigger(); }},
+        {"tool bar exit button",
+         [] { qobject_cast<QAbstractButton *>(MainForm->control("ExitBtn"))->click(); }},
+        {"close box", [] { MainForm->close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        storeSettings("\"Splash\"=\"0\"");
+        start();
+        showMainWindow();
+        // An armed reminder and an unsaved one are discarded without a question.
+        MainForm->FileNewItemClick();
+        MainForm->FileNewItemClick();
+        processEvents();
+        MainForm->reminderWindows().constFirst()->okButton()->click();
+        ASSERT_EQ(Main::ActiveReminderCount, 1);
+
+        c.close();
+        processEvents();
+        expectFarewellOnly(*boxes);
+        EXPECT_TRUE(app->terminated());
+    }
+}
+
+TEST_F(StartupTest, SessionEndingRunsTheSameCloseQuery)
+{
+    auto *session = qApp->findChild<QSessionManager *>();
+    if (!session)
+        GTEST_SKIP() << "this Qt has no session manager";
+    storeSettings("\"Splash\"=\"0\"");
+    start();
+    showMainWindow();
+    MainForm->FileNewItemClick();
+    processEvents();
+    MainForm->reminderWindows().constFirst()->okButton()->click();
+
+    Q_EMIT qApp->commitDataRequest(*session);
+    processEvents();
+    expectFarewellOnly(*boxes);
+}
+
+// The whole run through the real message loop: it shows and activates the
+// main window, the splash screen comes and goes, the command-line reminder
+// opens, and closing the main window ends the loop.
+TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
+{
+    CommandLine::setArguments(QStringList{reminderFile("run.QKR", "Run\r\n06:00:00AM\r\n")});
+    start();
+    WhenShown splash(Form2, [this] { clock->advance(5000); });
+    bool closeAsked = false;
+    QObject script; // ends the connection with the test
+    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &script, [&] {
+        if (closeAsked)
+            return;
+        closeAsked = true;
+        QTimer::singleShot(0, MainForm, [] { MainForm->action("FileExitItem")->trigger(); });
+    });
+    // Only a broken run gets here: the loop would otherwise never end.
+    QObject guard;
+    QTimer::singleShot(30000, &guard, [] {
+        ADD_FAILURE() << "the message loop did not end";
+        QCoreApplication::exit(1);
+    });
+
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(splash.shows, 1);
+    ASSERT_EQ(MainForm->reminderWindows().size(), 1);
+    EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "Run");
+    expectFarewellOnly(*boxes);
+    EXPECT_TRUE(app->terminated());
+}
