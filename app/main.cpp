@@ -8,7 +8,6 @@
 int main(int argc, char **argv)
 {
     QApplication qtApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
     Application application;

@@ -63,6 +63,9 @@ MessageBoxResult fromQt(int button)
 Application::Application()
 {
     theApplication = this;
+    // The program ends when its main window closes, not when its last
+    // visible window does (the notice may be the last one showing).
+    QApplication::setQuitOnLastWindowClosed(false);
     m_screen = std::make_unique<Screen>();
     m_hintTracker = std::make_unique<HintTracker>();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });

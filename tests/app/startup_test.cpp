@@ -108,18 +108,12 @@ protected:
         m_savedLocale = LocaleTimeSettings::current();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         CommandLine::setArguments(QStringList());
-        // As the program's entry does: only closing the main window ends the
-        // loop. Qt's own rule would also post a quit when the last window
-        // closes, which outlives the loop and ends every later one at once.
-        m_quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
-        QGuiApplication::setQuitOnLastWindowClosed(false);
     }
 
     void TearDown() override
     {
         CommandLine::setArguments(std::nullopt);
         AppFixture::TearDown();
-        QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
         LocaleTimeSettings::setCurrent(m_savedLocale);
     }
 
@@ -171,7 +165,6 @@ protected:
 
 private:
     LocaleTimeSettings m_savedLocale;
-    bool m_quitOnLastWindowClosed = true;
 };
 
 void expectFarewellOnly(const MessageBoxRecorder &boxes)
