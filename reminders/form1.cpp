@@ -1,11 +1,11 @@
 #include "form1.h"
 #include "ui_form1.h"
 
-#include "dispatcher.h"
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+
+#include "dispatcher.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -14,8 +14,8 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
     setFixedSize(427, 175);
     setPosition(FormPosition::ScreenCenter);
     // The memo shows its text on the menu colour, like a label.
@@ -39,13 +39,14 @@ void TForm1::Button1Click()
 
 void TForm1::showReminder(const QString &message)
 {
-    if (isVisible() && m_undismissed)
+    // Shown means not dismissed yet: "&Thank You" is the only way it hides.
+    if (isVisible())
         m_lines.append(message);
     else
         m_lines = QStringList{message};
     setMemoLines(m_lines);
-    m_undismissed = true;
     showForm();
+    Q_EMIT reminderShown(message);
 }
 
 void TForm1::setMemoLines(const QStringList &lines)
@@ -57,13 +58,10 @@ void TForm1::setMemoLines(const QStringList &lines)
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
-}
-
-void TForm1::hideEvent(QHideEvent *event)
-{
-    // Dismissed: the next due message starts afresh (the text stays until then).
-    m_undismissed = false;
-    Form::hideEvent(event);
+    // One message shows as the layout has it, cut off at the foot; added
+    // messages may need a scroll bar so that none is hidden.
+    ui->Memo1->setVerticalScrollBarPolicy(lines.size() > 1 ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
 }
 
 QString TForm1::memoText() const

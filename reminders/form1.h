@@ -34,15 +34,15 @@ public:
     QTextEdit *memo() const;
     QWidget *thankYouButton() const;
 
-protected:
-    void hideEvent(QHideEvent *event) override;
+Q_SIGNALS:
+    // A message has reached the user (after it is written and shown).
+    void reminderShown(const QString &message);
 
 private:
     void setMemoLines(const QStringList &lines);
 
     std::unique_ptr<Ui::Form1> ui;
     QStringList m_lines;
-    bool m_undismissed = false;
 };
 
 extern TForm1 *Form1;

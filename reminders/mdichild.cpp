@@ -1,36 +1,55 @@
 #include "mdichild.h"
 #include "ui_mdichild.h"
 
+#include <algorithm>
+#include <limits>
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFont>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+
 #include "bitbtn.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "form1.h"
 #include "hint.h"
-#include "localetimesettings.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderhost.h"
 #include "timer.h"
 #include "timetext.h"
 
-#include <QFont>
-#include <QLineEdit>
-
 namespace {
+constexpr qint64 SecondsPerDay = 24 * 60 * 60;
 // A tick looks back over the seconds it missed, but never more than a day.
-constexpr qint64 MaxCatchUpSeconds = 24 * 60 * 60;
+constexpr qint64 MaxCatchUpSeconds = SecondsPerDay;
 
-// Every armed window asks for the same second at each tick: convert it once.
-TimeOfDay localTimeOfDay(qint64 secondSinceEpoch)
+qint64 floorMod(qint64 value, qint64 divisor)
 {
-    static qint64 cachedSecond = -1;
-    static TimeOfDay cached;
-    if (secondSinceEpoch != cachedSecond) {
-        const QTime time = QDateTime::fromSecsSinceEpoch(secondSinceEpoch).time();
-        cached = TimeOfDay{time.hour(), time.minute(), time.second(), 0};
-        cachedSecond = secondSinceEpoch;
+    const qint64 rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+// The local zone's offset from UTC at a second. Zones change their offset on
+// whole minutes only, and every armed window asks at each tick, so the answer
+// is kept for the minute (a local-time conversion asks the system each time).
+int utcOffsetAt(qint64 secondSinceEpoch)
+{
+    static qint64 cachedMinute = std::numeric_limits<qint64>::min();
+    static int cachedOffset = 0;
+    const qint64 minute = (secondSinceEpoch - floorMod(secondSinceEpoch, 60)) / 60;
+    if (minute != cachedMinute) {
+        cachedOffset = QDateTime::fromSecsSinceEpoch(minute * 60).offsetFromUtc();
+        cachedMinute = minute;
     }
-    return cached;
+    return cachedOffset;
+}
+
+TimeOfDay timeOfDayAt(int secondOfDay)
+{
+    return TimeOfDay{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0};
 }
 } // namespace
 
@@ -52,6 +71,10 @@ TMDIChild::TMDIChild(QWidget *parent)
     connect(ui->BitBtn1, &QPushButton::clicked, this, handler(this, &TMDIChild::BitBtn1Click));
     connect(ui->BitBtn2, &QPushButton::clicked, this, handler(this, &TMDIChild::BitBtn2Click));
     connect(ui->BitBtn3, &QPushButton::clicked, this, handler(this, &TMDIChild::BitBtn3Click));
+    // The due seconds are worked out again only when the time text or the
+    // rules that read it change, not at every tick.
+    connect(ui->MaskEdit1, &QLineEdit::textChanged, this, [this] { forgetDueSeconds(); });
+    LocaleTimeSettings::onChange(this, [this] { forgetDueSeconds(); });
 
     Dispatcher::run([this] { FormCreate(); });
 }
@@ -61,6 +84,27 @@ TMDIChild::~TMDIChild() = default;
 void TMDIChild::FormCreate()
 {
     setOuterSize(194, 185);
+}
+
+bool TMDIChild::event(QEvent *event)
+{
+    // Whichever workspace takes the window, its frame is fixed in size and has
+    // no maximize box.
+    if (event->type() == QEvent::ParentChange)
+        fitFrame();
+    return Form::event(event);
+}
+
+void TMDIChild::fitFrame()
+{
+    QMdiSubWindow *frame = mdiFrame();
+    if (!frame)
+        return;
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
+    if (outerSize().isValid())
+        frame->setFixedSize(outerSize());
 }
 
 void TMDIChild::setActiveReminderCount(int count)
@@ -74,7 +118,7 @@ void TMDIChild::BitBtn1Click()
 {
     m_timer1->setEnabled(true);
     m_lastCheckedSecond = Clock::instance().msecsSinceEpoch() / 1000;
-    m_hasReportedText = false;
+    m_conversionFailed = false;
     setActiveReminderCount(Main::ActiveReminderCount + 1);
     ui->BitBtn1->setEnabled(false);
     ui->BitBtn2->setEnabled(true);
@@ -91,30 +135,75 @@ void TMDIChild::BitBtn2Click()
 void TMDIChild::Timer1Timer()
 {
     const qint64 now = Clock::instance().msecsSinceEpoch() / 1000;
-    const QString text = ui->MaskEdit1->reminderTimeText();
-
     // The clock was set back: this second comes again and is checked again.
     if (now < m_lastCheckedSecond)
         m_lastCheckedSecond = now - 1;
+    // Every second since the last one checked, so a late tick or a sleep of
+    // the machine loses no reminder; a second is never checked twice.
     const qint64 first = std::max(m_lastCheckedSecond + 1, now - MaxCatchUpSeconds + 1);
     if (first > now)
-        return; // a second is never checked twice
+        return;
     m_lastCheckedSecond = now;
 
-    if (m_hasReportedText && text == m_reportedText)
+    if (m_conversionFailed)
         return; // reported already; the user is correcting it or will cancel
-    // Marked before the test: a conversion error leaves it set, so the ticks
-    // that come while the report is open (and after) do not report it again.
-    m_reportedText = text;
-    m_hasReportedText = true;
-    const LocaleTimeSettings &locale = LocaleTimeSettings::current();
-    bool due = false;
-    for (qint64 second = first; second <= now && !due; ++second)
-        due = IsReminderDue(localTimeOfDay(second), text, locale);
-    m_hasReportedText = false;
+    if (!m_due) {
+        // Marked before the conversion: its error leaves the mark, so the
+        // ticks that come while the report is open (and after) do not report
+        // it again.
+        m_conversionFailed = true;
+        m_due = dueSecondsOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current());
+        m_conversionFailed = false;
+    }
+    const DueSeconds &due = *m_due;
 
-    if (due && Form1)
+    // The local time of day runs evenly between changes of the zone's offset
+    // (daylight saving); a day holds at most one such change.
+    const int offsetAtFirst = utcOffsetAt(first);
+    const int offsetAtNow = utcOffsetAt(now);
+    qint64 lastBeforeChange = now;
+    if (offsetAtFirst != offsetAtNow) {
+        qint64 after = now;
+        lastBeforeChange = first;
+        while (after - lastBeforeChange > 1) {
+            const qint64 middle = lastBeforeChange + (after - lastBeforeChange) / 2;
+            (utcOffsetAt(middle) == offsetAtFirst ? lastBeforeChange : after) = middle;
+        }
+    }
+    const auto dueBetween = [&due](qint64 fromLocal, qint64 toLocal) {
+        if (fromLocal > toLocal)
+            return false;
+        for (int i = 0; i < due.count; ++i) {
+            if (fromLocal + floorMod(due.seconds[i] - fromLocal, SecondsPerDay) <= toLocal)
+                return true;
+        }
+        return false;
+    };
+    const bool isDue = dueBetween(first + offsetAtFirst, lastBeforeChange + offsetAtFirst) ||
+                       dueBetween(lastBeforeChange + 1 + offsetAtNow, now + offsetAtNow);
+
+    if (isDue && Form1)
         Form1->showReminder(ui->Edit1->text());
+}
+
+TMDIChild::DueSeconds TMDIChild::dueSecondsOf(const QString &text, const LocaleTimeSettings &locale)
+{
+    // The due test itself decides; only the time and the same time twelve
+    // hours on can pass it (their renderings agree when AM and PM do).
+    const int second = ParseTimeOfDay(text, locale).secondOfDay();
+    DueSeconds due;
+    for (const int candidate : {second, (second + 12 * 60 * 60) % int(SecondsPerDay)}) {
+        if (IsReminderDue(timeOfDayAt(candidate), text, locale) &&
+            std::find(due.seconds, due.seconds + due.count, candidate) == due.seconds + due.count)
+            due.seconds[due.count++] = candidate;
+    }
+    return due;
+}
+
+void TMDIChild::forgetDueSeconds()
+{
+    m_due.reset();
+    m_conversionFailed = false;
 }
 
 void TMDIChild::BitBtn3Click()

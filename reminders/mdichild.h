@@ -4,11 +4,15 @@
 // armed, every tick of its timer runs the due test, and in the due second the
 // message goes to the shared notice window. It stays armed for the next day.
 
+#include <memory>
+#include <optional>
+
+#include <QString>
+
 #include "ansitext.h"
 #include "form.h"
 
-#include <QDateTime>
-#include <memory>
+struct LocaleTimeSettings;
 
 namespace Ui {
 class MDIChild;
@@ -51,9 +55,20 @@ public:
 
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }
+    bool event(QEvent *event) override;
 
 private:
+    // The seconds of the day at which a time text is due.
+    struct DueSeconds
+    {
+        int count = 0;
+        int seconds[2] = {};
+    };
+
     void setActiveReminderCount(int count);
+    void fitFrame();
+    static DueSeconds dueSecondsOf(const QString &text, const LocaleTimeSettings &locale);
+    void forgetDueSeconds();
     QByteArray messageBytes() const;
     QByteArray timeBytes() const;
 
@@ -63,8 +78,11 @@ private:
     AnsiText m_loadedTime;
     // The last second (since the epoch) that the due test has looked at.
     qint64 m_lastCheckedSecond = 0;
-    // A time text whose conversion error has been reported: not reported
-    // again until the text changes or the window is armed anew.
-    QString m_reportedText;
-    bool m_hasReportedText = false;
+    // The due seconds of the time text as it is now; none until a tick needs
+    // them after a change.
+    std::optional<DueSeconds> m_due;
+    // The conversion of the time text failed and was reported: not reported
+    // again until the text (or the locale's rules) change or the window is
+    // armed anew.
+    bool m_conversionFailed = false;
 };

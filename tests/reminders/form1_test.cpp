@@ -1,0 +1,186 @@
+// The reminder notice window: its layout and kind, where it shows, how it is
+// dismissed, messages that come while it is shown, and what assistive
+// technology reads of it.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QApplication>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "form1.h"
+#include "reminderfixture.h"
+
+namespace {
+
+class NoticeWindowTest : public ReminderFixture
+{
+protected:
+    QPushButton *thankYou() const { return qobject_cast<QPushButton *>(notice->thankYouButton()); }
+
+    // A due reminder arrives and the events it causes are handled.
+    void remind(const QString &message)
+    {
+        notice->showReminder(message);
+        processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(NoticeWindowTest, LayoutAndWindowKind)
+{
+    EXPECT_FALSE(notice->isVisible()) << "shown before any reminder";
+    EXPECT_EQ(notice->windowTitle(), "Reminder From Kelvane");
+    const Qt::WindowFlags flags = notice->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(notice->size(), QSize(427, 175));
+    EXPECT_EQ(notice->minimumSize(), QSize(427, 175)) << "resizable";
+    EXPECT_EQ(notice->maximumSize(), QSize(427, 175)) << "resizable";
+
+    QTextEdit *memo = notice->memo();
+    EXPECT_EQ(QRect(memo->mapTo(notice.get(), QPoint(0, 0)), memo->size()), QRect(0, 0, 427, 145));
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(memo->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+
+    QPushButton *button = thankYou();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(QRect(button->mapTo(notice.get(), QPoint(0, 0)), button->size()),
+              QRect(168, 150, 75, 25));
+    EXPECT_EQ(button->text(), "&Thank You");
+    EXPECT_FALSE(button->isDefault());
+    QStringList order;
+    for (QWidget *w = memo; order.size() < 2; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && notice->isAncestorOf(w))
+            order << w->objectName();
+    }
+    EXPECT_EQ(order, QStringList({"Memo1", "Button1"}));
+}
+
+TEST_F(NoticeWindowTest, CentredAtTheFirstShowingThenWhereItWasLeft)
+{
+    remind(QStringLiteral("Call the bank"));
+    ASSERT_TRUE(notice->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect outer = notice->frameGeometry();
+    const QPoint centred(screen.left() + std::max(0, (screen.width() - outer.width()) / 2),
+                         screen.top() + std::max(0, (screen.height() - outer.height()) / 2));
+    // The frame's width is known only once the window is on screen, so the
+    // placement may be off by that much.
+    const int frameWidth = outer.width() - notice->width();
+    EXPECT_LE(std::abs(outer.left() - centred.x()), frameWidth) << outer.left();
+    EXPECT_LE(std::abs(outer.top() - centred.y()), frameWidth) << outer.top();
+    EXPECT_EQ(QApplication::activeWindow(), notice.get());
+    EXPECT_EQ(QApplication::focusWidget(), thankYou()) << "\"&Thank You\" is not focused";
+
+    // The user drags it elsewhere and dismisses it; it comes back there.
+    notice->move(30, 40);
+    const QPoint left = notice->frameGeometry().topLeft();
+    notice->Button1Click();
+    processEvents();
+    EXPECT_FALSE(notice->isVisible());
+    remind(QStringLiteral("Feed the cat"));
+    EXPECT_EQ(notice->frameGeometry().topLeft(), left);
+    EXPECT_EQ(notice->memoText(), "Feed the cat");
+}
+
+TEST_F(NoticeWindowTest, EnterSpaceOrAltTDismissAndTheTextStays)
+{
+    struct Row
+    {
+        const char *how;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "\r"},
+        {"Space", Qt::Key_Space, Qt::NoModifier, " "},
+        {"Alt+T", Qt::Key_T, Qt::AltModifier, ""},
+    };
+    for (const Row &row : rows) {
+        const QString message = QStringLiteral("Dismissed by ") + QLatin1String(row.how);
+        remind(message);
+        ASSERT_EQ(QApplication::focusWidget(), thankYou()) << row.how;
+        Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
+        processEvents();
+        EXPECT_FALSE(notice->isVisible()) << row.how;
+        EXPECT_EQ(notice->memoText(), message) << "dismissing changed the text";
+    }
+}
+
+TEST_F(NoticeWindowTest, AMessageDueWhileShownIsAddedBelowWithoutMovingOrActivatingIt)
+{
+    remind(QStringLiteral("Call the bank"));
+    const QPoint shownAt = notice->frameGeometry().topLeft();
+    Input::activate(host->area());
+    ASSERT_EQ(QApplication::activeWindow(), host->area());
+
+    remind(QStringLiteral("Feed the cat"));
+    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+    EXPECT_EQ(notice->frameGeometry().topLeft(), shownAt) << "moved";
+    EXPECT_EQ(QApplication::activeWindow(), host->area()) << "took the focus";
+    for (QTextBlock block = notice->memo()->document()->begin(); block.isValid();
+         block = block.next())
+        EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter)
+            << block.text().toStdString() << " is not centred";
+
+    // Dismissed: the next message starts afresh.
+    notice->Button1Click();
+    remind(QString());
+    EXPECT_EQ(notice->memoText(), "") << "an empty message shows an empty area";
+    remind(QStringLiteral("Water the plants"));
+    EXPECT_EQ(notice->memoText(), "\nWater the plants");
+}
+
+TEST_F(NoticeWindowTest, AScrollBarOnlyWhenAddedMessagesDoNotFit)
+{
+    QScrollBar *bar = notice->memo()->verticalScrollBar();
+    // One message alone is cut off at the foot of the area, as always.
+    remind(QStringLiteral("A message much longer than the window is wide. ").repeated(40));
+    EXPECT_FALSE(bar->isVisible()) << "a scroll bar for a single message";
+    notice->Button1Click();
+
+    remind(QStringLiteral("First"));
+    remind(QStringLiteral("Second"));
+    EXPECT_FALSE(bar->isVisible()) << "a scroll bar for two short lines";
+    for (int i = 3; i <= 20; ++i)
+        remind(QStringLiteral("Message %1").arg(i));
+    EXPECT_TRUE(bar->isVisible()) << "20 lines do not fit in 145 pixels";
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(notice->memoText().count(QLatin1Char('\n')), 19);
+}
+
+TEST_F(NoticeWindowTest, AssistiveTechnologyReadsTheMessage)
+{
+    remind(QStringLiteral("Call the bank"));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(notice.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), "Reminder From Kelvane");
+
+    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(notice->memo());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->state().readOnly);
+    QAccessibleTextInterface *text = memo->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "Call the bank");
+
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(thankYou());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), "Thank You");
+    EXPECT_EQ(button->role(), QAccessible::Button);
+}

@@ -1,0 +1,614 @@
+// The reminder window: its layout, arming and disarming with the count in the
+// status bar, the ticks that fire it every day (late ticks, sleeps, clock
+// changes and daylight saving included), its error reports, SAVE and closing.
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <utility>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "bitbtn.h"
+#include "form1.h"
+#include "hint.h"
+#include "mainstate.h"
+#include "maskedit.h"
+#include "mdichild.h"
+#include "reminderfixture.h"
+#include "timer.h"
+
+namespace {
+
+const QString CheckMessage =
+    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+
+class ReminderWindowTest : public ReminderFixture
+{
+protected:
+    static QString at(const QDateTime &time)
+    {
+        return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    QStringList noticeTimes() const
+    {
+        QStringList times;
+        for (const Notice &n : notices)
+            times.append(at(n.at));
+        return times;
+    }
+    // "2000-01-01 22:30:00" style, `days` after the first day.
+    static QString day(int days, const char *time)
+    {
+        return QDate(2000, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd ")) +
+               QLatin1String(time);
+    }
+};
+
+QString accessibleName(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+TEST_F(ReminderWindowTest, NewWindowHasTheLayoutsControlsAndFrame)
+{
+    TMDIChild *window = newWindow();
+    EXPECT_EQ(window->windowTitle(), "ReminderSet");
+    EXPECT_FALSE(window->armed());
+    EXPECT_EQ(window->timer1()->interval(), 1000);
+
+    struct Row
+    {
+        const char *name;
+        QRect geometry;
+        const char *caption;
+        bool enabled;
+        const char *accessibleName;
+    };
+    const Row rows[] = {
+        {"Label1", {12, 6, 158, 32}, "Reminder Time(12 Hour Clock):-", true, nullptr},
+        {"MaskEdit1", {47, 42, 85, 24}, "__:__:____", true, "Reminder Time(12 Hour Clock):-"},
+        {"BitBtn1", {6, 114, 75, 25}, "&Ok", true, "Ok"},
+        {"Edit1", {30, 86, 121, 24}, "", true, "Reminder Message:-"},
+        {"Label2", {22, 70, 135, 16}, "Reminder Message:-", true, nullptr},
+        {"BitBtn2", {108, 114, 75, 25}, "&Cancel!", false, "Cancel!"},
+        {"BitBtn3", {56, 144, 75, 17}, "SAVE", true, "SAVE"},
+    };
+    for (const Row &row : rows) {
+        auto *control = window->findChild<QWidget *>(QLatin1String(row.name));
+        ASSERT_NE(control, nullptr) << row.name;
+        const QRect placed(control->mapTo(window, QPoint(0, 0)), control->size());
+        EXPECT_EQ(placed, row.geometry) << row.name;
+        QString caption;
+        if (auto *label = qobject_cast<QLabel *>(control))
+            caption = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            caption = button->text();
+        else if (auto *edit = qobject_cast<QLineEdit *>(control))
+            caption = edit->displayText();
+        EXPECT_EQ(caption, row.caption) << row.name;
+        EXPECT_EQ(control->isEnabled(), row.enabled) << row.name;
+        if (row.accessibleName) {
+            EXPECT_EQ(accessibleName(control), row.accessibleName) << row.name;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+            EXPECT_EQ(iface->state().disabled, !row.enabled) << row.name;
+        }
+    }
+    EXPECT_EQ(window->timeField()->reminderTimeText(), "  :  :    ");
+    EXPECT_EQ(Hint::of(window->timeField()), "USE 12 Hour clock!");
+    EXPECT_EQ(window->timeField()->toolTip(), "USE 12 Hour clock!");
+
+    // Tab goes through the controls in the layout's order.
+    QStringList order;
+    QWidget *w = window->timeField();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && window->isAncestorOf(w))
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != window->timeField());
+    EXPECT_EQ(order, QStringList({"MaskEdit1", "BitBtn1", "Edit1", "BitBtn2", "BitBtn3"}));
+
+    // In the workspace: fixed at 194 x 185 outside, no maximize box.
+    QMdiSubWindow *frame = window->mdiFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(194, 185));
+    EXPECT_EQ(frame->minimumSize(), QSize(194, 185));
+    EXPECT_EQ(frame->maximumSize(), QSize(194, 185));
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(accessibleName(frame), "ReminderSet");
+}
+
+TEST_F(ReminderWindowTest, OkArmsCancelDisarmsAndPanelOneCountsTheArmedWindows)
+{
+    TMDIChild *first = newWindow();
+    TMDIChild *second = newWindow();
+    struct Step
+    {
+        TMDIChild *window;
+        BitBtn *(TMDIChild::*button)() const;
+        const char *panel;
+        bool firstArmed, secondArmed;
+    };
+    const Step steps[] = {
+        {first, &TMDIChild::okButton, "1", true, false},
+        {second, &TMDIChild::okButton, "2", true, true},
+        {first, &TMDIChild::cancelButton, "1", false, true},
+        {second, &TMDIChild::cancelButton, "0", false, false},
+        {second, &TMDIChild::okButton, "1", false, true},
+    };
+    for (const Step &step : steps) {
+        const QString what = (step.window->*step.button)()->text() + QStringLiteral(" on ") +
+                             (step.window == first ? "the first" : "the second");
+        Input::click((step.window->*step.button)());
+        processEvents();
+        EXPECT_EQ(host->panel(1), step.panel) << what.toStdString();
+        EXPECT_EQ(Main::ActiveReminderCount, QString(step.panel).toInt());
+        for (auto [window, armed] :
+             {std::pair{first, step.firstArmed}, std::pair{second, step.secondArmed}}) {
+            EXPECT_EQ(window->armed(), armed) << what.toStdString();
+            EXPECT_EQ(window->okButton()->isEnabled(), !armed) << what.toStdString();
+            EXPECT_EQ(window->cancelButton()->isEnabled(), armed) << what.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
+
+TEST_F(ReminderWindowTest, OkAndCancelArePressedByMouseSpaceEnterOrAccelerator)
+{
+    struct Row
+    {
+        const char *how;
+        std::function<void(TMDIChild *, BitBtn *)> press;
+    };
+    const Row rows[] = {
+        {"mouse click", [](TMDIChild *, BitBtn *button) { Input::click(button); }},
+        {"Space on the focused button",
+         [](TMDIChild *, BitBtn *button) {
+             button->setFocus(Qt::TabFocusReason);
+             Input::pressKey(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+         }},
+        {"Enter on the focused button",
+         [](TMDIChild *, BitBtn *button) {
+             button->setFocus(Qt::TabFocusReason);
+             Input::pressKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+         }},
+        {"its accelerator from the time field",
+         [](TMDIChild *window, BitBtn *button) {
+             window->timeField()->setFocus(Qt::OtherFocusReason);
+             const int key = button->text().at(1).toUpper().unicode();
+             Input::pressKey(key, Qt::AltModifier);
+         }},
+    };
+    for (const Row &row : rows) {
+        TMDIChild *window = newWindow();
+        Input::type(QStringLiteral("103000PM"));
+        row.press(window, window->okButton());
+        EXPECT_TRUE(window->armed()) << "\"&Ok\" by " << row.how;
+        row.press(window, window->cancelButton());
+        EXPECT_FALSE(window->armed()) << "\"&Cancel!\" by " << row.how;
+        EXPECT_EQ(host->panel(1), "0") << row.how;
+        window->closeForm();
+        processEvents();
+    }
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
+
+TEST_F(ReminderWindowTest, FiresInItsSecondAndAgainTheNextDayUntilCancelled)
+{
+    setTimeOfDay(22, 0, 0, 300);
+    TMDIChild *window = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Call the bank"));
+    ASSERT_EQ(window->timeField()->displayText(), "10:30:00PM");
+    EXPECT_EQ(host->panel(1), "1");
+
+    advanceTo(localTime(2000, 1, 1, 22, 29, 59, 999));
+    EXPECT_TRUE(notices.isEmpty()) << "fired before its second";
+    advanceTo(localTime(2000, 1, 1, 22, 30, 0, 999));
+    EXPECT_EQ(noticeTimes(), QStringList{day(0, "22:30:00")});
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->memoText(), "Call the bank");
+    notice->Button1Click();
+
+    // Nothing more that day; minimized it still fires the next day.
+    window->mdiFrame()->showMinimized();
+    advanceTo(localTime(2000, 1, 2, 22, 29, 59, 999));
+    EXPECT_EQ(notices.size(), 1);
+    advanceTo(localTime(2000, 1, 2, 22, 30, 1, 0));
+    EXPECT_EQ(noticeTimes(), QStringList({day(0, "22:30:00"), day(1, "22:30:00")}));
+    EXPECT_TRUE(window->armed());
+    EXPECT_EQ(host->panel(1), "1");
+
+    window->BitBtn2Click();
+    advanceTo(localTime(2000, 1, 4, 0, 0, 0));
+    EXPECT_EQ(notices.size(), 2) << "fired after \"&Cancel!\"";
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
+
+TEST_F(ReminderWindowTest, AnUntouchedTimeIsArmedAndItsErrorReportedOnceUntilTheTextChanges)
+{
+    setTimeOfDay(10, 0, 0, 300);
+    TMDIChild *window = newWindow();
+    Input::click(window->okButton());
+    ASSERT_TRUE(window->armed()) << "arming does not look at the time";
+    EXPECT_EQ(host->panel(1), "1");
+
+    // While the report is open the ticks go on under it.
+    bool inside = false;
+    qsizetype reportsWhileOpen = -1;
+    boxes->setWhileOpen([&](const MessageBoxRequest &) {
+        if (inside)
+            return;
+        inside = true;
+        clock->advance(5000);
+        reportsWhileOpen = boxes->boxes().size();
+        inside = false;
+    });
+    clock->advance(1000);
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    const MessageBoxRequest &report = boxes->boxes().first();
+    EXPECT_EQ(report.text, "'  :  :    ' is not a valid time.");
+    EXPECT_EQ(report.caption, "Kelvane");
+    EXPECT_EQ(report.icon, MessageBoxIcon::Stop);
+    EXPECT_EQ(reportsWhileOpen, 1) << "a second report opened over the first";
+
+    // Dismissed: the same text is not reported again, and the window stays
+    // armed so that "&Cancel!" can be reached.
+    clock->advance(60 * 1000);
+    EXPECT_EQ(boxes->boxes().size(), 1);
+    EXPECT_TRUE(window->armed());
+    EXPECT_TRUE(window->cancelButton()->isEnabled());
+
+    // Another failing text is reported, once.
+    window->timeField()->setFocus(Qt::OtherFocusReason);
+    Input::type(QStringLiteral("1"));
+    clock->advance(3000);
+    EXPECT_EQ(boxes->texts(), QStringList({"'  :  :    ' is not a valid time.",
+                                           "'1 :  :    ' is not a valid time."}));
+
+    // Armed anew (by the accelerators: the field is half typed), reported again.
+    Input::pressKey(Qt::Key_C, Qt::AltModifier);
+    Input::pressKey(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(window->armed());
+    clock->advance(3000);
+    EXPECT_EQ(boxes->boxes().size(), 3);
+    EXPECT_EQ(boxes->texts().last(), "'1 :  :    ' is not a valid time.");
+
+    // Corrected: no more reports, and it fires.
+    setTimeOfDay(10, 29, 0, 300);
+    Input::type(QStringLiteral("{Home}103000AM"));
+    advanceTo(localTime(2000, 1, 1, 10, 31, 0));
+    EXPECT_EQ(boxes->boxes().size(), 3);
+    EXPECT_EQ(noticeTimes(), QStringList{day(0, "10:30:00")});
+}
+
+TEST_F(ReminderWindowTest, AltOArmsAnIncompleteTimeButAMouseClickIsRefusedByTheFieldCheck)
+{
+    setTimeOfDay(21, 0, 0, 300);
+    TMDIChild *window = newWindow();
+    Input::type(QStringLiteral("9:3000PM"));
+    ASSERT_EQ(window->timeField()->displayText(), "9_:30:00PM");
+
+    Input::click(window->okButton());
+    processEvents();
+    EXPECT_FALSE(window->armed()) << "the click went through the failed check";
+    EXPECT_EQ(boxes->texts(), QStringList{CheckMessage});
+    EXPECT_EQ(QApplication::focusWidget(), window->timeField());
+    EXPECT_EQ(Main::ActiveReminderCount, 0);
+
+    Input::pressKey(Qt::Key_O, Qt::AltModifier);
+    processEvents();
+    EXPECT_TRUE(window->armed());
+    EXPECT_EQ(QApplication::focusWidget(), window->timeField()) << "the focus moved";
+    EXPECT_EQ(boxes->boxes().size(), 1) << "Alt+O ran the field check";
+    EXPECT_EQ(host->panel(1), "1");
+
+    // Armed with that time: "9 :30:00PM" is 21:30:00.
+    advanceTo(localTime(2000, 1, 1, 21, 31, 0));
+    EXPECT_EQ(noticeTimes(), QStringList{day(0, "21:30:00")});
+}
+
+TEST_F(ReminderWindowTest, EditingAnArmedWindowMovesItsSecondAndChangesItsMessageAtOnce)
+{
+    struct Row
+    {
+        const char *name, *typedTime, *firesAt;
+    };
+    const Row rows[] = {
+        {"moved later", "103100PM", "22:31:00"},
+        {"moved earlier", "102900PM", "22:29:00"},
+    };
+    int days = 0;
+    for (const Row &row : rows) {
+        notices.clear();
+        setTimeOfDay(22, 0, 0, 300, days);
+        TMDIChild *window = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Old"));
+        clock->advance(10 * 60 * 1000);
+        window->timeField()->setFocus(Qt::MouseFocusReason);
+        Input::type(QStringLiteral("{Home}") + QLatin1String(row.typedTime));
+        window->messageField()->setFocus(Qt::MouseFocusReason);
+        Input::type(QStringLiteral("{SelectAll}New"));
+        advanceTo(localTime(2000, 1, 1, 22, 40, 0).addDays(days));
+        EXPECT_EQ(noticeTimes(), QStringList{day(days, row.firesAt)}) << row.name;
+        EXPECT_EQ(noticeMessages(), QStringList{"New"}) << row.name;
+        window->closeForm();
+        notice->Button1Click();
+        processEvents();
+        ++days;
+    }
+}
+
+TEST_F(ReminderWindowTest, TwoWindowsDueInOneSecondBothReachTheNoticeOnTheirOwnLines)
+{
+    setTimeOfDay(22, 0, 0, 300);
+    armedWindow(QStringLiteral("103000PM"), QStringLiteral("Call the bank"));
+    armedWindow(QStringLiteral("103000PM"), QStringLiteral("Feed the cat"));
+    EXPECT_EQ(host->panel(1), "2");
+
+    advanceTo(localTime(2000, 1, 1, 22, 30, 1));
+    EXPECT_EQ(noticeMessages(), QStringList({"Call the bank", "Feed the cat"}))
+        << "in the order the ticks were handled";
+    EXPECT_EQ(noticeTimes(), QStringList({day(0, "22:30:00"), day(0, "22:30:00")}));
+    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+
+    // Dismissed: the next day's messages start afresh.
+    notice->Button1Click();
+    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat") << "dismissing cleared it";
+    advanceTo(localTime(2000, 1, 2, 22, 30, 1));
+    EXPECT_EQ(notices.size(), 4);
+    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+}
+
+TEST_F(ReminderWindowTest, SaveFillsTheSlotsTitlesTheWindowAndLeavesItArmed)
+{
+    setTimeOfDay(22, 0, 0, 300);
+    TMDIChild *saved = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Call the bank"));
+    TMDIChild *other = newWindow();
+    const QString path = QStringLiteral("/home/user/a.QKR");
+
+    struct Step
+    {
+        const char *what;
+        TMDIChild *window;
+        FakeReminderHost::SaveAnswer answer;
+        QString caption;
+        const char *report;
+    };
+    const Step steps[] = {
+        {"cancelled before any save", other, FakeReminderHost::SaveAnswer::Cancel, "", nullptr},
+        {"saved as a", saved, FakeReminderHost::SaveAnswer::Save, path, nullptr},
+        {"cancelled after a save", other, FakeReminderHost::SaveAnswer::Cancel, path, nullptr},
+        {"failed", saved, FakeReminderHost::SaveAnswer::Fail, "before", "File access denied."},
+    };
+    for (const Step &step : steps) {
+        step.window->setWindowTitle(QStringLiteral("before"));
+        host->answerNextSave(step.answer, path);
+        boxes->clear();
+        Input::click(step.window->saveButton());
+        processEvents();
+        ASSERT_FALSE(host->saveCalls().isEmpty());
+        const FakeReminderHost::SaveCall &call = host->saveCalls().last();
+        const bool isSaved = step.window == saved;
+        EXPECT_EQ(call.message, isSaved ? "Call the bank" : "") << step.what;
+        EXPECT_EQ(call.time, isSaved ? "10:30:00PM" : "  :  :    ") << step.what;
+        EXPECT_EQ(Main::ReminderMessage, call.message) << step.what;
+        EXPECT_EQ(step.window->windowTitle(), step.caption) << step.what;
+        EXPECT_EQ(boxes->texts(), step.report ? QStringList{step.report} : QStringList())
+            << step.what;
+        EXPECT_TRUE(saved->armed()) << step.what;
+        EXPECT_FALSE(other->armed()) << step.what;
+        EXPECT_EQ(host->panel(1), "1") << step.what;
+    }
+    advanceTo(localTime(2000, 1, 1, 22, 30, 1));
+    EXPECT_EQ(noticeMessages(), QStringList{"Call the bank"});
+}
+
+TEST_F(ReminderWindowTest, ClosingAnArmedWindowLowersTheCount)
+{
+    setTimeOfDay(22, 0, 0, 300);
+    QPointer<TMDIChild> closed = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Gone"));
+    TMDIChild *kept = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Kept"));
+    QPointer<TMDIChild> idle = newWindow();
+    EXPECT_EQ(host->panel(1), "2");
+
+    closed->closeForm();
+    processEvents();
+    EXPECT_TRUE(closed.isNull()) << "a closed reminder window stays";
+    EXPECT_EQ(host->panel(1), "1");
+    idle->closeForm();
+    processEvents();
+    EXPECT_TRUE(idle.isNull());
+    EXPECT_EQ(host->panel(1), "1") << "closing a disarmed window changed the count";
+    EXPECT_EQ(host->area()->subWindowList().size(), 1);
+
+    advanceTo(localTime(2000, 1, 1, 22, 30, 1));
+    EXPECT_EQ(noticeMessages(), QStringList{"Kept"});
+    kept->BitBtn2Click();
+    EXPECT_EQ(host->panel(1), "0");
+}
+
+// The due second is looked for in every second since the last tick, so late,
+// doubled and missing ticks change nothing; a clock set back repeats seconds.
+TEST_F(ReminderWindowTest, LateDoubledAndMissingTicksFireOnceAndAClockSetBackFiresAgain)
+{
+    struct Row
+    {
+        const char *name;
+        QTime armedAt;
+        std::function<void()> drive;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"ticks 1.5 s late across the due second",
+         QTime(22, 29, 59, 800),
+         [this] {
+             clock->suspend(2500); // the tick due at 22:30:00.800 comes at 22:30:02.300
+             clock->advance(60 * 1000);
+         },
+         {day(0, "22:30:02")}},
+        {"two ticks in the due second",
+         QTime(22, 29, 59, 20),
+         [this] {
+             advanceTo(localTime(2000, 1, 1, 22, 30, 0, 20));
+             // A clock correction of half a second back: the next tick is in
+             // the same second.
+             clock->setNow(localTime(2000, 1, 1, 22, 29, 59, 520));
+             clock->advance(1000);
+             ASSERT_EQ(at(clock->now()), day(0, "22:30:00"));
+             clock->advance(60 * 1000);
+         },
+         {day(0, "22:30:00")}},
+        {"a 3-hour sleep across the time, then the next day",
+         QTime(21, 0, 0, 500),
+         [this] {
+             clock->suspend(3 * 3600 * 1000);
+             advanceTo(localTime(2000, 1, 2, 23, 0, 0));
+         },
+         {day(1, "00:00:00"), day(1, "22:30:00")}},
+        {"a 30-hour sleep",
+         QTime(21, 0, 0, 500),
+         [this] {
+             clock->suspend(30 * 3600 * 1000);
+             clock->advance(60 * 1000);
+         },
+         {day(2, "03:00:00")}},
+        {"the clock set back by an hour after the due second",
+         QTime(22, 29, 0, 500),
+         [this] {
+             advanceTo(localTime(2000, 1, 1, 22, 31, 0, 500));
+             clock->setNow(localTime(2000, 1, 1, 21, 31, 0, 500));
+             advanceTo(localTime(2000, 1, 1, 22, 31, 0, 500));
+         },
+         {day(0, "22:30:00"), day(0, "22:30:00")}},
+    };
+    for (const Row &row : rows) {
+        notices.clear();
+        clock->setNow(QDateTime(QDate(2000, 1, 1), row.armedAt));
+        TMDIChild *window = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Due"));
+        row.drive();
+        EXPECT_EQ(noticeTimes(), row.expected) << row.name;
+        window->closeForm();
+        notice->Button1Click();
+        processEvents();
+    }
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
+
+// The local clock's daylight-saving jumps: a second skipped in spring is not
+// due that day; a second that comes twice in autumn is due twice.
+TEST_F(ReminderWindowTest, DaylightSavingJumpsSkipOrRepeatTheDueSecond)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    struct Restore
+    {
+        QByteArray zone;
+        bool had;
+        ~Restore()
+        {
+            if (had)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } restore{savedZone, hadZone};
+
+    const auto stamp = [](const QDateTime &t) {
+        return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" UTC+") +
+               QString::number(t.offsetFromUtc() / 3600);
+    };
+    ASSERT_EQ(QDateTime(QDate(2000, 7, 1), QTime(12, 0)).offsetFromUtc(), 7200)
+        << "the Europe/Berlin zone is not available";
+
+    struct Row
+    {
+        const char *name;
+        QDateTime from, to;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"spring forward",
+         QDateTime(QDate(2000, 3, 25), QTime(2, 0, 0, 300)),
+         QDateTime(QDate(2000, 3, 27), QTime(3, 0)),
+         {"2000-03-25 02:30:00 UTC+1", "2000-03-27 02:30:00 UTC+2"}},
+        {"fall back",
+         QDateTime(QDate(2000, 10, 28), QTime(3, 0, 0, 300)),
+         QDateTime(QDate(2000, 10, 30), QTime(3, 0)),
+         {"2000-10-29 02:30:00 UTC+2", "2000-10-29 02:30:00 UTC+1", "2000-10-30 02:30:00 UTC+1"}},
+    };
+    for (const Row &row : rows) {
+        notices.clear();
+        clock->setNow(row.from);
+        TMDIChild *window = armedWindow(QStringLiteral("023000AM"), QStringLiteral("Night"));
+        advanceTo(row.to);
+        QStringList got;
+        for (const Notice &n : notices)
+            got << stamp(n.at);
+        EXPECT_EQ(got, row.expected) << row.name;
+        window->closeForm();
+        processEvents();
+    }
+}
+
+// A week of 50 armed windows at random seconds: every one fires exactly once a
+// day, in its second.
+TEST_F(ReminderWindowTest, FiftyWindowsOverAWeekFireOnceADayEach)
+{
+    constexpr int Windows = 50;
+    constexpr int Days = 7;
+    std::mt19937 random(20000101);
+    std::uniform_int_distribution<int> secondOfDay(1, 24 * 3600 - 1);
+
+    clock->setNow(localTime(2000, 1, 1, 0, 0, 0, 250));
+    QList<int> dueSeconds;
+    for (int i = 0; i < Windows; ++i) {
+        const int s = secondOfDay(random);
+        dueSeconds << s;
+        const int hour = s / 3600;
+        const QTime time(hour, s / 60 % 60, s % 60);
+        const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+        const QString typed = QStringLiteral("%1%2%3")
+                                  .arg(hour12, 2, 10, QLatin1Char('0'))
+                                  .arg(time.toString(QStringLiteral("mmss")))
+                                  .arg(hour < 12 ? "AM" : "PM");
+        armedWindow(typed, QStringLiteral("R%1").arg(i));
+    }
+    ASSERT_EQ(host->panel(1), QString::number(Windows));
+
+    QStringList expected;
+    for (int d = 0; d < Days; ++d) {
+        QList<std::pair<int, int>> ofDay;
+        for (int i = 0; i < Windows; ++i)
+            ofDay << std::pair{dueSeconds[i], i};
+        std::stable_sort(ofDay.begin(), ofDay.end(),
+                         [](auto a, auto b) { return a.first < b.first; });
+        for (auto [s, i] : ofDay)
+            expected << day(d, qPrintable(QTime(0, 0).addSecs(s).toString("hh:mm:ss"))) +
+                            QStringLiteral(" R%1").arg(i);
+    }
+
+    for (int d = 1; d <= Days; ++d) {
+        advanceTo(localTime(2000, 1, 1, 0, 0, 0, 250).addDays(d));
+        notice->Button1Click();
+    }
+    QStringList got;
+    for (const Notice &n : notices)
+        got << at(n.at) + QLatin1Char(' ') + n.message;
+    EXPECT_EQ(got.size(), Windows * Days);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
