@@ -3,6 +3,7 @@
 
 #include "dispatcher.h"
 #include "exceptions.h"
+#include "input.h"
 #include "localetimesettings.h"
 #include "maskedit.h"
 
@@ -46,58 +47,6 @@ void activate(QWidget &window)
     handlePostedEvents();
 }
 
-// Sends a key press and release to the widget that has the focus (or to
-// `to`), as the keyboard would.
-bool sendKey(QWidget *to, int key, Qt::KeyboardModifiers mods, const QString &text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(to, &release);
-    return press.isAccepted();
-}
-
-// Types a script into a widget: plain characters are typed as they are,
-// {Name} presses a named key.
-void typeScript(QWidget *to, const QString &script)
-{
-    struct Named
-    {
-        const char *name;
-        int key;
-        Qt::KeyboardModifiers mods;
-    };
-    static const Named named[] = {
-        {"Home", Qt::Key_Home, Qt::NoModifier},           {"End", Qt::Key_End, Qt::NoModifier},
-        {"Left", Qt::Key_Left, Qt::NoModifier},           {"Right", Qt::Key_Right, Qt::NoModifier},
-        {"ShiftRight", Qt::Key_Right, Qt::ShiftModifier}, {"Del", Qt::Key_Delete, Qt::NoModifier},
-        {"BS", Qt::Key_Backspace, Qt::NoModifier},        {"Esc", Qt::Key_Escape, Qt::NoModifier},
-        {"Enter", Qt::Key_Return, Qt::NoModifier},        {"Tab", Qt::Key_Tab, Qt::NoModifier},
-        {"SelectAll", Qt::Key_A, Qt::ControlModifier},    {"Cut", Qt::Key_X, Qt::ControlModifier},
-        {"Paste", Qt::Key_V, Qt::ControlModifier},        {"Undo", Qt::Key_Z, Qt::ControlModifier},
-    };
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script.at(i);
-        if (c == QLatin1Char('{')) {
-            const qsizetype close = script.indexOf(QLatin1Char('}'), i);
-            const QString name = script.mid(i + 1, close - i - 1);
-            bool found = false;
-            for (const Named &n : named) {
-                if (name == QLatin1String(n.name)) {
-                    sendKey(to, n.key, n.mods);
-                    found = true;
-                }
-            }
-            ASSERT_TRUE(found) << "unknown key " << name.toStdString();
-            i = close;
-            continue;
-        }
-        const bool ascii = c.unicode() > 0x20 && c.unicode() < 0x7f;
-        const int key = ascii ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        const Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        sendKey(to, key, mods, QString(c));
-    }
-}
 
 void clickWithMouse(QWidget *target)
 {
@@ -153,7 +102,7 @@ protected:
         LocaleTimeSettings::setCurrent(m_saved);
     }
 
-    void type(const QString &script) { typeScript(QApplication::focusWidget(), script); }
+    void type(const QString &script) { Input::type(script); }
 
     // A field the user has left incomplete: position 2 unfilled.
     void typeIncompleteTime()
@@ -300,7 +249,7 @@ TEST_F(MaskEditTest, EscapeGoesBackToWhereTheUserEnteredOnlyWhenModified)
     EXPECT_FALSE(field->isModified());
 
     // Unmodified, Escape is not the field's: it goes on to the window.
-    EXPECT_FALSE(sendKey(field, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(Input::pressKey(field, Qt::Key_Escape));
 }
 
 TEST_F(MaskEditTest, RestorePointIsWhereTheFocusLastCameInNotWhereACheckSentItBack)

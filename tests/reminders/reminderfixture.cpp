@@ -13,10 +13,6 @@
 
 #include <gtest/gtest.h>
 
-// The application's own path for a key press: the shortcut map sees it before
-// the focused control does (exported by the GUI library for test drivers).
-bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                  const QString &text, bool autorep, ushort count);
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -91,76 +87,4 @@ QStringList ReminderFixture::noticeMessages() const
     return messages;
 }
 
-namespace Input {
 
-void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
-{
-    QWidget *to = QApplication::focusWidget();
-    ASSERT_NE(to, nullptr) << "no control has the focus";
-    if (qt_sendShortcutOverrideEvent(to, 0, key, modifiers, text, false, 1))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(to, &release);
-}
-
-void type(const QString &script)
-{
-    struct Named
-    {
-        const char *name;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    static const Named named[] = {
-        {"Home", Qt::Key_Home, Qt::NoModifier},    {"End", Qt::Key_End, Qt::NoModifier},
-        {"Del", Qt::Key_Delete, Qt::NoModifier},   {"BS", Qt::Key_Backspace, Qt::NoModifier},
-        {"Enter", Qt::Key_Return, Qt::NoModifier}, {"Esc", Qt::Key_Escape, Qt::NoModifier},
-        {"Tab", Qt::Key_Tab, Qt::NoModifier},      {"SelectAll", Qt::Key_A, Qt::ControlModifier},
-    };
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script.at(i);
-        if (c == QLatin1Char('{')) {
-            const qsizetype close = script.indexOf(QLatin1Char('}'), i);
-            const QString name = script.mid(i + 1, close - i - 1);
-            bool found = false;
-            for (const Named &n : named) {
-                if (name == QLatin1String(n.name)) {
-                    pressKey(n.key, n.modifiers);
-                    found = true;
-                }
-            }
-            ASSERT_TRUE(found) << "unknown key " << name.toStdString();
-            i = close;
-            continue;
-        }
-        const bool ascii = c.unicode() >= 0x20 && c.unicode() < 0x7f;
-        const int key = ascii ? c.toUpper().unicode() : int(Qt::Key_unknown);
-        pressKey(key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
-    }
-}
-
-void click(QWidget *target)
-{
-    if (target->focusPolicy() & Qt::ClickFocus)
-        target->setFocus(Qt::MouseFocusReason);
-    const QPointF pos = QRectF(target->rect()).center();
-    const QPointF global = target->mapToGlobal(pos);
-    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-void activate(QWidget *window)
-{
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    AppFixture::processEvents();
-}
-
-} // namespace Input

@@ -6,6 +6,7 @@
 // mouse give it.
 
 #include "appfixture.h"
+#include "input.h"
 #include "fakereminderhost.h"
 #include "localetimesettings.h"
 
@@ -58,19 +59,3 @@ private:
     LocaleTimeSettings m_savedLocale;
 };
 
-namespace Input {
-
-// A key as the keyboard gives it to the focused control: a shortcut (an
-// accelerator) is tried first, as the application does with a real key.
-void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-              const QString &text = QString());
-// Types plain characters into the focused control; {Home}, {End}, {Del},
-// {BS}, {Enter}, {Esc}, {Tab}, {SelectAll} press those keys.
-void type(const QString &script);
-// A left click: the control takes the focus if it takes it on click, then
-// gets the press and the release.
-void click(QWidget *target);
-// Makes a top-level window the active one.
-void activate(QWidget *window);
-
-} // namespace Input

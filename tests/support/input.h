@@ -1,0 +1,32 @@
+#pragma once
+
+// Keyboard and mouse input for widget tests, delivered the way the
+// application delivers real input.
+
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace Input {
+
+// A key press and release for a control (the focused one when none is
+// named): a shortcut (an accelerator) is tried first, as the application does
+// with a real key. True when the press was taken.
+bool pressKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString &text = QString());
+bool pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString &text = QString());
+
+// Types plain characters; {Name} presses a named key: Home, End, Left, Right,
+// ShiftRight, Del, BS, Esc, Enter, Tab, SelectAll, Cut, Paste, Undo.
+void type(QWidget *to, const QString &script);
+void type(const QString &script);
+
+// A left click: the control takes the focus if it takes it on click, then
+// gets the press and the release.
+void click(QWidget *target);
+// Makes a top-level window the active one.
+void activate(QWidget *window);
+
+} // namespace Input
