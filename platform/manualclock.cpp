@@ -2,7 +2,7 @@
 
 #include "timer.h"
 
-#include <QPointer>
+#include <algorithm>
 
 ManualClock::ManualClock(const QDateTime &start) : m_wallOffset(start.toMSecsSinceEpoch())
 {
@@ -24,19 +24,15 @@ qint64 ManualClock::msecsSinceEpoch() const
 void ManualClock::advance(qint64 milliseconds)
 {
     const qint64 target = m_steady + milliseconds;
-    for (;;) {
-        qint64 deadline = 0;
-        std::vector<Timer *> due = m_queue.takeDue(target, &deadline);
-        if (due.empty())
-            break;
-        if (deadline > m_steady)
-            m_steady = deadline;
-        std::vector<QPointer<Timer>> toFire(due.begin(), due.end());
-        for (Timer *timer : due)
-            m_queue.schedule(timer, m_steady + timer->interval());
-        for (const QPointer<Timer> &timer : toFire) {
-            if (timer && m_queue.contains(timer))
-                timer->fire();
+    while (!m_queue.empty() && m_queue.nextDeadline() <= target) {
+        // Each deadline at its own moment, and a late one (after a suspend)
+        // at the current moment, once.
+        m_steady = std::max(m_steady, m_queue.nextDeadline());
+        const std::vector<TimerQueue::Ticket> due = m_queue.rescheduleEarliest(
+            m_steady, [this](int interval) { return m_steady + interval; });
+        for (const TimerQueue::Ticket &ticket : due) {
+            if (m_queue.holds(ticket))
+                ticket.timer->fire();
         }
     }
     m_steady = target;
@@ -54,7 +50,7 @@ void ManualClock::suspend(qint64 milliseconds)
 
 void ManualClock::start(Timer *timer)
 {
-    m_queue.schedule(timer, m_steady + timer->interval());
+    m_queue.schedule(timer, timer->interval(), m_steady + timer->interval());
 }
 
 void ManualClock::stop(Timer *timer)
