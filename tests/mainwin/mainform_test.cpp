@@ -9,17 +9,21 @@
 #include "mdichild.h"
 #include "menuitem.h"
 #include "panelstatusbar.h"
+#include "speedbutton.h"
 #include "timer.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 
 namespace {
 
@@ -80,8 +84,8 @@ TEST_F(MainFormTest, MenuItemsHaveTheirCaptionsHintsAndStates)
         {"HelpAboutItem", "Help1", "&About", "|About Kelvane", true, true},
         {"H1", "Help1", "&Help...", "Help On KVNE|KVN Help. If Grayed please goto Main Options",
          true, false},
-        {"N2", "Help1", "&Play FREEWARE Game!", "|Play a FREEWARE Game From Orrindale GAMES!",
-         true, true},
+        {"N2", "Help1", "&Play FREEWARE Game!", "|Play a FREEWARE Game From Orrindale GAMES!", true,
+         true},
     };
     for (const Row &row : rows) {
         QAction *a = item(row.name);
@@ -111,7 +115,7 @@ TEST_F(MainFormTest, MenuItemsHaveTheirCaptionsHintsAndStates)
 
 TEST_F(MainFormTest, ReminderCommandsFollowTheNumberOfReminderWindows)
 {
-    const char *commands[] = {"FileCloseItem",     "SaveAs1",        "FileSaveItem",
+    const char *commands[] = {"FileCloseItem",     "SaveAs1",           "FileSaveItem",
                               "SaveBtn",           "WindowCascadeItem", "WindowTileItem",
                               "WindowArrangeItem", "WindowMinimizeItem"};
     auto enabled = [&](const char *name) {
@@ -260,8 +264,8 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
     processEvents();
     auto pointAt = [&](QMenu *menu, const char *name) {
         const QPointF at = menu->actionGeometry(item(name)).center();
-        QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(menu, &move);
     };
     pointAt(help, "H1");
@@ -279,8 +283,8 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
     pointAt(options, "ShowME1");
     EXPECT_EQ(panel(3), "") << "an item without a hint empties it";
     options->hide();
-    Q_EMIT MainForm->findChild<QMenuBar *>("MainMenu1")->hovered(
-        MainForm->findChild<QMenu *>("File1")->menuAction());
+    Q_EMIT MainForm->findChild<QMenuBar *>("MainMenu1")
+        ->hovered(MainForm->findChild<QMenu *>("File1")->menuAction());
     EXPECT_EQ(panel(3), "File related commands");
 }
 
@@ -317,4 +321,41 @@ TEST_F(MainFormTest, ExitButtonStaysRightAlignedAndThePanelsKeepTheirEdges)
 TEST_F(MainFormTest, CountPanelStartsAtZero)
 {
     EXPECT_EQ(panel(1), "0");
+}
+
+TEST_F(MainFormTest, SpeedButtonsShowTheirGlyphsWithOliveTransparent)
+{
+    struct Row
+    {
+        const char *button, *glyph;
+        int size;
+    };
+    const Row rows[] = {
+        {"OpenBtn", ":/glyphs/open.bmp", 20},
+        {"SaveBtn", ":/glyphs/save.bmp", 20},
+        {"NewBtn", ":/glyphs/new.bmp", 16},
+        {"ExitBtn", ":/glyphs/exit.bmp", 20},
+    };
+    for (const Row &row : rows) {
+        const QImage bitmap(row.glyph);
+        ASSERT_FALSE(bitmap.isNull()) << row.glyph;
+        EXPECT_EQ(bitmap.size(), QSize(2 * row.size, row.size)) << "normal and disabled images";
+        EXPECT_EQ(bitmap.colorCount(), 16) << row.glyph;
+        EXPECT_EQ(bitmap.pixel(0, row.size - 1), qRgb(128, 128, 0))
+            << "olive names the transparent colour";
+
+        const QList<QPixmap> images = SpeedButton::splitGlyph(bitmap, 2);
+        ASSERT_EQ(images.size(), 2);
+        auto *button = qobject_cast<SpeedButton *>(MainForm->control(row.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << row.button;
+        for (const auto &[mode, index] :
+             {std::pair{QIcon::Normal, 0}, std::pair{QIcon::Disabled, 1}}) {
+            const QImage shown = button->icon().pixmap(QSize(row.size, row.size), mode).toImage();
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                      images.at(index).toImage().convertToFormat(QImage::Format_ARGB32))
+                << row.button << (index ? " disabled" : " normal");
+            EXPECT_EQ(qAlpha(shown.pixel(0, row.size - 1)), 0) << row.button;
+        }
+    }
 }
