@@ -12,8 +12,8 @@ TAboutBox::TAboutBox(QWidget *parent)
 {
     AboutBox = this;
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(298, 213);
+    resize(298, 213);
+    setDialogBorder();
     setPosition(FormPosition::ScreenCenter);
     connect(ui->OKButton, &QPushButton::clicked, this, [this] {
         setModalResult(ModalResult::Ok);

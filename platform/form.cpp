@@ -6,11 +6,15 @@
 #include "screen.h"
 #include "windowdisabler.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QShortcutEvent>
 
 Form::Form(FormStyle style, QWidget *parent) : QMainWindow(parent), m_style(style)
 {
@@ -22,6 +26,16 @@ Form::~Form()
 {
     if (Screen *screen = Screen::instance())
         screen->formDestroyed(this);
+}
+
+void Form::setDialogBorder()
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_style == FormStyle::StayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    setFixedSize(size());
 }
 
 void Form::setClientSize(int width, int height)
@@ -193,10 +207,48 @@ void Form::closeEvent(QCloseEvent *event)
 
 bool Form::event(QEvent *event)
 {
-    // Before the first showing the layout's fonts are in place.
-    if (event->type() == QEvent::Polish)
+    // Before the first showing the layout's fonts and controls are in place.
+    if (event->type() == QEvent::Polish) {
         ClassicFonts::apply(this);
+        // An MDI child shares its frame's shortcuts with the main menu; its
+        // own buttons' accelerators must come first (Alt+O is a reminder's
+        // "&Ok", not the menu's "&Options"), and before the focused field
+        // can type the letter.
+        if (m_style == FormStyle::MdiChild) {
+            const QList<QWidget *> controls = findChildren<QWidget *>();
+            for (QWidget *control : controls)
+                control->installEventFilter(this);
+        }
+    }
     return QMainWindow::event(event);
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && pressAccelerator(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form::pressAccelerator(QKeyEvent *key)
+{
+    if (!(key->modifiers() & Qt::AltModifier))
+        return false;
+    const QKeySequence pressed(key->keyCombination());
+    const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (!button->isEnabled() || !button->isVisible()
+            || QKeySequence::mnemonic(button->text()) != pressed)
+            continue;
+        if (key->type() == QEvent::KeyPress) {
+            QShortcutEvent shortcut(pressed, 0, false);
+            QCoreApplication::sendEvent(button, &shortcut);
+        }
+        key->accept();
+        return true;
+    }
+    return false;
 }
 
 void Form::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QEventLoop;
+class QKeyEvent;
 class QMdiSubWindow;
 
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -32,6 +33,10 @@ public:
 
     // Placement at the first showing.
     void setPosition(FormPosition position) { m_position = position; }
+
+    // A dialog frame: a caption with a close box, no minimize or maximize
+    // box, not resizable (the form's client size is fixed to its size now).
+    void setDialogBorder();
 
     // Client size as the layout gives it.
     void setClientSize(int width, int height);
@@ -84,9 +89,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CloseAction defaultCloseAction() const;
+    bool pressAccelerator(QKeyEvent *key);
     void placeAtFirstShowing();
 
     FormStyle m_style;

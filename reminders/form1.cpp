@@ -14,9 +14,8 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
-    setFixedSize(427, 175);
+    resize(427, 175);
+    setDialogBorder();
     setPosition(FormPosition::ScreenCenter);
     // The memo shows its text on the menu colour, like a label.
     QPalette memoPalette = ui->Memo1->palette();

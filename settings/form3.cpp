@@ -7,8 +7,8 @@ TForm3::TForm3(QWidget *parent) : Form(FormStyle::Normal, parent), ui(std::make_
 {
     Form3 = this;
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(427, 100);
+    resize(427, 100);
+    setDialogBorder();
     move(207, 116);
 }
 

@@ -3,9 +3,11 @@
 #include "appfixture.h"
 #include "form1.h"
 #include "hint.h"
+#include "input.h"
 #include "localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
+#include "maskedit.h"
 #include "mdichild.h"
 #include "menuitem.h"
 #include "panelstatusbar.h"
@@ -358,4 +360,29 @@ TEST_F(MainFormTest, SpeedButtonsShowTheirGlyphsWithOliveTransparent)
             EXPECT_EQ(qAlpha(shown.pixel(0, row.size - 1)), 0) << row.button;
         }
     }
+}
+
+TEST_F(MainFormTest, ReminderAcceleratorsComeBeforeTheMainMenus)
+{
+    // "&Ok" and the main menu's "&Options" share Alt+O; "&Cancel!" shares
+    // Alt+C with no menu but is checked the same way.
+    MainForm->FileNewItemClick();
+    processEvents();
+    TMDIChild *window = MainForm->activeReminderWindow();
+    ASSERT_NE(window, nullptr);
+    window->timeField()->setFocus();
+    Input::type(QStringLiteral("9"));
+    auto *options = MainForm->findChild<QMenu *>("Options1");
+
+    Input::pressKey(Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));
+    processEvents();
+    EXPECT_TRUE(window->armed()) << "Alt+O pressed the window's Ok button";
+    EXPECT_FALSE(options->isVisible()) << "the Options menu did not open";
+    EXPECT_EQ(panel(1), "1");
+    EXPECT_EQ(QApplication::focusWidget(), window->timeField()) << "the focus stays in the field";
+    EXPECT_EQ(window->timeField()->reminderTimeText(), "9 :  :    ") << "no letter was typed";
+
+    Input::pressKey(Qt::Key_C, Qt::AltModifier, QStringLiteral("c"));
+    EXPECT_FALSE(window->armed());
+    EXPECT_EQ(panel(1), "0");
 }
