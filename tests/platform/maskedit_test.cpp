@@ -39,31 +39,6 @@ void handlePostedEvents()
     QCoreApplication::processEvents();
 }
 
-void activate(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    handlePostedEvents();
-}
-
-
-void clickWithMouse(QWidget *target)
-{
-    // A click gives the focus to a control that takes it on click before the
-    // control sees the press, as the application does with a real click.
-    if (target->focusPolicy() & Qt::ClickFocus)
-        target->setFocus(Qt::MouseFocusReason);
-    const QPointF pos = QRectF(target->rect()).center();
-    const QPointF global = target->mapToGlobal(pos);
-    QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
 const QString CheckMessage =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes");
 
@@ -90,7 +65,7 @@ protected:
         toolButton->setGeometry(10, 100, 24, 24);
         toolButton->setFocusPolicy(Qt::NoFocus);
         QObject::connect(toolButton, &QToolButton::clicked, window.get(), [this] { ++toolClicks; });
-        activate(*window);
+        Input::activate(window.get());
         field->setFocus(Qt::OtherFocusReason);
     }
 
@@ -330,21 +305,21 @@ TEST_F(MaskEditTest, LeavingByTabIsRefusedWhileTheCheckFails)
 TEST_F(MaskEditTest, AClickOnAButtonOfTheSameWindowIsSwallowedWhileTheCheckFails)
 {
     typeIncompleteTime();
-    clickWithMouse(button);
+    Input::click(button);
     EXPECT_EQ(clicks, 0) << "the button was pressed";
     EXPECT_EQ(QApplication::focusWidget(), field);
     handlePostedEvents();
     EXPECT_EQ(reports, QStringList{CheckMessage});
 
     // Every further try is refused and reported again.
-    clickWithMouse(button);
+    Input::click(button);
     handlePostedEvents();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(reports.size(), 2);
 
     // Once the field is complete, the same click goes through.
     type(QStringLiteral("{Home}{Right}0"));
-    clickWithMouse(button);
+    Input::click(button);
     handlePostedEvents();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(QApplication::focusWidget(), button);
@@ -354,7 +329,7 @@ TEST_F(MaskEditTest, AClickOnAButtonOfTheSameWindowIsSwallowedWhileTheCheckFails
 TEST_F(MaskEditTest, ControlsThatTakeNoFocusAndAcceleratorsDoNotRunTheCheck)
 {
     typeIncompleteTime();
-    clickWithMouse(toolButton);
+    Input::click(toolButton);
     EXPECT_EQ(toolClicks, 1);
 
     // What Qt does for a button's Alt+O: the focus to the button, then the
@@ -377,16 +352,16 @@ TEST_F(MaskEditTest, FocusLeavingForAnotherWindowIsNotChecked)
     typeIncompleteTime();
     QWidget second;
     auto *secondEdit = new QLineEdit(&second);
-    activate(second);
+    Input::activate(&second);
     secondEdit->setFocus();
     handlePostedEvents();
     EXPECT_EQ(QApplication::focusWidget(), secondEdit);
     EXPECT_TRUE(reports.isEmpty());
 
     // Coming back and then leaving within the window is checked again.
-    activate(*window);
+    Input::activate(window.get());
     ASSERT_EQ(QApplication::focusWidget(), field);
-    clickWithMouse(other);
+    Input::click(other);
     handlePostedEvents();
     EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(reports, QStringList{CheckMessage});
@@ -404,7 +379,7 @@ TEST_F(MaskEditTest, MovingToAnotherMdiChildIsNotChecked)
     auto *secondEdit = new QLineEdit(second);
     frame.addSubWindow(first)->show();
     frame.addSubWindow(second)->show();
-    activate(frame);
+    Input::activate(&frame);
     frame.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     mdiField->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), mdiField);
@@ -416,7 +391,7 @@ TEST_F(MaskEditTest, MovingToAnotherMdiChildIsNotChecked)
     EXPECT_TRUE(reports.isEmpty());
 
     mdiField->setFocus(Qt::MouseFocusReason);
-    clickWithMouse(firstButton);
+    Input::click(firstButton);
     handlePostedEvents();
     EXPECT_EQ(QApplication::focusWidget(), mdiField);
     EXPECT_EQ(reports, QStringList{CheckMessage});
@@ -429,7 +404,7 @@ TEST_F(MaskEditTest, AClickAfterARefusedOneIsNotSwallowedOnceTheFieldIsLeftAlone
     type(QStringLiteral("{Tab}"));
     handlePostedEvents();
     field->assignText(QStringLiteral("10:30:00PM"));
-    clickWithMouse(button);
+    Input::click(button);
     EXPECT_EQ(clicks, 1);
 }
 

@@ -3,6 +3,8 @@
 
 #include "textfile.h"
 
+#include "testfiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +28,10 @@
 #include <gtest/gtest.h>
 
 #include "exceptions.h"
+
+using TestFiles::contents;
+using TestFiles::entries;
+using TestFiles::put;
 
 namespace {
 
@@ -114,27 +120,6 @@ private:
     int m_callsBefore = 0;
     std::size_t m_piece = 0;
 };
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Every name in a folder, hidden ones included: a temporary file left behind
-// shows up here.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 mode_t modeOf(const QString &path)
 {

@@ -6,6 +6,8 @@
 
 #include "reminderfile.h"
 
+#include "testfiles.h"
+
 #include <cerrno>
 #include <functional>
 
@@ -24,6 +26,10 @@
 #include "exceptions.h"
 #include "reminderfilename.h"
 #include "textfile.h"
+
+using TestFiles::contents;
+using TestFiles::entries;
+using TestFiles::put;
 
 namespace {
 
@@ -90,25 +96,6 @@ private:
     int m_error;
     int m_callsBefore;
 };
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 int codeOf(const std::function<void()> &operation)
 {
