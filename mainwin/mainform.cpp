@@ -32,12 +32,6 @@
 TMainForm *MainForm = nullptr;
 
 namespace {
-// The eight commands that need a reminder window.
-constexpr const char *ReminderCommands[] = {"FileCloseItem",     "SaveAs1",
-                                            "FileSaveItem",      "SaveBtn",
-                                            "WindowCascadeItem", "WindowTileItem",
-                                            "WindowArrangeItem", "WindowMinimizeItem"};
-
 constexpr const char SettingsName[] = "KVNE";
 } // namespace
 
@@ -312,13 +306,12 @@ void TMainForm::Timer1Timer()
 
 void TMainForm::UpdateMenuItems()
 {
+    // The eight commands that need a reminder window.
     const bool any = !reminderWindows().isEmpty();
-    for (const char *name : ReminderCommands) {
-        if (QAction *item = action(name))
-            MenuItem::setEnabled(item, any);
-        else if (QWidget *button = control(name))
-            button->setEnabled(any);
-    }
+    for (QAction *item : {ui->FileCloseItem, ui->SaveAs1, ui->FileSaveItem, ui->WindowCascadeItem,
+                          ui->WindowTileItem, ui->WindowArrangeItem, ui->WindowMinimizeItem})
+        MenuItem::setEnabled(item, any);
+    ui->SaveBtn->setEnabled(any);
 }
 
 // ---- Windows ---------------------------------------------------------------
