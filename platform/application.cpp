@@ -94,7 +94,9 @@ Application *Application::instance()
 void Application::setTitle(const QString &title)
 {
     m_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
+    // The name the desktop knows the program by. Not the display name: Qt
+    // would append it to every other window's caption.
+    QCoreApplication::setApplicationName(title);
 }
 
 void Application::adopt(std::unique_ptr<Form> form)
