@@ -161,6 +161,18 @@ TEST_F(MainFormTest, WindowMenuListsTheReminderWindows)
             entries << a->text();
     }
     EXPECT_EQ(entries, QStringList({"&1 ReminderSet", "&2 ReminderSet"}));
+
+    // Choosing an entry activates that window, restoring it if minimised.
+    TMDIChild *first = MainForm->reminderWindows().last();
+    first->mdiFrame()->showMinimized();
+    Q_EMIT menu->aboutToShow();
+    for (QAction *a : menu->actions()) {
+        if (a->text() == "&1 ReminderSet")
+            a->trigger();
+    }
+    processEvents();
+    EXPECT_EQ(MainForm->activeReminderWindow(), first);
+    EXPECT_FALSE(first->mdiFrame()->isMinimized());
 }
 
 TEST_F(MainFormTest, MinimizeAllGoesFromTheLeastRecentlyFocused)
