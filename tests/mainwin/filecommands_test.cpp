@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "bitbtn.h"
 #include "commandline.h"
+#include "faultysystem.h"
 #include "filedialog.h"
 #include "form1.h"
 #include "localetimesettings.h"
@@ -82,32 +83,6 @@ struct DialogSeen
 {
     FileDialogKind kind;
     QString title, filter, proposed;
-};
-
-// A text file system whose calls fail on demand, for failures a test cannot
-// cause for real (as root a read-only folder is writable; a disk is not full).
-class FailingSystem : public TextFile::System
-{
-public:
-    int failCreateWith = 0; // creating a new file (the replacement) fails
-    int failWriteWith = 0;
-
-    int open(const char *path, int flags, unsigned mode) override
-    {
-        if (failCreateWith && (flags & O_CREAT)) {
-            errno = failCreateWith;
-            return -1;
-        }
-        return System::open(path, flags, mode);
-    }
-    long write(int fd, const void *buffer, std::size_t size) override
-    {
-        if (failWriteWith) {
-            errno = failWriteWith;
-            return -1;
-        }
-        return System::write(fd, buffer, size);
-    }
 };
 
 class FileCommandsTest : public AppFixture
@@ -433,12 +408,14 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)
         ASSERT_EQ(window->windowTitle(), path("before.QKR"));
         boxes->clear();
 
-        FailingSystem failing;
-        failing.failCreateWith = c.createErrno;
-        failing.failWriteWith = c.writeErrno;
-        TextFile::setSystem(&failing);
-        save(window, path(c.typed));
-        TextFile::setSystem(nullptr);
+        {
+            FaultySystem failing;
+            if (c.createErrno)
+                failing.failOn(SystemCall::Create, c.createErrno);
+            if (c.writeErrno)
+                failing.failOn(SystemCall::Write, c.writeErrno);
+            save(window, path(c.typed));
+        }
 
         ASSERT_EQ(boxes->boxes().size(), 1);
         EXPECT_EQ(boxes->boxes().constFirst().text, c.report);

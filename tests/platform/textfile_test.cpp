@@ -3,6 +3,7 @@
 
 #include "textfile.h"
 
+#include "faultysystem.h"
 #include "testfiles.h"
 
 #include <algorithm>
@@ -35,91 +36,7 @@ using TestFiles::put;
 
 namespace {
 
-enum class Call
-{
-    Open,
-    Create,
-    Read,
-    Write,
-    Fsync,
-    Close,
-    Rename
-};
-
-const char *callName(Call call)
-{
-    static const char *const names[] = {"open",  "create", "read",  "write",
-                                        "fsync", "close",  "rename"};
-    return names[static_cast<int>(call)];
-}
-
-// The real OS with one kind of call made to fail, optionally after a number of
-// calls of that kind went through, and reads cut into small pieces on request.
-class FaultySystem final : public TextFile::System
-{
-public:
-    FaultySystem() { TextFile::setSystem(this); }
-    ~FaultySystem() override { TextFile::setSystem(nullptr); }
-    FaultySystem(const FaultySystem &) = delete;
-    FaultySystem &operator=(const FaultySystem &) = delete;
-
-    void failOn(Call call, int error, int callsBefore = 0)
-    {
-        m_call = call;
-        m_error = error;
-        m_callsBefore = callsBefore;
-    }
-    void cutReadsTo(std::size_t piece) { m_piece = piece; }
-
-    int open(const char *path, int flags, unsigned mode) override
-    {
-        if (hit((flags & O_CREAT) ? Call::Create : Call::Open))
-            return refuse();
-        return System::open(path, flags, mode);
-    }
-    long read(int fd, void *buffer, std::size_t size) override
-    {
-        if (hit(Call::Read))
-            return refuse();
-        return System::read(fd, buffer, m_piece ? std::min(size, m_piece) : size);
-    }
-    long write(int fd, const void *buffer, std::size_t size) override
-    {
-        return hit(Call::Write) ? refuse() : System::write(fd, buffer, size);
-    }
-    int fsync(int fd) override { return hit(Call::Fsync) ? refuse() : System::fsync(fd); }
-    int close(int fd) override
-    {
-        const int result = System::close(fd); // never leak the descriptor
-        return hit(Call::Close) ? refuse() : result;
-    }
-    int rename(const char *from, const char *to) override
-    {
-        return hit(Call::Rename) ? refuse() : System::rename(from, to);
-    }
-
-private:
-    bool hit(Call call)
-    {
-        if (m_error == 0 || call != m_call)
-            return false;
-        if (m_callsBefore > 0) {
-            --m_callsBefore;
-            return false;
-        }
-        return true;
-    }
-    int refuse()
-    {
-        errno = m_error;
-        return -1;
-    }
-
-    Call m_call = Call::Open;
-    int m_error = 0;
-    int m_callsBefore = 0;
-    std::size_t m_piece = 0;
-};
+using Call = SystemCall;
 
 mode_t modeOf(const QString &path)
 {

@@ -6,6 +6,7 @@
 
 #include "reminderfile.h"
 
+#include "faultysystem.h"
 #include "testfiles.h"
 
 #include <cerrno>
@@ -35,67 +36,7 @@ namespace {
 
 const QString Fixtures = QStringLiteral(KV_TEST_DATA "/reminders/");
 
-enum class Call
-{
-    None,
-    Create,
-    Open,
-    Read,
-    Write
-};
-
-// The real OS with one kind of call failing after a number of them went
-// through. When reads fail, they come one byte at a time, so that the failure
-// can fall between the two lines.
-class FailingSystem final : public TextFile::System
-{
-public:
-    FailingSystem(Call call, int error, int callsBefore = 0)
-        : m_call(call), m_error(error), m_callsBefore(callsBefore)
-    {
-        TextFile::setSystem(this);
-    }
-    ~FailingSystem() override { TextFile::setSystem(nullptr); }
-    FailingSystem(const FailingSystem &) = delete;
-    FailingSystem &operator=(const FailingSystem &) = delete;
-
-    int open(const char *path, int flags, unsigned mode) override
-    {
-        return hit((flags & O_CREAT) ? Call::Create : Call::Open) ? refuse()
-                                                                  : System::open(path, flags, mode);
-    }
-    long read(int fd, void *buffer, std::size_t size) override
-    {
-        if (hit(Call::Read))
-            return refuse();
-        return System::read(fd, buffer, m_call == Call::Read && size > 0 ? 1 : size);
-    }
-    long write(int fd, const void *buffer, std::size_t size) override
-    {
-        return hit(Call::Write) ? refuse() : System::write(fd, buffer, size);
-    }
-
-private:
-    bool hit(Call call)
-    {
-        if (call != m_call)
-            return false;
-        if (m_callsBefore > 0) {
-            --m_callsBefore;
-            return false;
-        }
-        return true;
-    }
-    int refuse()
-    {
-        errno = m_error;
-        return -1;
-    }
-
-    Call m_call;
-    int m_error;
-    int m_callsBefore;
-};
+using Call = SystemCall;
 
 int codeOf(const std::function<void()> &operation)
 {
@@ -283,7 +224,7 @@ TEST(ReminderFile, BadInputOpensWhatWasReadOrReportsTheError)
         const QString path = row.prepare();
         QByteArray message = "old message";
         QByteArray time = "old time";
-        const FailingSystem system(row.failing, row.osError);
+        const FaultySystem system(row.failing, row.osError);
         const int code = codeOf([&] { readReminderFile(path, message, time); });
         EXPECT_EQ(code, row.code) << row.what;
         if (row.code == 0) {
@@ -305,7 +246,9 @@ TEST(ReminderFile, FailureAfterTheFirstLineKeepsIt)
     QByteArray time = "old time";
     // One byte a read: "Call", its CR, the look for a LF after it; the next
     // read, the first of line 2, fails.
-    const FailingSystem system(Call::Read, EIO, 6);
+    // Reads come one byte at a time, so the failure falls between the lines.
+    FaultySystem system(Call::Read, EIO, 6);
+    system.cutReadsTo(1);
 
     EXPECT_EQ(codeOf([&] { readReminderFile(path, message, time); }), 31);
     EXPECT_EQ(message, "Call") << "what was read before the failure is kept";
@@ -342,7 +285,7 @@ TEST(ReminderFile, FailedSaveLeavesTheOldFileAsItWas)
         QTemporaryDir dir;
         put(dir.filePath("a.QKR"), "old\r\n10:30:00PM\r\n");
         QDir(dir.path()).mkdir("folder.QKR");
-        const FailingSystem system(row.failing, row.osError);
+        const FaultySystem system(row.failing, row.osError);
 
         const int code =
             codeOf([&] { writeReminderFile(dir.filePath(row.name), "new", "11:00:00AM"); });

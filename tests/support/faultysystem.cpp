@@ -1,0 +1,87 @@
+#include "faultysystem.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+
+const char *callName(SystemCall call)
+{
+    static const char *const names[] = {"none",  "open",  "create", "read",
+                                        "write", "fsync", "close",  "rename"};
+    return names[static_cast<int>(call)];
+}
+
+FaultySystem::FaultySystem()
+{
+    TextFile::setSystem(this);
+}
+
+FaultySystem::FaultySystem(SystemCall call, int error, int callsBefore) : FaultySystem()
+{
+    failOn(call, error, callsBefore);
+}
+
+FaultySystem::~FaultySystem()
+{
+    TextFile::setSystem(nullptr);
+}
+
+void FaultySystem::failOn(SystemCall call, int error, int callsBefore)
+{
+    m_call = call;
+    m_error = error;
+    m_callsBefore = callsBefore;
+}
+
+int FaultySystem::open(const char *path, int flags, unsigned mode)
+{
+    if (hit((flags & O_CREAT) ? SystemCall::Create : SystemCall::Open))
+        return refuse();
+    return System::open(path, flags, mode);
+}
+
+long FaultySystem::read(int fd, void *buffer, std::size_t size)
+{
+    if (hit(SystemCall::Read))
+        return refuse();
+    return System::read(fd, buffer, m_piece ? std::min(size, m_piece) : size);
+}
+
+long FaultySystem::write(int fd, const void *buffer, std::size_t size)
+{
+    return hit(SystemCall::Write) ? refuse() : System::write(fd, buffer, size);
+}
+
+int FaultySystem::fsync(int fd)
+{
+    return hit(SystemCall::Fsync) ? refuse() : System::fsync(fd);
+}
+
+int FaultySystem::close(int fd)
+{
+    const int result = System::close(fd); // never leak the descriptor
+    return hit(SystemCall::Close) ? refuse() : result;
+}
+
+int FaultySystem::rename(const char *from, const char *to)
+{
+    return hit(SystemCall::Rename) ? refuse() : System::rename(from, to);
+}
+
+bool FaultySystem::hit(SystemCall call)
+{
+    if (m_error == 0 || call != m_call)
+        return false;
+    if (m_callsBefore > 0) {
+        --m_callsBefore;
+        return false;
+    }
+    return true;
+}
+
+int FaultySystem::refuse()
+{
+    errno = m_error;
+    return -1;
+}
