@@ -169,6 +169,16 @@ void MaskEdit::eraseSelection()
     }
 }
 
+bool MaskEdit::eraseSelectedText()
+{
+    if (!hasSelectedText())
+        return false;
+    const int start = selectionStart();
+    eraseSelection();
+    edited(start);
+    return true;
+}
+
 void MaskEdit::typeCharacter(QChar c)
 {
     const int from = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -190,11 +200,7 @@ void MaskEdit::typeCharacter(QChar c)
 
 void MaskEdit::pasteText(const QString &text)
 {
-    if (hasSelectedText()) {
-        const int start = selectionStart();
-        eraseSelection();
-        edited(start);
-    }
+    eraseSelectedText();
     int cursor = cursorPosition();
     bool changed = false;
     bool dropped = false;
@@ -237,10 +243,8 @@ void MaskEdit::cut()
 {
     if (!hasSelectedText())
         return;
-    const int start = selectionStart();
     copy();
-    eraseSelection();
-    edited(start);
+    eraseSelectedText();
 }
 
 void MaskEdit::paste()
@@ -250,12 +254,8 @@ void MaskEdit::paste()
 
 void MaskEdit::deleteForward()
 {
-    if (hasSelectedText()) {
-        const int start = selectionStart();
-        eraseSelection();
-        edited(start);
+    if (eraseSelectedText())
         return;
-    }
     const int cursor = cursorPosition();
     if (cursor >= Length || isSeparatorPosition(cursor))
         return;
@@ -265,12 +265,8 @@ void MaskEdit::deleteForward()
 
 void MaskEdit::deleteBackward()
 {
-    if (hasSelectedText()) {
-        const int start = selectionStart();
-        eraseSelection();
-        edited(start);
+    if (eraseSelectedText())
         return;
-    }
     int position = cursorPosition() - 1;
     if (position >= 0 && isSeparatorPosition(position))
         --position;

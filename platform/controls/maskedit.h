@@ -62,6 +62,8 @@ private:
     void typeCharacter(QChar c);
     void pasteText(const QString &text);
     void eraseSelection();
+    // Deleting a selection as an edit; false when nothing is selected.
+    bool eraseSelectedText();
     void deleteForward();
     void deleteBackward();
     void restore();
