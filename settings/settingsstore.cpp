@@ -2,39 +2,11 @@
 
 #include <limits>
 
-#include <QStringDecoder>
-
+#include "ansitext.h"
 #include "exceptions.h"
 #include "registrystore.h"
 
 namespace {
-
-// Bytes 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1.
-// The five bytes the code page leaves undefined map to the control
-// characters of the same number, as Windows itself does.
-constexpr char16_t Windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// Settings are written as UTF-8; a value that is not valid UTF-8 came from an
-// older file or another program and is shown as Windows-1252, so every byte
-// reads as some character.
-QString decodeText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.resize(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto byte = quint8(bytes[i]);
-        text[i] =
-            QChar(byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte));
-    }
-    return text;
-}
 
 int hexDigit(char16_t c)
 {
@@ -183,5 +155,5 @@ std::optional<QString> SettingsStore::readValueText(const QString &section, cons
         throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
     // Up to the first zero: data stored with or without its terminator reads the same.
     const qsizetype zero = value.data.indexOf('\0');
-    return decodeText(zero < 0 ? value.data : value.data.left(zero));
+    return AnsiText::decode(zero < 0 ? value.data : value.data.left(zero));
 }
