@@ -296,28 +296,33 @@ int MaskEdit::firstUnfilledPosition() const
     return -1;
 }
 
-void MaskEdit::refuseToLeave(int position)
+void MaskEdit::retakeFocus()
 {
+    // Coming back after a failed check is no new visit: the restore point
+    // stays where the user first entered.
+    m_retakingFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    m_retakingFocus = false;
+}
+
+bool MaskEdit::refuseIfIncomplete()
+{
+    if (!isModified())
+        return false;
+    const int position = firstUnfilledPosition();
+    if (position < 0)
+        return false;
     QApplication::beep();
-    if (!hasFocus()) {
-        // Coming back after a failed check is no new visit: the restore point
-        // stays where the user first entered.
-        m_retakingFocus = true;
-        setFocus(Qt::OtherFocusReason);
-        m_retakingFocus = false;
-    }
+    if (!hasFocus())
+        retakeFocus();
     setCursorPosition(position);
+    return true;
 }
 
 void MaskEdit::validateEdit()
 {
-    if (!isModified())
-        return;
-    const int position = firstUnfilledPosition();
-    if (position < 0)
-        return;
-    refuseToLeave(position);
-    throw EEditError(invalidInputMessage());
+    if (refuseIfIncomplete())
+        throw EEditError(invalidInputMessage());
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)
@@ -393,17 +398,11 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
     // A button's accelerator clicks it without leaving the field, so nothing
     // is checked; the focus stays here.
     if (event->reason() == Qt::ShortcutFocusReason && qobject_cast<QAbstractButton *>(next)) {
-        m_retakingFocus = true;
-        setFocus(Qt::OtherFocusReason);
-        m_retakingFocus = false;
+        retakeFocus();
         return;
     }
-    if (!isModified())
+    if (!refuseIfIncomplete())
         return;
-    const int position = firstUnfilledPosition();
-    if (position < 0)
-        return;
-    refuseToLeave(position);
     // The click that moved the focus is still on its way to its control.
     swallowClicksUntilIdle();
     // Reported once the focus change has unwound, not from inside it.

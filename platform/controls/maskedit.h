@@ -72,7 +72,11 @@ private:
 
     int firstUnfilledPosition() const;
     bool checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const;
-    void refuseToLeave(int position);
+    // The field check: when the edited text is incomplete, beeps, keeps (or
+    // takes back) the focus, puts the cursor on the first failing position
+    // and returns true.
+    bool refuseIfIncomplete();
+    void retakeFocus();
     void swallowClicksUntilIdle();
     void updateClickFilter();
 
