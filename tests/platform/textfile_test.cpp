@@ -30,6 +30,7 @@
 
 #include "exceptions.h"
 
+using TestFiles::codeOf;
 using TestFiles::contents;
 using TestFiles::entries;
 using TestFiles::put;
@@ -43,17 +44,6 @@ mode_t modeOf(const QString &path)
     struct stat st = {};
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st.st_mode;
-}
-
-// The classic code an operation raised; 0 when it raised none.
-int codeOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-        return 0;
-    } catch (const EInOutError &error) {
-        return error.code();
-    }
 }
 
 void replaceWith(const QString &path, const QByteArray &bytes)

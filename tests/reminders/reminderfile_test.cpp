@@ -28,6 +28,7 @@
 #include "reminderfilename.h"
 #include "textfile.h"
 
+using TestFiles::codeOf;
 using TestFiles::contents;
 using TestFiles::entries;
 using TestFiles::put;
@@ -37,16 +38,6 @@ namespace {
 const QString Fixtures = QStringLiteral(KV_TEST_DATA "/reminders/");
 
 using Call = SystemCall;
-
-int codeOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-        return 0;
-    } catch (const EInOutError &error) {
-        return error.code();
-    }
-}
 
 std::string shown(const QByteArray &bytes)
 {

@@ -1,5 +1,7 @@
 #include "testfiles.h"
 
+#include "exceptions.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -24,6 +26,16 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int codeOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return 0;
+    } catch (const EInOutError &error) {
+        return error.code();
+    }
 }
 
 } // namespace TestFiles

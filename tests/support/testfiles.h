@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace TestFiles {
 
 // Writes the bytes as the whole file (the test fails if it cannot).
@@ -15,5 +17,8 @@ QByteArray contents(const QString &path);
 // Every name in a folder, hidden ones included: a temporary file left behind
 // shows up here.
 QStringList entries(const QString &folder);
+
+// The classic I/O error code an operation raised; 0 when it raised none.
+int codeOf(const std::function<void()> &operation);
 
 } // namespace TestFiles
