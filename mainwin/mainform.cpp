@@ -124,10 +124,8 @@ void TMainForm::connectCommands()
 void TMainForm::FormCreate()
 {
     alignExitButton();
-    if (auto *app = Application::instance()) {
+    if (auto *app = Application::instance())
         connect(app, &Application::hintChanged, this, handler(this, &TMainForm::DisplayHint));
-        m_hintConnected = true;
-    }
     if (Screen *screen = Screen::instance()) {
         m_menuUpdates = connect(screen, &Screen::activeFormChanged, this,
                                 handler(this, &TMainForm::UpdateMenuItems));

@@ -75,7 +75,6 @@ public:
     QAction *action(const char *name) const;
     QMdiArea *mdiArea() const;
     QWidget *control(const char *name) const;
-    Timer *clockTimer() const { return m_timer1; }
 
 protected:
     void formActivate() override { FormActivate(); }
@@ -94,7 +93,6 @@ private:
     std::unique_ptr<ReminderFileCommands> m_files;
     QList<TMDIChild *> m_focusOrder;
     QMetaObject::Connection m_menuUpdates;
-    bool m_hintConnected = false;
     bool m_exitAlignedRight = false;
     bool m_commandLineOpened = false;
 };

@@ -38,11 +38,6 @@ void Form::setDialogBorder()
     setFixedSize(size());
 }
 
-void Form::setClientSize(int width, int height)
-{
-    resize(width, height);
-}
-
 void Form::setOuterSize(int width, int height)
 {
     m_outerSize = QSize(width, height);

@@ -38,8 +38,6 @@ public:
     // box, not resizable (the form's client size is fixed to its size now).
     void setDialogBorder();
 
-    // Client size as the layout gives it.
-    void setClientSize(int width, int height);
     // Outer size including the frame (applied to an MDI child's frame).
     void setOuterSize(int width, int height);
     QSize outerSize() const { return m_outerSize; }
