@@ -272,6 +272,9 @@ TEST_F(Form3Test, FillsOnceFromTheSettingsReadAtStart)
         {"flags in other forms", "\"Splash\"=\"0x0\"\r\n\"TmeFmt\"=\"$1F\"", false, true, "", ""},
         {"a browser", "\"Splash\"=\"0\"\r\n\"Browser\"=\"/usr/bin/fox\"\r\n\"BName\"=\"Fox\"",
          false, true, "Fox", "/usr/bin/fox"},
+        {"longer than a field's usual limit",
+         "\"Splash\"=\"0\"\r\n\"Browser\"=\"" + QByteArray(40000, 'p') + "\"", false, true, "",
+         QString(40000, u'p')},
         {"spaces and quotes",
          "\"Splash\"=\"-0\"\r\n\"Browser\"=\"/opt/my browser/run \\\"fast\\\"\"\r\n"
          "\"BName\"=\" Fox \"",
