@@ -11,8 +11,8 @@ namespace SettingsNames {
 inline constexpr QLatin1String Store{"KVNE"};
 inline constexpr QLatin1String Section{"KVNE"};
 
-inline constexpr QLatin1String Splash{"Splash"};   // flag: splash screen at start
-inline constexpr QLatin1String Seconds{"TmeFmt"};  // flag: seconds in the clock
+inline constexpr QLatin1String Splash{"Splash"};  // flag: splash screen at start
+inline constexpr QLatin1String Seconds{"TmeFmt"}; // flag: seconds in the clock
 inline constexpr QLatin1String BrowserPath{"Browser"};
 inline constexpr QLatin1String BrowserName{"BName"};
 

@@ -102,7 +102,7 @@ protected:
     }
 
     // The start sequence up to the message loop, then the loop shows the
-    // main window (with no splash screen stored, its activation shows none).
+    // main window and its first activation runs.
     void start()
     {
         createLongLivedForms(*app);
