@@ -17,6 +17,7 @@
 #include "menuitem.h"
 #include "reminderfilecommands.h"
 #include "screen.h"
+#include "settingsnames.h"
 #include "settingsstore.h"
 #include "speedbutton.h"
 #include "panelstatusbar.h"
@@ -30,10 +31,6 @@
 #include <QResizeEvent>
 
 TMainForm *MainForm = nullptr;
-
-namespace {
-constexpr const char SettingsName[] = "KVNE";
-} // namespace
 
 TMainForm::TMainForm(QWidget *parent)
     : Form(FormStyle::MdiForm, parent), ui(std::make_unique<Ui::MainForm>()),
@@ -132,13 +129,13 @@ void TMainForm::FormCreate()
     }
     setStatusPanelText(1, QString::number(Main::ActiveReminderCount));
 
+    using namespace SettingsNames;
     SettingsStore settings;
-    settings.OpenSettings(QString::fromLatin1(SettingsName));
-    const QString section = QString::fromLatin1(SettingsName);
-    Main::SplashSetting = settings.ReadFlag(section, QStringLiteral("Splash"), true) ? 1 : 0;
-    Main::SecondsSetting = settings.ReadFlag(section, QStringLiteral("TmeFmt"), true) ? 1 : 0;
-    Main::BrowserName = settings.ReadText(section, QStringLiteral("BName"), QString());
-    Main::BrowserPath = settings.ReadText(section, QStringLiteral("Browser"), QString());
+    settings.OpenSettings(Store);
+    Main::SplashSetting = settings.ReadFlag(Section, Splash, true) ? 1 : 0;
+    Main::SecondsSetting = settings.ReadFlag(Section, Seconds, true) ? 1 : 0;
+    Main::BrowserName = settings.ReadText(Section, SettingsNames::BrowserName, QString());
+    Main::BrowserPath = settings.ReadText(Section, SettingsNames::BrowserPath, QString());
     settings.CloseSettings();
 
     Main::SplashPending = Main::SplashSetting != 0 ? 1 : 0;

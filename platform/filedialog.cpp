@@ -41,7 +41,8 @@ void FileDialog::setUp(QFileDialog &dialog) const
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (m_kind == FileDialogKind::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(m_existence == FileExistence::Required ? QFileDialog::ExistingFile
+                                                                  : QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

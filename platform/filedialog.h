@@ -11,6 +11,8 @@
 class QFileDialog;
 
 enum class FileDialogKind { Open, Save };
+// Whether an open dialog accepts only an existing file or any name typed.
+enum class FileExistence { Required, NotRequired };
 
 class FileDialog
 {
@@ -25,12 +27,15 @@ public:
     QString filter() const { return m_filter; }
 
     FileDialogKind kind() const { return m_kind; }
+    void setFileExistence(FileExistence existence) { m_existence = existence; }
+    FileExistence fileExistence() const { return m_existence; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
     // Shows the dialog modally; true when the user picked a name, which is
     // then the dialog's file name. An open dialog accepts only an existing
-    // file; a save dialog replaces an existing one without asking.
+    // file unless its file existence says otherwise; a save dialog replaces
+    // an existing one without asking.
     bool execute();
 
     // Prepares a dialog as execute() shows it: title, filter, modes, and the
@@ -44,6 +49,7 @@ public:
 
 private:
     FileDialogKind m_kind;
+    FileExistence m_existence = FileExistence::Required;
     QString m_title;
     QString m_filter;
     QString m_fileName;

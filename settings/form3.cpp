@@ -1,19 +1,88 @@
 #include "form3.h"
 #include "ui_form3.h"
 
+#include "bitbtn.h"
+#include "dispatcher.h"
+#include "hint.h"
+#include "mainstate.h"
+#include "settingsnames.h"
+#include "settingsstore.h"
+#include "speedbutton.h"
+
 TForm3 *Form3 = nullptr;
 
-TForm3::TForm3(QWidget *parent) : Form(FormStyle::Normal, parent), ui(std::make_unique<Ui::Form3>())
+TForm3::TForm3(QWidget *parent)
+    : Form(FormStyle::Normal, parent), ui(std::make_unique<Ui::Form3>()),
+      m_openDialog1(FileDialogKind::Open)
 {
     Form3 = this;
     ui->setupUi(this);
     resize(427, 100);
     setDialogBorder();
     move(207, 116);
+    Hint::applyLayoutHints(this);
+    // The browser may be a program that is not there yet, or a bare name
+    // found on the search path when Help runs it: any name may be picked.
+    m_openDialog1.setTitle(QStringLiteral("Internet Browser Location"));
+    m_openDialog1.setFileExistence(FileExistence::NotRequired);
+    // The first showing starts in the browser's name.
+    ui->Edit1->setFocus();
+    connectControls();
+
+    Dispatcher::run([this] { FormCreate(); });
 }
 
 TForm3::~TForm3()
 {
     if (Form3 == this)
         Form3 = nullptr;
+}
+
+void TForm3::connectControls()
+{
+    connect(ui->BitBtn1, &QPushButton::clicked, this, handler(this, &TForm3::BitBtn1Click));
+    connect(ui->BitBtn2, &QPushButton::clicked, this, handler(this, &TForm3::BitBtn2Click));
+    connect(ui->SpeedButton1, &QToolButton::clicked, this,
+            handler(this, &TForm3::SpeedButton1Click));
+}
+
+void TForm3::FormCreate()
+{
+    if (Main::SecondsSetting != 0)
+        ui->CheckBox2->setChecked(true);
+    if (Main::SplashSetting != 0)
+        ui->CheckBox1->setChecked(true);
+    ui->Edit1->setText(Main::BrowserName);
+    ui->Edit2->setText(Main::BrowserPath);
+}
+
+void TForm3::BitBtn1Click()
+{
+    using namespace SettingsNames;
+    // A failing write ends the save here: what was written stays, the clock
+    // keeps its format and the dialog stays open for another try.
+    SettingsStore settings;
+    settings.OpenSettings(Store);
+    settings.WriteFlag(Section, Splash, ui->CheckBox1->isChecked());
+    settings.WriteFlag(Section, Seconds, ui->CheckBox2->isChecked());
+    settings.WriteText(Section, BrowserPath, ui->Edit2->text());
+    settings.WriteText(Section, BrowserName, ui->Edit1->text());
+    settings.CloseSettings();
+
+    Main::TimeDisplayFormat =
+        ui->CheckBox2->isChecked() ? QStringLiteral("HH:NN:SS") : QStringLiteral("HH:NN");
+    closeForm();
+}
+
+void TForm3::BitBtn2Click()
+{
+    // The controls keep the user's changes for the next showing.
+    closeForm();
+}
+
+void TForm3::SpeedButton1Click()
+{
+    // Proposes the file last picked here, not what the field holds.
+    if (m_openDialog1.execute())
+        ui->Edit2->setText(m_openDialog1.fileName());
 }

@@ -1,7 +1,12 @@
 #pragma once
 
-// The Options dialog, shown modally from Options > Main Options.
+// The Options dialog, shown modally from Options > Main Options. It is filled
+// once, when it is created at start, from the settings the main window has
+// just read; afterwards it keeps whatever the user left in it, saved or not.
+// Saving writes the four settings to the store and switches the clock format
+// at once; everything else a save changes shows at the next start.
 
+#include "filedialog.h"
 #include "form.h"
 
 #include <memory>
@@ -19,8 +24,19 @@ public:
     ~TForm3() override;
     Q_DISABLE_COPY_MOVE(TForm3)
 
+    // The browser picker behind "...".
+    const FileDialog &openDialog1() const { return m_openDialog1; }
+
+    void FormCreate();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void SpeedButton1Click();
+
 private:
+    void connectControls();
+
     std::unique_ptr<Ui::Form3> ui;
+    FileDialog m_openDialog1;
 };
 
 extern TForm3 *Form3;
