@@ -2,6 +2,7 @@
 #include "ui_aboutbox.h"
 
 #include "dispatcher.h"
+#include "hint.h"
 
 #include <QPushButton>
 
@@ -12,6 +13,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 {
     AboutBox = this;
     ui->setupUi(this);
+    Hint::applyLayoutHints(this);
     resize(298, 213);
     setDialogBorder();
     setPosition(FormPosition::ScreenCenter);

@@ -4,6 +4,8 @@
 #include "dispatcher.h"
 #include "timer.h"
 
+#include <QCloseEvent>
+
 TForm2 *Form2 = nullptr;
 
 TForm2::TForm2(QWidget *parent)
@@ -14,6 +16,8 @@ TForm2::TForm2(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(427, 273);
+    // The frame is drawn over the picture; the window itself takes no input.
+    ui->Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
     setPosition(FormPosition::ScreenCenter);
     // The cadence starts with the window's creation, not with its showing.
     m_timer1->setInterval(5000);
@@ -30,4 +34,15 @@ TForm2::~TForm2()
 void TForm2::Timer1Timer()
 {
     closeForm();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // Nothing the user does closes the splash screen (it has no close box;
+    // a window manager's close key would be the only way): only its timer.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
 }

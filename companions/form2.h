@@ -26,6 +26,9 @@ public:
 
     Timer *timer1() const { return m_timer1; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     std::unique_ptr<Ui::Form2> ui;
     Timer *m_timer1;
