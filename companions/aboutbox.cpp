@@ -2,6 +2,7 @@
 #include "ui_aboutbox.h"
 
 #include "dispatcher.h"
+#include "labelfit.h"
 #include "hint.h"
 
 #include <QPushButton>
@@ -32,4 +33,10 @@ TAboutBox::~TAboutBox()
 void TAboutBox::OKButtonClick()
 {
     closeForm();
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    LabelFit::widenToText(this);
+    Form::showEvent(event);
 }

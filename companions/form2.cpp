@@ -2,6 +2,7 @@
 #include "ui_form2.h"
 
 #include "dispatcher.h"
+#include "labelfit.h"
 #include "timer.h"
 
 #include <QCloseEvent>
@@ -45,4 +46,10 @@ void TForm2::closeEvent(QCloseEvent *event)
         return;
     }
     Form::closeEvent(event);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    LabelFit::widenToText(this);
+    Form::showEvent(event);
 }

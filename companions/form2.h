@@ -27,6 +27,7 @@ public:
     Timer *timer1() const { return m_timer1; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

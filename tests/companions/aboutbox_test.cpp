@@ -2,6 +2,7 @@
 // hint, and the ways it closes (OK, Enter, the close button, not Escape).
 
 #include "aboutbox.h"
+#include "form2.h"
 #include "appfixture.h"
 #include "hint.h"
 #include "input.h"
@@ -106,7 +107,6 @@ TEST_F(AboutBoxTest, LabelsLieOnTheBlackPanelWithGreyShadows)
     EXPECT_TRUE(comments->wordWrap());
     EXPECT_TRUE(comments->alignment() & Qt::AlignHCenter);
     EXPECT_LE(comments->heightForWidth(263), 26) << "two lines fit";
-    EXPECT_LE(control<QLabel>("Copyright")->sizeHint().width(), 183) << "the line is not cut";
     EXPECT_EQ(control<QLabel>("Image1")->pixmap().size(), QSize(195, 54))
         << "the logo is in the resources";
 
@@ -115,6 +115,25 @@ TEST_F(AboutBoxTest, LabelsLieOnTheBlackPanelWithGreyShadows)
     EXPECT_EQ(ok->geometry(), QRect(111, 180, 75, 25));
     EXPECT_EQ(ok->parentWidget(), box->centralWidget());
     EXPECT_TRUE(ok->isDefault());
+}
+
+TEST_F(AboutBoxTest, OneLineTextsAreWholeInTheFontThatStandsInForTheClassicOne)
+{
+    TForm2 splash;
+    for (QWidget *window : {static_cast<QWidget *>(box.get()), static_cast<QWidget *>(&splash)}) {
+        window->show();
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (label->text().isEmpty() || label->wordWrap())
+                continue;
+            const QRect place = label->geometry();
+            EXPECT_GE(place.width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->objectName().toStdString();
+            EXPECT_EQ(place.height(), 13) << label->objectName().toStdString();
+        }
+        window->hide();
+    }
+    EXPECT_EQ(control("Label1")->x() - control("Version")->x(), 9) << "the shadow keeps its offset";
 }
 
 TEST_F(AboutBoxTest, OnlyTheAquaFinalReleaseCarriesTheHint)
