@@ -109,6 +109,7 @@ TEST_F(AboutBoxTest, LabelsLieOnTheBlackPanelWithGreyShadows)
     EXPECT_LE(comments->heightForWidth(263), 26) << "two lines fit";
     EXPECT_EQ(control<QLabel>("Image1")->pixmap().size(), QSize(195, 54))
         << "the logo is in the resources";
+    EXPECT_EQ(control("Image1")->accessibleName(), "Kelvane");
 
     auto *ok = control<QPushButton>("OKButton");
     ASSERT_NE(ok, nullptr);

@@ -114,6 +114,7 @@ TEST_F(SplashTest, BorderlessOnTopPictureFramedByTheBevelWithTheVersionOverIt)
     EXPECT_EQ(image->geometry(), QRect(0, 0, 427, 273));
     ASSERT_FALSE(image->pixmap().isNull()) << "the splash picture is in the resources";
     EXPECT_TRUE(image->hasScaledContents());
+    EXPECT_EQ(image->accessibleName(), "Kelvane") << "the picture names the program to readers";
     EXPECT_EQ(bevel->geometry(), QRect(0, 0, 427, 273));
     EXPECT_EQ(version->geometry(), QRect(192, 208, 53, 13));
     EXPECT_EQ(version->text(), "Version 5.5");
