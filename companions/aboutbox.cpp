@@ -2,6 +2,8 @@
 #include "ui_aboutbox.h"
 
 #include "dispatcher.h"
+#include "labelfit.h"
+#include "hint.h"
 
 #include <QPushButton>
 
@@ -12,6 +14,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 {
     AboutBox = this;
     ui->setupUi(this);
+    Hint::applyLayoutHints(this);
     resize(298, 213);
     setDialogBorder();
     setPosition(FormPosition::ScreenCenter);
@@ -30,4 +33,10 @@ TAboutBox::~TAboutBox()
 void TAboutBox::OKButtonClick()
 {
     closeForm();
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    LabelFit::widenToText(this);
+    Form::showEvent(event);
 }

@@ -21,6 +21,9 @@ public:
 
     void OKButtonClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::unique_ptr<Ui::AboutBox> ui;
 };

@@ -2,7 +2,10 @@
 #include "ui_form2.h"
 
 #include "dispatcher.h"
+#include "labelfit.h"
 #include "timer.h"
+
+#include <QCloseEvent>
 
 TForm2 *Form2 = nullptr;
 
@@ -14,6 +17,8 @@ TForm2::TForm2(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(427, 273);
+    // The frame is drawn over the picture; the window itself takes no input.
+    ui->Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
     setPosition(FormPosition::ScreenCenter);
     // The cadence starts with the window's creation, not with its showing.
     m_timer1->setInterval(5000);
@@ -30,4 +35,21 @@ TForm2::~TForm2()
 void TForm2::Timer1Timer()
 {
     closeForm();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // Nothing the user does closes the splash screen (it has no close box;
+    // a window manager's close key would be the only way): only its timer.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    LabelFit::widenToText(this);
+    Form::showEvent(event);
 }

@@ -26,6 +26,10 @@ public:
 
     Timer *timer1() const { return m_timer1; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     std::unique_ptr<Ui::Form2> ui;
     Timer *m_timer1;

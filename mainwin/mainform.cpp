@@ -11,10 +11,12 @@
 #include "form3.h"
 #include "hint.h"
 #include "hinttracker.h"
+#include "launchers.h"
 #include "localetimesettings.h"
 #include "mainstate.h"
 #include "mdichild.h"
 #include "menuitem.h"
+#include "notices.h"
 #include "reminderfilecommands.h"
 #include "screen.h"
 #include "settingsnames.h"
@@ -94,6 +96,9 @@ void TMainForm::connectCommands()
             handler(this, &TMainForm::WindowMinimizeItemClick));
     connect(ui->HelpAboutItem, &QAction::triggered, this,
             handler(this, &TMainForm::HelpAboutItemClick));
+    connect(ui->H1, &QAction::triggered, this, handler(this, &TMainForm::H1Click));
+    connect(ui->N2, &QAction::triggered, this, handler(this, &TMainForm::N2Click));
+    connect(ui->ShowME1, &QAction::triggered, this, handler(this, &TMainForm::ShowME1Click));
     connect(ui->MainOptions1, &QAction::triggered, this,
             handler(this, &TMainForm::MainOptions1Click));
     connect(ui->SaveAs1, &QAction::triggered, this, handler(this, &TMainForm::SaveAs1Click));
@@ -288,6 +293,22 @@ void TMainForm::MainOptions1Click()
 {
     if (Form3)
         Form3->showModal();
+}
+
+void TMainForm::H1Click()
+{
+    Launchers::startHelp(Main::BrowserPath);
+}
+
+void TMainForm::N2Click()
+{
+    Launchers::startGame();
+    Notices::showGameComments();
+}
+
+void TMainForm::ShowME1Click()
+{
+    Notices::showSplashPictureOffer();
 }
 
 void TMainForm::Timer1Timer()

@@ -11,6 +11,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     locales-all tzdata
     xvfb xauth x11-utils xdotool openbox imagemagick
+    librsvg2-bin
 )
 
 missing=()

@@ -1,0 +1,31 @@
+#include "launchers.h"
+
+#include "process.h"
+#include "systemdirs.h"
+
+#include <QDir>
+
+namespace Launchers {
+
+QString helpCommandLine(const QString &browserPath, const QString &windowsDirectory)
+{
+    // The page joins the folder with the platform's own separator; a folder
+    // with blanks in it (an install under "My Programs") is quoted, or the
+    // browser would get the page's path in pieces. Browser path and folder
+    // are otherwise taken as they are, and a line longer than the classic 79
+    // characters is passed whole.
+    const QString page = windowsDirectory + QDir::separator() + HelpPageName;
+    return browserPath + QLatin1Char(' ') + Process::quoteArgument(page);
+}
+
+void startHelp(const QString &browserPath)
+{
+    Process::startCommandLine(helpCommandLine(browserPath, SystemDirs::windowsDirectory()));
+}
+
+void startGame()
+{
+    Process::startCommandLine(GamePath);
+}
+
+} // namespace Launchers

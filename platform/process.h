@@ -1,0 +1,46 @@
+#pragma once
+
+// Starting other programs (the browser, the game) the way the classic call
+// does: one command line, split into the program and its arguments by the
+// Windows rules, started directly (never through a shell) and forgotten. No
+// handle is kept and no child is left behind as a zombie.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Process {
+
+// Splits a command line the Windows way. Blanks (spaces, tabs) separate;
+// double quotes group. The program name ends at the first blank, or, when it
+// starts with a quote, at the next quote. In the arguments, "" inside quotes
+// is a literal quote, 2n backslashes before a quote give n backslashes and a
+// grouping quote, 2n+1 give n backslashes and a literal quote; other
+// backslashes are plain characters.
+QStringList splitCommandLine(const QString &commandLine);
+
+// Quotes an argument, when it needs it, so that the splitting above gives it
+// back unchanged.
+QString quoteArgument(const QString &argument);
+
+// The program file a name stands for: a name holding "/" as it is, a bare name
+// looked up in the PATH folders as the system's launcher does. Empty when it
+// names no executable file.
+QString findProgram(const QString &name);
+
+// Starts the program a command line names with the rest of the line as its
+// arguments, and forgets it. An unquoted program name with blanks in it is
+// found as the system does: the shortest run of words that names a program.
+// True when the program started; callers of the classic call ignore it.
+bool startCommandLine(const QString &commandLine);
+
+// Starts a program with its argument vector (argv[0] first, the program's
+// name or path) without a shell, and forgets it.
+bool start(const QStringList &argv);
+
+// Tests put a recorder in place of the real start; an empty one restores it.
+using Launcher = std::function<bool(const QStringList &argv)>;
+void setLauncher(Launcher launcher);
+
+} // namespace Process

@@ -1,0 +1,201 @@
+// Help > Help..., the game (Ctrl+G) and Options > Show ME!, driven through
+// the main window's menu: what is started, and what is shown.
+
+#include "appfixture.h"
+#include "argumentrecorder.h"
+#include "input.h"
+#include "launchers.h"
+#include "mainform.h"
+#include "mainstate.h"
+#include "notices.h"
+#include "process.h"
+#include "systemdirs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <optional>
+#include <ostream>
+#include <sys/wait.h>
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString DataFolder = QStringLiteral("/opt/kelvane/share/kelvane");
+const QString Page = DataFolder + QStringLiteral("/kvne.html");
+
+class LaunchersTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        SystemDirs::setWindowsDirectory(DataFolder);
+        Process::setLauncher([this](const QStringList &argv) {
+            started.append(argv);
+            boxesAtStart.append(boxes->boxes().size());
+            return false; // nothing such is installed
+        });
+    }
+
+    void TearDown() override
+    {
+        Process::setLauncher({});
+        SystemDirs::setWindowsDirectory(std::nullopt);
+        AppFixture::TearDown();
+    }
+
+    // A run whose settings hold this browser path (none: not set).
+    void startWithBrowser(const std::optional<QString> &browserPath)
+    {
+        if (MainForm) {
+            boxes.reset();
+            app.reset();
+            processEvents();
+            Main::reset();
+            app = std::make_unique<Application>();
+            boxes = std::make_unique<MessageBoxRecorder>(*app);
+        }
+        QByteArray values = "\"Splash\"=\"0\"\r\n";
+        if (browserPath) {
+            QByteArray escaped = browserPath->toUtf8();
+            escaped.replace("\\", "\\\\").replace("\"", "\\\"");
+            values += "\"Browser\"=\"" + escaped + "\"\r\n";
+        }
+        QFile file(settingsDir() + "/registry.reg");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n" + values + "\r\n");
+        file.close();
+        app->setTitle("Kelvane");
+        app->createForm(MainForm);
+        MainForm->show();
+        QApplication::setActiveWindow(MainForm);
+        processEvents();
+        started.clear();
+        boxesAtStart.clear();
+    }
+
+    QAction *item(const char *name) const { return MainForm->action(name); }
+
+    QList<QStringList> started;
+    QList<qsizetype> boxesAtStart;
+};
+
+bool noChildLeft()
+{
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+TEST_F(LaunchersTest, HelpStartsTheBrowserAsStoredWithThePageInTheDataFolder)
+{
+    const QString long200 = "/" + QString(199, 'b');
+    // 79 characters in all: the browser, one blank and the page's 36.
+    const QString fits79 = "/usr/local/bin/" + QString(27, 'w');
+    struct Row
+    {
+        const char *name;
+        QString browserPath;
+        QString folder;
+        QString commandLine;
+        QStringList argv;
+    };
+    const Row rows[] = {
+        {"bare name", "firefox", DataFolder, "firefox " + Page, {"firefox", Page}},
+        {"system launcher", "xdg-open", DataFolder, "xdg-open " + Page, {"xdg-open", Page}},
+        {"full path", "/usr/bin/chromium", DataFolder, "/usr/bin/chromium " + Page,
+         {"/usr/bin/chromium", Page}},
+        {"quoted path with blanks and an option", R"("/opt/My Browser/browse" --new-window)",
+         DataFolder, R"("/opt/My Browser/browse" --new-window )" + Page,
+         {"/opt/My Browser/browse", "--new-window", Page}},
+        {"blanks only: the line starts with them", "   ", DataFolder, "    " + Page, {Page}},
+        {"exactly 79 characters, whole", fits79, DataFolder, fits79 + " " + Page, {fits79, Page}},
+        {"200 characters, whole", long200, DataFolder, long200 + " " + Page, {long200, Page}},
+        {"a data folder with a blank stays one argument", "firefox", "/home/a b/share/kelvane",
+         R"(firefox "/home/a b/share/kelvane/kvne.html")",
+         {"firefox", "/home/a b/share/kelvane/kvne.html"}},
+    };
+    for (const Row &row : rows) {
+        SystemDirs::setWindowsDirectory(row.folder);
+        startWithBrowser(row.browserPath);
+        EXPECT_EQ(Launchers::helpCommandLine(Main::BrowserPath, row.folder), row.commandLine)
+            << row.name;
+        ASSERT_TRUE(item("H1")->isEnabled()) << row.name;
+        item("H1")->trigger();
+        ASSERT_EQ(started.size(), 1) << row.name;
+        EXPECT_EQ(started.first(), row.argv) << row.name;
+        EXPECT_TRUE(boxes->boxes().isEmpty()) << row.name << ": a failed start shows nothing";
+    }
+    EXPECT_EQ((fits79 + " " + Page).size(), 79);
+}
+
+TEST_F(LaunchersTest, WithoutABrowserPathHelpIsGreyAndStartsNothing)
+{
+    startWithBrowser(std::nullopt);
+    EXPECT_FALSE(item("H1")->isEnabled());
+    item("H1")->trigger();
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(LaunchersTest, HelpStartsARealBrowserWithoutAShell)
+{
+    ArgumentRecorder browser;
+    ASSERT_TRUE(browser.isValid());
+    SystemDirs::setWindowsDirectory("/tmp/$(touch x);y");
+    startWithBrowser(browser.program());
+    Process::setLauncher({});
+    item("H1")->trigger();
+    EXPECT_EQ(browser.arguments(), QStringList{"/tmp/$(touch x);y/kvne.html"});
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+}
+
+TEST_F(LaunchersTest, CtrlGStartsTheGameThenAsksForComments)
+{
+    startWithBrowser(std::nullopt);
+    Input::pressKey(MainForm, Qt::Key_G, Qt::ControlModifier);
+
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.first(), QStringList{R"(d:\progra~1\games\pindle2.exe)"});
+    EXPECT_EQ(boxesAtStart, QList<qsizetype>{0}) << "the game starts before the box";
+    ASSERT_EQ(boxes->boxes().size(), 1) << "shown although the game did not start";
+    const MessageBoxRequest &box = boxes->boxes().first();
+    EXPECT_EQ(box.caption, "GOOD GAME? - COMMENTS");
+    EXPECT_EQ(box.text, "If you like this game E-Mail ME!");
+    EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
+    EXPECT_EQ(box.icon, MessageBoxIcon::None);
+}
+
+TEST_F(LaunchersTest, TheMissingGameFailsQuietlyWithTheRealStart)
+{
+    startWithBrowser(std::nullopt);
+    Process::setLauncher({});
+    item("N2")->trigger();
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(boxes->texts(), QStringList{"If you like this game E-Mail ME!"});
+}
+
+TEST_F(LaunchersTest, ShowMeGivesTheSameMessageEachTimeAndNothingElse)
+{
+    startWithBrowser(std::nullopt);
+    item("ShowME1")->trigger();
+    item("ShowME1")->trigger();
+
+    const QString text = "To see your picture on the splash screen send me an E-mail message "
+                         "'splash@kelvane.example.org'";
+    ASSERT_EQ(boxes->boxes().size(), 2);
+    for (const MessageBoxRequest &box : boxes->boxes()) {
+        EXPECT_EQ(box.caption, "Your picture on the splash screen!");
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
+        EXPECT_EQ(box.icon, MessageBoxIcon::None);
+    }
+    EXPECT_TRUE(started.isEmpty());
+}
+
+} // namespace

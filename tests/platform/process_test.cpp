@@ -1,0 +1,212 @@
+// Starting other programs: the Windows splitting of a command line, the
+// lookup of a bare program name, and real starts without a shell that leave
+// no child behind.
+
+#include "argumentrecorder.h"
+#include "process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <ostream>
+#include <sys/wait.h>
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// No child of ours is left, neither running nor as a zombie.
+bool noChildLeft()
+{
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+TEST(ProcessTest, CommandLinesSplitTheWindowsWay)
+{
+    struct Row
+    {
+        const char *name;
+        QString line;
+        QStringList argv;
+    };
+    const Row rows[] = {
+        {"program alone", "browse", {"browse"}},
+        {"blanks and tabs separate, runs count once", "a  b\tc ", {"a", "b", "c"}},
+        {"leading blanks are skipped", "   /data/kvne.html", {"/data/kvne.html"}},
+        {"empty line", "", {}},
+        {"blanks only", "  \t ", {}},
+        {"backslashes of a path are plain", R"(C:\Web\browse.exe C:\WINDOWS\kvne.html)",
+         {R"(C:\Web\browse.exe)", R"(C:\WINDOWS\kvne.html)"}},
+        {"quoted program keeps its blanks", R"("C:\Program Files\web.exe" page)",
+         {R"(C:\Program Files\web.exe)", "page"}},
+        {"quotes group inside an argument", R"(p "a b" c"d e"f)", {"p", "a b", "cd ef"}},
+        {"backslash quote is a literal quote", R"(p a\"b)", {"p", R"(a"b)"}},
+        {"four backslashes and a quote give two and group", R"(p a\\\\"b c")",
+         {"p", R"(a\\b c)"}},
+        {"three backslashes and a quote give one and a quote", R"(p a\\\"b)", {"p", R"(a\"b)"}},
+        {"doubled quote inside quotes", R"(p "a""b")", {"p", R"(a"b)"}},
+        {"trailing backslash inside quotes", R"(p "c:\dir\\")", {"p", R"(c:\dir\)"}},
+        {"empty quoted argument", R"(p "")", {"p", ""}},
+        {"unclosed quote runs to the end", R"(p "a b)", {"p", "a b"}},
+        {"shell characters are plain", "p a;b $(x) |y `z` >f &", {"p", "a;b", "$(x)", "|y", "`z`",
+                                                                   ">f", "&"}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(Process::splitCommandLine(row.line), row.argv) << row.name;
+}
+
+TEST(ProcessTest, QuotedArgumentsSplitBackUnchanged)
+{
+    const QString arguments[] = {
+        "plain", "with blank", "", R"(a"b)", R"(c:\dir\)", R"(c:\dir with\ blanks\\)",
+        R"(\")", "tab\there", R"(/opt/My Apps/share/kelvane/kvne.html)", R"(""")",
+    };
+    for (const QString &argument : arguments) {
+        const QString line = "p " + Process::quoteArgument(argument);
+        EXPECT_EQ(Process::splitCommandLine(line), (QStringList{"p", argument})) << line.toStdString();
+    }
+    EXPECT_EQ(Process::quoteArgument("/usr/share/kelvane/kvne.html"),
+              "/usr/share/kelvane/kvne.html")
+        << "a path without blanks stays as it is";
+}
+
+class ProcessStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedPath = qgetenv("PATH");
+    }
+
+    void TearDown() override
+    {
+        qputenv("PATH", m_savedPath);
+        Process::setLauncher({});
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString executable(const QString &name, QFile::Permissions extra = QFile::ExeOwner)
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("#!/bin/sh\nexit 0\n");
+        out.close();
+        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | extra);
+        return file;
+    }
+
+    // Notes every argument vector that would be started.
+    void recordStarts()
+    {
+        Process::setLauncher([this](const QStringList &argv) {
+            m_started.append(argv);
+            return true;
+        });
+    }
+
+    QList<QStringList> m_started;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_savedPath;
+};
+
+TEST_F(ProcessStartTest, BareNamesAreFoundOnThePath)
+{
+    const QString tool = executable("bin/kvtool");
+    executable("bin/notrun", {});
+    QDir().mkpath(path("bin/folder"));
+    qputenv("PATH", ("/nonexistent::" + path("bin")).toLocal8Bit());
+
+    EXPECT_EQ(Process::findProgram("kvtool"), tool);
+    EXPECT_EQ(Process::findProgram(tool), tool) << "a path is taken as it is";
+    EXPECT_EQ(Process::findProgram("notrun"), "") << "not executable";
+    EXPECT_EQ(Process::findProgram("folder"), "") << "a folder is no program";
+    EXPECT_EQ(Process::findProgram("missing"), "");
+    EXPECT_EQ(Process::findProgram("bin/kvtool"), "")
+        << "a relative path is not searched on the PATH";
+    EXPECT_EQ(Process::findProgram(R"(d:\progra~1\games\pindle2.exe)"), "");
+}
+
+TEST_F(ProcessStartTest, AnUnquotedProgramWithBlanksIsTheShortestRunOfWordsThatNamesOne)
+{
+    const QString browser = executable("My Browser/browse now");
+    recordStarts();
+    Process::startCommandLine(browser + " --new-window  /data/kvne.html");
+    Process::startCommandLine("/no such/browser /data/kvne.html");
+    // A shorter run that names a program wins, as the system's own search.
+    const QString shorter = executable("My Browser/browse");
+    Process::startCommandLine(browser + " page");
+
+    ASSERT_EQ(m_started.size(), 3);
+    EXPECT_EQ(m_started[0], (QStringList{browser, "--new-window", "/data/kvne.html"}));
+    EXPECT_EQ(m_started[1], (QStringList{"/no", "such/browser", "/data/kvne.html"}))
+        << "when nothing is found the first word stays the program";
+    EXPECT_EQ(m_started[2], (QStringList{shorter, "now", "page"}));
+}
+
+TEST_F(ProcessStartTest, RealStartPassesShellCharactersAsPlainArgumentsAndLeavesNoChild)
+{
+    ArgumentRecorder recorder;
+    ASSERT_TRUE(recorder.isValid());
+    const QString marker = path("marker");
+    const QString line = recorder.program() + " a;b \"$(touch " + marker + ")\" `touch " + marker
+                         + "` \"two words\" |tail";
+
+    EXPECT_TRUE(Process::startCommandLine(line));
+    EXPECT_TRUE(noChildLeft()) << "the started program is not our child";
+    EXPECT_EQ(recorder.arguments(),
+              (QStringList{"a;b", "$(touch " + marker + ")", "`touch", marker + "`", "two words",
+                           "|tail"}));
+    EXPECT_FALSE(QFile::exists(marker)) << "no shell ran the command line";
+}
+
+TEST_F(ProcessStartTest, RealStartFindsABareNameOnThePath)
+{
+    ArgumentRecorder recorder;
+    ASSERT_TRUE(recorder.isValid());
+    const QFileInfo program(recorder.program());
+    qputenv("PATH", ("/nonexistent:" + program.absolutePath()).toLocal8Bit());
+
+    EXPECT_TRUE(Process::startCommandLine(program.fileName() + " x"));
+    EXPECT_EQ(recorder.arguments(), QStringList{"x"});
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(ProcessStartTest, AProgramThatCannotStartReportsFalseAndLeavesNoChild)
+{
+    const QString notExecutable = executable("plain", {});
+    const QString badInterpreter = path("bad");
+    {
+        QFile out(badInterpreter);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("#!/nonexistent/interpreter\n");
+        out.close();
+        out.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QString lines[] = {
+        R"(d:\progra~1\games\pindle2.exe)",
+        notExecutable,
+        badInterpreter + " arg",
+        "   ",
+        "",
+    };
+    for (const QString &line : lines) {
+        EXPECT_FALSE(Process::startCommandLine(line)) << line.toStdString();
+        EXPECT_TRUE(noChildLeft()) << line.toStdString();
+    }
+}
+
+} // namespace
