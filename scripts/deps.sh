@@ -11,6 +11,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     locales-all tzdata
     xvfb xauth x11-utils xdotool openbox imagemagick
+    desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+    libxml2-utils dpkg-dev file
 )
 
 missing=()
