@@ -153,18 +153,18 @@ chmod 700 "$work/runtime"
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n"TmeFmt"="1"\r\n"BName"="Default browser"\r\n"Browser"="xdg-open"\r\n' \
     >"$work/settings/registry.reg"
 # The reminder file opened from the command line: message, then time.
-printf 'Dentist at eleven\r\n10:30:00AM\r\n' >"$work/dentist.QKR"
+printf 'Feed the cat\r\n10:30:00AM\r\n' >"$work/cat.QKR"
 
 KELVANE_SETTINGS_DIR="$work/settings" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 \
-    QT_QPA_PLATFORM=xcb "$kelvane" "$work/dentist.QKR" >"$work/kelvane.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$kelvane" "$work/cat.QKR" >"$work/kelvane.log" 2>&1 &
 kelvane_pid=$!
 pids+=("$kelvane_pid")
 
 main=$(wait_for 20 program_window '^Kelvane$') || fail "the main window \"Kelvane\" did not appear within 20 s"
 note "main window $main"
 # Room for two reminder windows, one above the other once tiled.
-xdo windowsize --sync "$main" 480 520
+xdo windowsize --sync "$main" 440 520
 # A failed open of the file would show an error report captioned "Kelvane" too.
 sleep 1
 [ "$(find_windows --pid "$kelvane_pid" --name '^Kelvane$' | wc -l)" -eq 1 ] ||
