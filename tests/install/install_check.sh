@@ -28,7 +28,7 @@ install_into "$work/root"
 prefix=$work/root/usr
 
 check_tree() {
-    need_tools identify
+    need_tools identify file
     expected_files >"$work/expected"
     (cd "$work/root" && find . ! -type d -printf '%P\n' | LC_ALL=C sort) >"$work/found"
     # Everything lies under the prefix, so the prefix comes off for the comparison.
