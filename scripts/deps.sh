@@ -12,6 +12,8 @@ packages=(
     locales-all tzdata
     xvfb xauth x11-utils xdotool openbox imagemagick
     librsvg2-bin
+    desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+    libxml2-utils dpkg-dev file
 )
 
 missing=()
