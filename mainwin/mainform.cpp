@@ -48,6 +48,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
     createStatusBar();
     Hint::applyLayoutHints(this);
+    ui->NewBtn->setMenuItem(ui->FileNewItem);
     for (QMenu *menu : findChildren<QMenu *>())
         Hint::set(menu->menuAction(), Hint::of(menu));
     if (auto *app = Application::instance())
@@ -76,6 +77,10 @@ TMainForm::~TMainForm()
 void TMainForm::createStatusBar()
 {
     ui->StatusBar->setPanelWidths({50, 50, 100, 50});
+    const QStringList descriptions = {QStringLiteral("Clock"), QStringLiteral("Armed reminders"),
+                                      QStringLiteral("Date"), QStringLiteral("Hint")};
+    for (int i = 0; i < descriptions.size(); ++i)
+        ui->StatusBar->setPanelDescription(i, descriptions.at(i));
 }
 
 void TMainForm::connectCommands()

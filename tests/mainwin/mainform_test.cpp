@@ -268,7 +268,7 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
         app->setHint(Hint::longPartUnder(control));
         EXPECT_EQ(panel(3), row.status) << row.control;
     }
-    EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "NewBtn");
+    EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "New");
     EXPECT_EQ(MainForm->control("ExitBtn")->accessibleName(), "Exit");
 
     // The pointer over menu items, the disabled H1 included, then the menu
