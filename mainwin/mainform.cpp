@@ -266,14 +266,24 @@ void TMainForm::WindowTileItemClick()
 
 void TMainForm::WindowArrangeItemClick()
 {
-    int left = 0;
-    const int bottom = ui->mdiArea->viewport()->height();
+    // Rows from the bottom-left corner; a full row goes on in a new row above
+    // it, so every icon stays within the workspace's width.
+    const QRect area = ui->mdiArea->viewport()->rect();
+    int left = area.left();
+    int rowBottom = area.bottom() + 1;
+    int rowHeight = 0;
     const QList<QMdiSubWindow *> frames = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *frame : frames) {
         if (!frame->isMinimized())
             continue;
-        frame->move(left, bottom - frame->height());
+        if (left > area.left() && left + frame->width() > area.right() + 1) {
+            left = area.left();
+            rowBottom -= rowHeight;
+            rowHeight = 0;
+        }
+        frame->move(left, rowBottom - frame->height());
         left += frame->width();
+        rowHeight = std::max(rowHeight, frame->height());
     }
 }
 
