@@ -61,14 +61,10 @@ QString PanelStatusBar::panelText(int index) const
 
 void PanelStatusBar::setPanelText(int index, const QString &text)
 {
-    QLabel *panel = m_panels.value(index);
-    if (!panel || panel->text() == text)
-        return;
-    panel->setText(text);
-    // A panel reads as its text, so a new text is a new name: screen readers
-    // that watch the bar hear it.
-    QAccessibleEvent changed(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    // The label tells screen readers of its new name itself, as long as it
+    // has no accessible name of its own.
+    if (QLabel *panel = m_panels.value(index))
+        panel->setText(text);
 }
 
 QRect PanelStatusBar::panelRect(int index) const
