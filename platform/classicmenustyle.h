@@ -4,7 +4,8 @@
 
 // The application's style for menus, except that the keyboard highlights
 // disabled items as the classic menus do: the hint of a greyed item (which
-// often says why it is greyed) can then be read without a mouse.
+// often says why it is greyed) can then be read without a mouse. A greyed item
+// under the keyboard is outlined, as the style paints no selection for it.
 class ClassicMenuStyle final : public QProxyStyle
 {
     Q_OBJECT
@@ -15,4 +16,6 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
                   const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 };

@@ -430,6 +430,11 @@ TEST_F(MainFormTest, KeyboardHighlightsADisabledItemAndShowsItsHint)
     EXPECT_EQ(help->activeAction(), item("N2")) << "the separator is skipped";
     Input::pressKey(help, Qt::Key_Up);
     EXPECT_EQ(help->activeAction(), item("H1"));
+    // The keyboard's place shows on the greyed item too.
+    const QRect greyed = help->actionGeometry(item("H1"));
+    const QImage drawn = help->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(greyed.center().x(), greyed.top()),
+              help->palette().color(QPalette::Active, QPalette::Highlight));
     Input::pressKey(help, Qt::Key_Return);
     processEvents();
     EXPECT_TRUE(boxes->boxes().isEmpty());
