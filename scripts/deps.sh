@@ -11,6 +11,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     locales-all tzdata
     xvfb xauth x11-utils xdotool openbox imagemagick
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()
