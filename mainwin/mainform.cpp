@@ -47,6 +47,7 @@ TMainForm::TMainForm(QWidget *parent)
     ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
     createStatusBar();
     Hint::applyLayoutHints(this);
+    ui->NewBtn->setMenuItem(ui->FileNewItem);
     for (QMenu *menu : findChildren<QMenu *>())
         Hint::set(menu->menuAction(), Hint::of(menu));
     if (auto *app = Application::instance())
@@ -75,6 +76,10 @@ TMainForm::~TMainForm()
 void TMainForm::createStatusBar()
 {
     ui->StatusBar->setPanelWidths({50, 50, 100, 50});
+    const QStringList descriptions = {QStringLiteral("Clock"), QStringLiteral("Armed reminders"),
+                                      QStringLiteral("Date"), QStringLiteral("Hint")};
+    for (int i = 0; i < descriptions.size(); ++i)
+        ui->StatusBar->setPanelDescription(i, descriptions.at(i));
 }
 
 void TMainForm::connectCommands()
@@ -263,14 +268,24 @@ void TMainForm::WindowTileItemClick()
 
 void TMainForm::WindowArrangeItemClick()
 {
-    int left = 0;
-    const int bottom = ui->mdiArea->viewport()->height();
+    // Rows from the bottom-left corner; a full row goes on in a new row above
+    // it, so every icon stays within the workspace's width.
+    const QRect area = ui->mdiArea->viewport()->rect();
+    int left = area.left();
+    int rowBottom = area.bottom() + 1;
+    int rowHeight = 0;
     const QList<QMdiSubWindow *> frames = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow *frame : frames) {
         if (!frame->isMinimized())
             continue;
-        frame->move(left, bottom - frame->height());
+        if (left > area.left() && left + frame->width() > area.right() + 1) {
+            left = area.left();
+            rowBottom -= rowHeight;
+            rowHeight = 0;
+        }
+        frame->move(left, rowBottom - frame->height());
         left += frame->width();
+        rowHeight = std::max(rowHeight, frame->height());
     }
 }
 

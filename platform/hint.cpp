@@ -63,11 +63,11 @@ void applyLayoutHints(QWidget *root)
         const QString hint = of(widget);
         if (showsHint(widget))
             widget->setToolTip(shortPart(hint));
+        // A glyph-only button reads as its tooltip; without one the window
+        // names it after its command (an object name means nothing to a user).
         if (widget->inherits("QAbstractButton") && widget->accessibleName().isEmpty()
-            && widget->property("text").toString().isEmpty()) {
-            const QString name = shortPart(hint);
-            widget->setAccessibleName(name.isEmpty() ? widget->objectName() : name);
-        }
+            && widget->property("text").toString().isEmpty() && !shortPart(hint).isEmpty())
+            widget->setAccessibleName(shortPart(hint));
     }
     const QList<QAction *> actions = root->findChildren<QAction *>();
     for (QAction *action : actions)

@@ -1,6 +1,7 @@
 #include "hinttracker.h"
 
 #include "application.h"
+#include "classicmenustyle.h"
 #include "hint.h"
 
 #include <QAction>
@@ -25,10 +26,14 @@ HintTracker::~HintTracker()
 void HintTracker::trackMenuBar(QMenuBar *menuBar)
 {
     connect(menuBar, &QMenuBar::hovered, this, &HintTracker::onActionHovered);
+    // One style for the bar's menus, made after them so it outlives them.
+    auto *style = new ClassicMenuStyle(menuBar);
     const QList<QAction *> actions = menuBar->actions();
     for (QAction *action : actions) {
-        if (QMenu *menu = action->menu())
+        if (QMenu *menu = action->menu()) {
+            menu->setStyle(style);
             trackMenu(menu);
+        }
     }
 }
 
@@ -67,8 +72,8 @@ void HintTracker::schedulePointerUpdate()
 
 bool HintTracker::eventFilter(QObject *watched, QEvent *event)
 {
-    // Menus highlight no disabled item, yet its hint must show: look at the
-    // item under the pointer directly.
+    // A menu without our style highlights no disabled item, yet its hint
+    // must show: look at the item under the pointer directly.
     if (event->type() == QEvent::MouseMove) {
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
             const auto *move = static_cast<QMouseEvent *>(event);

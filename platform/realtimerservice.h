@@ -4,27 +4,31 @@
 #include "timerservice.h"
 
 #include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
+
+class WakeTimer;
 
 // Drives every Timer from one precise system timer, armed for the earliest
 // deadline, so any number of running timers costs one wake-up per due moment.
-// Intervals of whole seconds are aligned to the wall clock's second boundaries
-// and re-aligned after every tick: ticks never drift across a second, and all
-// one-second timers share the same wake-up.
-class RealTimerService final : public QObject, public TimerService
+// Intervals of whole seconds are aligned to the wall clock's second
+// boundaries: each tick is due one interval after the second it was delivered
+// in, so a late wake-up skips no second and the clock shows each second once.
+// When the wall clock is set (or the machine wakes from a suspend, which the
+// monotonic clock does not count), the pending ticks are re-anchored to the
+// wall clock's new seconds.
+class RealTimerService final : public TimerService
 {
-    Q_OBJECT
-
 public:
     // Milliseconds on a monotonic scale.
     using SteadyClock = std::function<qint64()>;
 
     RealTimerService();
-    // With another steady clock than the system's (tests).
-    explicit RealTimerService(SteadyClock steady);
+    // With another monotonic clock and system timer than the program's own
+    // (tests move both clocks and fire the timer themselves).
+    RealTimerService(SteadyClock steady, std::unique_ptr<WakeTimer> wake);
+    ~RealTimerService() override;
 
     void start(Timer *timer) override;
     void stop(Timer *timer) override;
@@ -36,14 +40,14 @@ public:
     std::size_t pendingMoments() const { return m_queue.distinctDeadlines(); }
 
 private:
-    static qint64 deadlineAfter(int interval, qint64 steadyNow, qint64 offset);
     qint64 wallOffset(qint64 steadyNow);
+    void reanchor(qint64 steadyNow, qint64 oldOffset, qint64 newOffset);
     void onWake();
     void rearm();
 
     QElapsedTimer m_elapsed;
     SteadyClock m_steady;
-    QTimer m_wake;
+    std::unique_ptr<WakeTimer> m_wake;
     TimerQueue m_queue;
     quint64 m_wakeUps = 0;
     // The deadline the system timer is set for; -1 when none.

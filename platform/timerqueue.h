@@ -49,6 +49,11 @@ public:
     template <class Next>
     std::vector<Ticket> rescheduleEarliest(qint64 now, Next &&next, qint64 *deadline = nullptr);
 
+    // Moves every timer to `move(interval, deadline)` (the owner's scale has
+    // shifted). Timers due together stay in their order; tickets stay valid.
+    template <class Move>
+    void moveDeadlines(Move &&move);
+
 private:
     struct Slot
     {
@@ -98,4 +103,20 @@ std::vector<TimerQueue::Ticket> TimerQueue::rescheduleEarliest(qint64 now, Next 
     if (deadline)
         *deadline = at;
     return due;
+}
+
+template <class Move>
+void TimerQueue::moveDeadlines(Move &&move)
+{
+    std::map<qint64, Bucket> old = std::move(m_buckets);
+    m_buckets.clear();
+    for (const auto &[deadline, bucket] : old) {
+        for (const Ticket &entry : bucket.entries) {
+            const auto slot = m_slots.find(entry.timer);
+            if (slot == m_slots.end() || slot->second.ticket != entry.number)
+                continue;
+            slot->second.deadline = move(slot->second.interval, deadline);
+            enterBucket(entry.timer, entry.number, slot->second.deadline);
+        }
+    }
 }

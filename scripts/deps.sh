@@ -14,6 +14,7 @@ packages=(
     librsvg2-bin
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
     libxml2-utils dpkg-dev file
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,15 +1,30 @@
 #include "panelstatusbar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QSizeGrip>
 
 namespace {
 constexpr int BarHeight = 21;
 constexpr int PanelGap = 2;
+
+// A plain widget reads as a filler; the bar must read as a status bar.
+QAccessibleInterface *statusBarAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PanelStatusBar") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
+    return nullptr;
+}
 } // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(statusBarAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setFixedHeight(BarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -26,11 +41,17 @@ void PanelStatusBar::setPanelWidths(const QList<int> &widths)
         panel->setIndent(2);
         panel->setTextFormat(Qt::PlainText);
         panel->setObjectName(QStringLiteral("panel%1").arg(i));
-        panel->setAccessibleName(QStringLiteral("Status panel %1").arg(i));
+        // No accessible name: a label with one no longer reads as its text.
         panel->show();
         m_panels.append(panel);
     }
     layoutPanels();
+}
+
+void PanelStatusBar::setPanelDescription(int index, const QString &description)
+{
+    if (QLabel *panel = m_panels.value(index))
+        panel->setAccessibleDescription(description);
 }
 
 QString PanelStatusBar::panelText(int index) const
@@ -40,6 +61,8 @@ QString PanelStatusBar::panelText(int index) const
 
 void PanelStatusBar::setPanelText(int index, const QString &text)
 {
+    // The label tells screen readers of its new name itself, as long as it
+    // has no accessible name of its own.
     if (QLabel *panel = m_panels.value(index))
         panel->setText(text);
 }

@@ -7,8 +7,8 @@ class QLabel;
 class QSizeGrip;
 
 // A status bar of sunken panels with fixed widths; the last panel takes what
-// is left up to the size grip. Each panel is a label, so assistive technology
-// reads its text.
+// is left up to the size grip. Screen readers find it by its status-bar role;
+// each panel reads as its current text, with a description of what it shows.
 class PanelStatusBar : public QWidget
 {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
     // Panel widths from the left; the last one's width is ignored.
     void setPanelWidths(const QList<int> &widths);
     int panelCount() const { return int(m_panels.size()); }
+
+    // What a panel shows ("Clock"), for screen readers.
+    void setPanelDescription(int index, const QString &description);
 
     QString panelText(int index) const;
     void setPanelText(int index, const QString &text);

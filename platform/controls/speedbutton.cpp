@@ -1,5 +1,8 @@
 #include "speedbutton.h"
 
+#include "hint.h"
+
+#include <QAction>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -45,4 +48,12 @@ void SpeedButton::setGlyphFile(const QString &fileName)
         icon.addPixmap(images.at(1), QIcon::Disabled);
     setIcon(icon);
     setIconSize(images.at(0).size());
+}
+
+void SpeedButton::setMenuItem(const QAction *item)
+{
+    if (!item || !Hint::shortPart(Hint::of(this)).isEmpty())
+        return;
+    // The caption without its accelerator mark and trailing dots.
+    setAccessibleName(item->iconText());
 }

@@ -5,6 +5,8 @@
 // A tool-bar button that takes no keyboard focus and shows a glyph bitmap
 // holding its images side by side (normal, then disabled); the colour of the
 // bitmap's bottom-left pixel is transparent.
+class QAction;
+
 class SpeedButton : public QToolButton
 {
     Q_OBJECT
@@ -15,6 +17,10 @@ public:
 
     QString glyphFile() const { return m_glyphFile; }
     void setGlyphFile(const QString &fileName);
+
+    // The menu item the button stands for: a button whose hint gives it no
+    // name reads as that item's caption ("New"), never as its object name.
+    void setMenuItem(const QAction *item);
 
     // The images cut from a glyph bitmap: `count` squares of equal width.
     static QList<QPixmap> splitGlyph(const QImage &bitmap, int count);

@@ -26,6 +26,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -112,6 +114,11 @@ TEST_F(MainFormTest, MenuItemsHaveTheirCaptionsHintsAndStates)
               QStringList({"&New", "&Open", "&Close", "-", "E&xit", "Save &As...", "&Save"}));
     EXPECT_EQ(captionsOf(MainForm->findChild<QMenu *>("Help1")),
               QStringList({"&About", "&Help...", "-", "&Play FREEWARE Game!"}));
+    for (const char *name : {"N1", "N3"}) {
+        EXPECT_TRUE(item(name)->isSeparator()) << name;
+        EXPECT_EQ(item(name)->text(), "")
+            << name << ": a separator's text is drawn beside its line";
+    }
     EXPECT_EQ(MainForm->windowTitle(), "Kelvane");
 }
 
@@ -268,7 +275,7 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
         app->setHint(Hint::longPartUnder(control));
         EXPECT_EQ(panel(3), row.status) << row.control;
     }
-    EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "NewBtn");
+    EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "New");
     EXPECT_EQ(MainForm->control("ExitBtn")->accessibleName(), "Exit");
 
     // The pointer over menu items, the disabled H1 included, then the menu
@@ -397,4 +404,108 @@ TEST_F(MainFormTest, ReminderAcceleratorsComeBeforeTheMainMenus)
     Input::pressKey(Qt::Key_C, Qt::AltModifier, QStringLiteral("c"));
     EXPECT_FALSE(window->armed());
     EXPECT_EQ(panel(1), "0");
+}
+
+TEST_F(MainFormTest, KeyboardHighlightsADisabledItemAndShowsItsHint)
+{
+    // "If Grayed please goto Main Options" is written for the greyed item: the
+    // keyboard must be able to reach it, as the mouse can.
+    ASSERT_FALSE(MenuItem::enabled(item("H1")));
+    auto *help = MainForm->findChild<QMenu *>("Help1");
+    Input::pressKey(MainForm, Qt::Key_H, Qt::AltModifier, QStringLiteral("h"));
+    processEvents();
+    ASSERT_TRUE(help->isVisible()) << "Alt+H opens the Help menu";
+    const QString shownAfterDown[] = {
+        QStringLiteral("KVN Help. If Grayed please goto Main Options"),
+        QStringLiteral("Play a FREEWARE Game From Orrindale GAMES!"),
+    };
+    if (help->activeAction() != item("HelpAboutItem"))
+        Input::pressKey(help, Qt::Key_Down);
+    EXPECT_EQ(help->activeAction(), item("HelpAboutItem"));
+    EXPECT_EQ(panel(3), "About Kelvane");
+    for (const QString &hint : shownAfterDown) {
+        Input::pressKey(help, Qt::Key_Down);
+        EXPECT_EQ(panel(3), hint);
+    }
+    EXPECT_EQ(help->activeAction(), item("N2")) << "the separator is skipped";
+    Input::pressKey(help, Qt::Key_Up);
+    EXPECT_EQ(help->activeAction(), item("H1"));
+    // The keyboard's place shows on the greyed item too.
+    const QRect greyed = help->actionGeometry(item("H1"));
+    const QImage drawn = help->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(greyed.center().x(), greyed.top()),
+              help->palette().color(QPalette::Active, QPalette::Highlight));
+    Input::pressKey(help, Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(boxes->boxes().isEmpty());
+    EXPECT_TRUE(help->isVisible()) << "Enter on a greyed item runs nothing and keeps the menu";
+    Input::pressKey(help, Qt::Key_Escape);
+    help->close();
+    processEvents();
+    EXPECT_EQ(panel(3), "") << "closing the menu empties the hint";
+}
+
+TEST_F(MainFormTest, ArrangeIconsWrapsRowsInsideTheWorkspace)
+{
+    MainForm->resize(435, 299); // the design size
+    processEvents();
+    constexpr int Windows = 5;
+    for (int i = 0; i < Windows; ++i) {
+        MainForm->FileNewItemClick();
+        processEvents();
+    }
+    MainForm->WindowMinimizeItemClick();
+    processEvents();
+    MainForm->WindowArrangeItemClick();
+    processEvents();
+
+    const QRect area = MainForm->mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow *> frames =
+        MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(frames.size(), Windows);
+    ASSERT_LT(2 * frames.first()->width(), area.width());
+    ASSERT_GT(3 * frames.first()->width(), area.width()) << "the icons need more than one row";
+    EXPECT_EQ(frames.first()->geometry().bottomLeft(), area.bottomLeft())
+        << "the first icon sits in the bottom-left corner";
+    QSet<int> rows;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QRect icon = frames.at(i)->geometry();
+        EXPECT_TRUE(frames.at(i)->isMinimized());
+        EXPECT_TRUE(area.contains(icon)) << "icon " << i << " lies inside the workspace";
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(icon.intersects(frames.at(j)->geometry())) << i << " over " << j;
+        rows.insert(icon.top());
+    }
+    EXPECT_EQ(rows.size(), 3) << "two icons a row, the next rows above the bottom one";
+    EXPECT_FALSE(MainForm->mdiArea()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(MainFormTest, WorkspaceScrollsToAWindowPartlyOutsideIt)
+{
+    MainForm->resize(435, 299);
+    MainForm->FileNewItemClick();
+    processEvents();
+    QMdiArea *area = MainForm->mdiArea();
+    QMdiSubWindow *frame = MainForm->activeReminderWindow()->mdiFrame();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+
+    frame->move(area->viewport()->width() - 60, area->viewport()->height() - 40);
+    processEvents();
+    ASSERT_TRUE(area->horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    processEvents();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()))
+        << "scrolled to the end, the whole window shows";
+
+    frame->move(0, 0);
+    area->horizontalScrollBar()->setValue(0);
+    area->verticalScrollBar()->setValue(0);
+    processEvents();
+    frame->move(0, 0);
+    processEvents();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "back inside: no scroll bars";
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
 }

@@ -1,15 +1,18 @@
 // The real timer service's one-second timers: aligned to the wall clock's
-// seconds, and sharing one wake-up however many there are.
+// seconds, sharing one wake-up however many there are, and ticking each second
+// once through late wake-ups, clock steps and suspends.
 
 #include "clock.h"
 #include "realtimerservice.h"
 #include "timer.h"
 #include "timerservice.h"
+#include "waketimer.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,43 @@ public:
 
 private:
     mutable qint64 m_reads = 0;
+};
+
+// The system timer the service sleeps on, going off only when the test says.
+class FakeWakeTimer final : public WakeTimer
+{
+public:
+    explicit FakeWakeTimer(const qint64 &steady) : m_steady(steady) {}
+
+    void start(qint64 msecs) override
+    {
+        m_active = true;
+        m_due = m_steady + msecs;
+    }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+
+    // The monotonic moment it was last set to go off at.
+    qint64 due() const { return m_due; }
+    void goOff()
+    {
+        m_active = false;
+        timeout();
+    }
+
+private:
+    const qint64 &m_steady;
+    qint64 m_due = 0;
+    bool m_active = false;
+};
+
+// A wall clock the test sets: it moves with the monotonic clock, and on its
+// own when the time is set or the machine sleeps.
+class SettableClock final : public Clock
+{
+public:
+    qint64 msecsSinceEpoch() const override { return wall; }
+    qint64 wall = 0;
 };
 
 // Installs a clock and a service for one test.
@@ -58,13 +98,16 @@ TEST(RealTimerService, OneSecondTimersShareOneWakeUpUnlessTheClockIsSet)
         {"jittering reads, one second", 0, 1000, 1},
         {"jittering reads, two seconds", 0, 2000, 1},
         {"clock set half a second on: new timers align to its seconds", 500, 1000, 2},
-        {"clock set a whole hour on: still the same second boundaries", 3600 * 1000, 1000, 1},
+        // The running batch was due an hour ago by the new clock: it ticks at
+        // once, showing the new time, and the new batch one second later.
+        {"clock set a whole hour on: the running timers tick at once", 3600 * 1000, 1000, 2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         JitteringClock wall;
         qint64 steady = 5000;
-        RealTimerService service([&steady] { return steady; });
+        RealTimerService service([&steady] { return steady; },
+                                 std::make_unique<FakeWakeTimer>(steady));
         const ServiceScope scope(wall, service);
 
         std::vector<std::unique_ptr<Timer>> timers;
@@ -83,5 +126,99 @@ TEST(RealTimerService, OneSecondTimersShareOneWakeUpUnlessTheClockIsSet)
             << "timers due in the same wall-clock second must wake the program once";
         timers.clear();
         EXPECT_EQ(service.pendingMoments(), 0u) << "deleted timers leave the service";
+    }
+}
+
+TEST(RealTimerService, TheClockTicksEachSecondOnceThroughLateWakeUpsStepsAndSuspends)
+{
+    // One one-second timer, as the clock panel's, started 200 ms into a
+    // second; it ticks on time three times (seconds 1, 2, 3 from the start),
+    // then the disturbance comes, then the next wake-up comes `late` ms after
+    // the moment it was set for and the rest on time. `shown` is the second
+    // the wall clock reads at each tick, counted from the start.
+    struct Row
+    {
+        const char *name;
+        qint64 wallStep; // the wall clock alone moves (set, or a suspend)
+        qint64 late;
+        std::vector<qint64> shown;
+    };
+    constexpr qint64 Hour = 3600 * 1000;
+    const Row rows[] = {
+        {"on time", 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"a wake-up 600 ms late skips no second", 0, 600, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"a wake-up 990 ms late skips no second", 0, 990, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"a wake-up 1.4 s late ticks once and goes on from there", 0, 1400,
+         {1, 2, 3, 5, 6, 7, 8, 9, 10}},
+        {"the clock set back 300 ms repeats no second", -300, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"the clock set back 900 ms repeats no second", -900, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"the clock set forward 300 ms skips no second", 300, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"the clock set forward 700 ms skips no second", 700, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"the clock set back an hour shows the new time at once", -Hour - 450, 0,
+         {1, 2, 3, 4 - 3600, 5 - 3600, 6 - 3600, 7 - 3600, 8 - 3600, 9 - 3600}},
+        {"the clock set forward an hour shows the new time at once", Hour + 450, 0,
+         {1, 2, 3, 3604, 3605, 3606, 3607, 3608, 3609}},
+        // The monotonic clock stands still while the machine sleeps; its
+        // system timer goes off when it has run its remaining time after the
+        // wake.
+        {"two hours of suspend", 2 * Hour + 450, 0,
+         {1, 2, 3, 7204, 7205, 7206, 7207, 7208, 7209}},
+        {"two hours of suspend and a late wake-up", 2 * Hour + 450, 700,
+         {1, 2, 3, 7205, 7206, 7207, 7208, 7209, 7210}},
+    };
+    constexpr qint64 StartSecond = 1'000'000'000;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SettableClock wall;
+        wall.wall = StartSecond * 1000 + 200;
+        qint64 steady = 5000;
+        auto owned = std::make_unique<FakeWakeTimer>(steady);
+        FakeWakeTimer &wake = *owned;
+        RealTimerService service([&steady] { return steady; }, std::move(owned));
+        const ServiceScope scope(wall, service);
+
+        struct Tick
+        {
+            qint64 wall, steady;
+        };
+        std::vector<Tick> ticks;
+        Timer clock;
+        QObject::connect(&clock, &Timer::timeout, &clock, [&] {
+            ticks.push_back({Clock::instance().msecsSinceEpoch(), steady});
+        });
+        clock.setEnabled(true);
+
+        // Lets the system timer go off (`late` ms after its moment) until
+        // the clock has ticked `count` times more.
+        const auto runTicks = [&](std::size_t count, qint64 late) {
+            const std::size_t until = ticks.size() + count;
+            for (int wakes = 0; ticks.size() < until && wakes < 20; ++wakes) {
+                ASSERT_TRUE(wake.isActive()) << "a running timer keeps the system timer set";
+                const qint64 moveBy = std::max<qint64>(wake.due() - steady, 0) + late;
+                steady += moveBy;
+                wall.wall += moveBy;
+                late = 0;
+                wake.goOff();
+            }
+        };
+        runTicks(3, 0);
+        wall.wall += row.wallStep;
+        runTicks(1, row.late);
+        runTicks(5, 0);
+
+        std::vector<qint64> shown;
+        for (const Tick &tick : ticks)
+            shown.push_back(tick.wall / 1000 - StartSecond);
+        EXPECT_EQ(shown, row.shown);
+        for (std::size_t i = 4; i < ticks.size(); ++i) {
+            EXPECT_LE(ticks[i].wall % 1000, 4)
+                << "tick " << i << " lands just inside its second: aligned to the new clock";
+        }
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            EXPECT_LE(ticks[i].steady - ticks[i - 1].steady, 2400)
+                << "tick " << i << " keeps the clock from standing still";
+        }
+        EXPECT_LE(service.wakeUps(), ticks.size() + 1)
+            << "one wake-up per tick, and one more at most after the clock was set back";
     }
 }
