@@ -121,7 +121,13 @@ void Form::centreOnScreen()
     const int left = std::max(0, (area.width() - frame.width()) / 2);
     const int top = std::max(0, (area.height() - frame.height()) / 2);
     const QPoint place(area.left() + left, area.top() + top);
-    if (frame.topLeft() != place)
+    if (frame.topLeft() == place)
+        return;
+    // Once the window exists the frame's own position is set; before, the
+    // position given is taken as the frame's by the window manager anyway.
+    if (handle && handle->isVisible())
+        handle->setFramePosition(place);
+    else
         move(place);
 }
 

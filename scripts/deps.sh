@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core
     locales-all tzdata
-    xvfb xauth x11-utils xdotool openbox imagemagick
+    xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
 )
 
 missing=()
