@@ -171,8 +171,10 @@ wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/
 
 for run in $(seq 1 "$starts"); do
     start_program '"Splash"="0"' "$work/missing.QKR"
-    box=$(wait_for 20 dialog_titled '^Kelvane$') ||
-        fail "start $run: no \"File not found.\" report within 20 s"
+    # The first start on a busy machine may take long (font caches).
+    box=$(wait_for 40 dialog_titled '^Kelvane$') ||
+        fail "start $run: no \"File not found.\" report within 40 s" \
+            "(main window: $(main_window || true); running: $(program_running && echo yes || echo no))"
     main=$(wait_for 10 main_window) || fail "start $run: no main window"
     # Let the window manager settle the focus and the stacking it chooses.
     sleep 0.4
