@@ -5,8 +5,9 @@
 #      found." report comes up owned by the main window (WM_TRANSIENT_FOR),
 #      above it, with the keyboard; Enter closes it and the program runs on.
 #   2. Started with a reminder file and no splash screen: the reminder window
-#      opens and File > Close is enabled at once (Alt+F, C closes it; a second
-#      Alt+F, C finds Close disabled).
+#      opens and the tool bar's Save button is drawn enabled at once (it
+#      changes when File > Close closes the window); a second Alt+F, C finds
+#      Close disabled.
 #   3. Two reminder windows, 9 and Enter in the second one's time field: the
 #      report; after it the focus is back in that half-typed field (Tab fails
 #      the check again), and Escape abandons the typing (Tab then passes).
@@ -30,7 +31,7 @@ skip() {
     exit 77
 }
 
-for tool in xvfb-run xdotool openbox xprop xwininfo wmctrl; do
+for tool in xvfb-run xdotool openbox xprop xwininfo wmctrl import compare; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
 done
 [ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
@@ -197,14 +198,24 @@ note "$starts starts with a missing file: the report was on top with the keyboar
 
 printf 'Lunch\r\n12:30:00PM\r\n' >"$work/lunch.QKR"
 start_program '"Splash"="0"' "$work/lunch.QKR"
-main=$(wait_for 20 main_window) || fail "no main window with a command-line file"
-sleep 0.5
+main=$(wait_for 40 main_window) || fail "no main window with a command-line file"
+sleep 1.5
+# The tool bar's Save button as drawn, untouched: no key, no click and no
+# menu before it (any later focus change would mend a missed update).
+save_button() { import -window "$main" -crop 22x20+40+20 +repage "$1" 2>/dev/null; }
+save_button "$work/save-with-reminder.png" || fail "no picture of the tool bar's Save button"
 xdo windowactivate --sync "$main"
 xdo key --clearmodifiers alt+f
 wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu"
 xdo key --clearmodifiers c
 wait_for 3 no_menu >/dev/null ||
     fail "File > Close was disabled with the command-line reminder open (the menu stayed open)"
+sleep 0.5
+save_button "$work/save-without-reminder.png" || fail "no picture of the tool bar's Save button"
+differing=$(compare -metric AE "$work/save-with-reminder.png" "$work/save-without-reminder.png" \
+    null: 2>&1 || true)
+[ "${differing%% *}" != 0 ] ||
+    fail "the tool bar's Save button looked disabled with the command-line reminder open"
 # Now no reminder window is left: Close is disabled and C leaves the menu open.
 xdo key --clearmodifiers alt+f
 wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu again"
