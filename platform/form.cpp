@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QWindow>
@@ -68,6 +69,10 @@ int Form::showModal()
     m_modal = true;
     m_modalResult = ModalResult::None;
     m_modalShowing = &modal;
+    const auto leave = qScopeGuard([this] {
+        m_modalShowing = nullptr;
+        m_modal = false;
+    });
     showForm();
     if (m_modalResult != ModalResult::None)
         modal.quit();
@@ -123,8 +128,8 @@ void Form::centreOnScreen()
     const QPoint place(area.left() + left, area.top() + top);
     if (frame.topLeft() == place)
         return;
-    // Once the window exists the frame's own position is set; before, the
-    // position given is taken as the frame's by the window manager anyway.
+    // Before the window is framed only the client area can be placed; the
+    // frame is placed once its extents are known.
     if (handle && handle->isVisible())
         handle->setFramePosition(place);
     else
