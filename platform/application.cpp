@@ -3,13 +3,11 @@
 #include "dispatcher.h"
 #include "form.h"
 #include "hinttracker.h"
+#include "modalshowing.h"
 #include "screen.h"
-#include "windowdisabler.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSessionManager>
 
 namespace {
@@ -132,6 +130,7 @@ int Application::run()
 void Application::terminate()
 {
     m_terminated = true;
+    Q_EMIT terminating();
     // Without a running loop (tests) there is nothing to end; exiting anyway
     // would make every later loop return at once.
     if (m_running)
@@ -143,19 +142,20 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
     if (m_messageBoxHook)
         return m_messageBoxHook(request);
 
-    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    if (ModalShowing::programEnding())
+        return MessageBoxResult::Cancel;
     QMessageBox box(toQt(request.icon), request.caption, request.text, toQt(request.buttons));
     box.setWindowModality(Qt::NonModal);
-    WindowDisabler disabler(&box);
-    QEventLoop loop;
-    connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    ModalShowing modal(&box);
+    connect(&box, &QMessageBox::finished, &box, [&modal] { modal.quit(); });
     box.show();
     box.activateWindow();
-    loop.exec();
+    const ModalEnd end = modal.exec();
     const int button = box.result();
-    disabler.release();
-    if (previouslyActive)
-        previouslyActive->activateWindow();
+    modal.finish();
+    // Told to end meanwhile: no button was chosen.
+    if (end == ModalEnd::ProgramEnding)
+        return MessageBoxResult::Cancel;
     return fromQt(button);
 }
 

@@ -53,7 +53,8 @@ public:
     bool terminated() const { return m_terminated; }
 
     // A message box owned by the application; the program's other windows are
-    // disabled while it is shown.
+    // disabled while it is shown (see ModalShowing). Cancel when the program
+    // was told to end while it was up.
     MessageBoxResult messageBox(const MessageBoxRequest &request);
     MessageBoxResult messageBox(const QString &text, const QString &caption);
 
@@ -72,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void hintChanged();
+    // The program was told to end: every modal loop ends.
+    void terminating();
 
 private:
     void adopt(std::unique_ptr<Form> form);

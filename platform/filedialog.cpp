@@ -1,12 +1,9 @@
 #include "filedialog.h"
 
-#include "windowdisabler.h"
+#include "modalshowing.h"
 
-#include <QApplication>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace {
 FileDialog::Responder &responder()
@@ -69,19 +66,19 @@ bool FileDialog::execute()
         return true;
     }
 
-    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    if (ModalShowing::programEnding())
+        return false;
     QFileDialog dialog;
     setUp(dialog);
 
-    WindowDisabler disabler(&dialog);
-    QEventLoop loop;
-    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    ModalShowing modal(&dialog);
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&modal] { modal.quit(); });
     dialog.show();
-    loop.exec();
-    disabler.release();
-    if (previouslyActive)
-        previouslyActive->activateWindow();
+    const ModalEnd end = modal.exec();
+    modal.finish();
 
+    if (end == ModalEnd::ProgramEnding)
+        return false;
     if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     m_fileName = dialog.selectedFiles().constFirst();

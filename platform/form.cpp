@@ -3,18 +3,19 @@
 #include "classicfonts.h"
 #include "dispatcher.h"
 #include "exceptions.h"
+#include "modalshowing.h"
 #include "screen.h"
-#include "windowdisabler.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QWindow>
 
 Form::Form(FormStyle style, QWidget *parent) : QMainWindow(parent), m_style(style)
 {
@@ -53,40 +54,36 @@ QMdiSubWindow *Form::mdiFrame() const
 void Form::setModalResult(int result)
 {
     m_modalResult = result;
-    if (m_modalLoop && result != ModalResult::None)
-        m_modalLoop->quit();
+    if (m_modalShowing && result != ModalResult::None)
+        m_modalShowing->quit();
 }
 
 int Form::showModal()
 {
     if (isVisible() || m_modal)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    if (ModalShowing::programEnding())
+        throw EAbort();
 
-    Screen *screen = Screen::instance();
-    QPointer<Form> savedRecord = screen ? screen->activeForm() : nullptr;
-    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-
-    WindowDisabler disabler(this);
+    ModalShowing modal(this);
     m_modal = true;
     m_modalResult = ModalResult::None;
+    m_modalShowing = &modal;
+    const auto leave = qScopeGuard([this] {
+        m_modalShowing = nullptr;
+        m_modal = false;
+    });
     showForm();
-
+    if (m_modalResult != ModalResult::None)
+        modal.quit();
     // Ends when the modal result is set, or when the program ends.
-    QEventLoop loop;
-    m_modalLoop = &loop;
-    if (m_modalResult == ModalResult::None)
-        loop.exec();
-    m_modalLoop = nullptr;
-
+    const ModalEnd end = modal.exec();
+    m_modalShowing = nullptr;
     m_modal = false;
-    disabler.release();
-    // The record first, so the activation that follows is not a new one.
-    if (screen)
-        screen->restoreRecord(savedRecord);
-    hide();
-    if (previouslyActive) {
-        previouslyActive->activateWindow();
-    }
+    modal.finish();
+    // The caller must not go on as if the window had been closed.
+    if (end == ModalEnd::ProgramEnding)
+        throw EAbort();
     return m_modalResult;
 }
 
@@ -108,14 +105,35 @@ void Form::placeAtFirstShowing()
     m_shownBefore = true;
     if (m_position != FormPosition::ScreenCenter)
         return;
+    centreOnScreen();
+    // The window manager's frame is known only once it has framed the window
+    // (its frame extents): centre the frame's outer size again then.
+    winId();
+    if (QWindow *handle = windowHandle()) {
+        m_centreWhenFramed = true;
+        handle->installEventFilter(this);
+    }
+}
+
+void Form::centreOnScreen()
+{
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    const int left = std::max(0, (area.width() - outer.width()) / 2);
-    const int top = std::max(0, (area.height() - outer.height()) / 2);
-    move(area.left() + left, area.top() + top);
+    QWindow *handle = windowHandle();
+    const QRect frame = handle ? handle->frameGeometry() : frameGeometry();
+    const int left = std::max(0, (area.width() - frame.width()) / 2);
+    const int top = std::max(0, (area.height() - frame.height()) / 2);
+    const QPoint place(area.left() + left, area.top() + top);
+    if (frame.topLeft() == place)
+        return;
+    // Before the window is framed only the client area can be placed; the
+    // frame is placed once its extents are known.
+    if (handle && handle->isVisible())
+        handle->setFramePosition(place);
+    else
+        move(place);
 }
 
 void Form::closeForm()
@@ -220,6 +238,12 @@ bool Form::event(QEvent *event)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_centreWhenFramed && event->type() == QEvent::Expose && watched == windowHandle()) {
+        m_centreWhenFramed = false;
+        watched->removeEventFilter(this);
+        centreOnScreen();
+        return false;
+    }
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
         && pressAccelerator(static_cast<QKeyEvent *>(event)))
         return true;

@@ -7,9 +7,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
-class QEventLoop;
 class QKeyEvent;
 class QMdiSubWindow;
+class ModalShowing;
 
 enum class CloseAction { None, Hide, Free, Minimize };
 enum class FormStyle { Normal, MdiForm, MdiChild, StayOnTop };
@@ -43,9 +43,9 @@ public:
     QSize outerSize() const { return m_outerSize; }
 
     // Shows the form, runs a nested loop (timers keep ticking) until its modal
-    // result is set, hides it. Other windows are disabled meanwhile; the focused
-    // form record is restored afterwards without a new activation.
-    // Throws EInvalidOperation for a visible form.
+    // result is set, hides it (see ModalShowing). Throws EInvalidOperation for
+    // a visible form, and EAbort when the program was told to end meanwhile,
+    // so the handler that showed it ends there.
     int showModal();
     bool isShownModal() const { return m_modal; }
     int modalResult() const { return m_modalResult; }
@@ -93,14 +93,17 @@ private:
     CloseAction defaultCloseAction() const;
     bool pressAccelerator(QKeyEvent *key);
     void placeAtFirstShowing();
+    // Places the window's frame, as far as it is known, in the screen's middle.
+    void centreOnScreen();
 
     FormStyle m_style;
     FormPosition m_position = FormPosition::Default;
     bool m_shownBefore = false;
+    bool m_centreWhenFramed = false;
     bool m_modal = false;
     bool m_ownedByApplication = false;
     bool m_freed = false;
     int m_modalResult = ModalResult::None;
     QSize m_outerSize;
-    QEventLoop *m_modalLoop = nullptr;
+    ModalShowing *m_modalShowing = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "dispatcher.h"
 #include "form.h"
+#include "modalshowing.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -45,17 +46,30 @@ Form *Screen::focusedForm() const
 
 void Screen::update()
 {
-    if (m_updating)
+    // A change met while an earlier one is still being handled at this level
+    // (the first activation opening a reminder window) is handled right after
+    // it, never dropped. A modal showing's loop is a level of its own: the
+    // dialog it shows is activated at once.
+    const int level = ModalShowing::depth();
+    if (m_updatingLevel == level) {
+        m_changedMeanwhile = true;
         return;
-    Form *form = focusedForm();
-    if (!form || form == m_record)
-        return;
-    m_updating = true;
-    m_record = form;
-    Q_EMIT activeFormChanged();
-    if (m_record == form)
-        form->activateEvent();
-    m_updating = false;
+    }
+    const int outerLevel = m_updatingLevel;
+    const bool outerChanged = m_changedMeanwhile;
+    m_updatingLevel = level;
+    do {
+        m_changedMeanwhile = false;
+        Form *form = focusedForm();
+        if (!form || form == m_record)
+            continue;
+        m_record = form;
+        Q_EMIT activeFormChanged();
+        if (m_record == form)
+            form->activateEvent();
+    } while (m_changedMeanwhile);
+    m_updatingLevel = outerLevel;
+    m_changedMeanwhile = outerChanged;
 }
 
 void Screen::restoreRecord(Form *form)

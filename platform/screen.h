@@ -36,5 +36,8 @@ private:
     Form *focusedForm() const;
 
     QPointer<Form> m_record;
-    bool m_updating = false;
+    // The modal level whose update is running (-1: none), and whether the
+    // focus moved again while it ran.
+    int m_updatingLevel = -1;
+    bool m_changedMeanwhile = false;
 };

@@ -15,6 +15,7 @@ packages=(
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
     libxml2-utils dpkg-dev file
     dbus-daemon at-spi2-core python3-pyatspi
+    xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
 )
 
 missing=()

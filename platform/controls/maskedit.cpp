@@ -373,7 +373,13 @@ void MaskEdit::inputMethodEvent(QInputMethodEvent *event)
 void MaskEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (!m_retakingFocus)
+    // Only a visit counts: the focus coming back with its window (after a
+    // message box, such as a failed check's report, another window or a menu)
+    // is the same visit, and Escape must still abandon its changes.
+    const Qt::FocusReason reason = event->reason();
+    const bool sameVisit = reason == Qt::ActiveWindowFocusReason
+                           || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+    if (!m_retakingFocus && !sameVisit)
         m_restorePoint = m_display;
 }
 

@@ -396,6 +396,39 @@ TEST_F(StartupTest, WithoutSplashTheCommandLineReminderOpensAtOnce)
     EXPECT_EQ(splash.shows, 0) << "its timer ticks without effect";
 }
 
+// The reminder window opened by the first activation is a change of the
+// active window like any other: the record names it and the commands that
+// need a reminder window are enabled at once, not at some later focus change.
+TEST_F(StartupTest, TheCommandLineReminderEnablesTheReminderCommandsAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"splash off", "\"Splash\"=\"0\""},
+        {"settings read failure skips the splash", "\"TmeFmt\"=dword:00000001"},
+        {"after the splash", "\"Splash\"=\"1\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        storeSettings(c.stored);
+        CommandLine::setArguments(QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n")});
+        start();
+        WhenShown splash(Form2, [this] { clock->advance(5000); });
+        showMainWindow();
+
+        ASSERT_EQ(MainForm->reminderWindows().size(), 1);
+        EXPECT_EQ(Screen::instance()->activeForm(), MainForm->reminderWindows().constFirst());
+        for (const char *item : {"FileCloseItem", "SaveAs1", "FileSaveItem", "WindowCascadeItem",
+                                 "WindowTileItem", "WindowArrangeItem", "WindowMinimizeItem"})
+            EXPECT_TRUE(MenuItem::enabled(MainForm->action(item))) << item;
+        EXPECT_TRUE(MainForm->control("SaveBtn")->isEnabled());
+    }
+}
+
 TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
 {
     storeSettings("\"Splash\"=\"0\"");

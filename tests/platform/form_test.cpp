@@ -2,6 +2,7 @@
 // error report.
 
 #include "appfixture.h"
+#include "dialoganswerer.h"
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "form.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTimer>
 
 namespace {
@@ -159,4 +162,40 @@ TEST_F(FormTest, ErrorsInHandlersReachTheDefaultErrorReport)
     EXPECT_EQ(boxes->boxes().size(), 1) << "a silent abort shows nothing";
     Dispatcher::run([] { throw std::runtime_error("Out of memory"); });
     EXPECT_EQ(boxes->texts().last(), "Out of memory.");
+}
+
+// A window disabled under a real message box: activating it (a click on it,
+// the window manager's focus) brings the box forward, and afterwards it is
+// active again with the focus in the control that had it, not its first one.
+TEST_F(FormTest, DisabledWindowPassesItsActivationOnAndKeepsItsFocusedControl)
+{
+    CountingForm main;
+    auto *central = new QWidget(&main);
+    auto *layout = new QVBoxLayout(central);
+    auto *first = new QLineEdit(central);
+    auto *second = new QLineEdit(central);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    main.setCentralWidget(central);
+    main.show();
+    activate(main);
+    second->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+
+    boxes.reset();
+    DialogAnswerer answerer;
+    bool boxActiveAfterClickOnMain = false;
+    answerer.setAnswer([&](QWidget *box) {
+        activate(main);
+        boxActiveAfterClickOnMain = QApplication::activeWindow() == box;
+        box->close();
+    });
+    app->messageBox("A message", "A caption");
+    processEvents();
+
+    ASSERT_EQ(answerer.answered(), 1);
+    EXPECT_TRUE(boxActiveAfterClickOnMain)
+        << "the disabled window kept the activation";
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+    EXPECT_EQ(QApplication::focusWidget(), second) << "not the window's first control";
 }

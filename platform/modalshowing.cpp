@@ -1,0 +1,96 @@
+#include "modalshowing.h"
+
+#include "application.h"
+#include "form.h"
+#include "screen.h"
+#include "windowdisabler.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QWindow>
+
+namespace {
+int modalDepth = 0;
+} // namespace
+
+ModalShowing::ModalShowing(QWidget *window) : m_window(window)
+{
+    m_previouslyActive = QApplication::activeWindow();
+    if (Screen *screen = Screen::instance())
+        m_savedRecord = screen->activeForm();
+    setOwner();
+    m_disabler = std::make_unique<WindowDisabler>(window);
+}
+
+ModalShowing::~ModalShowing()
+{
+    finish();
+}
+
+int ModalShowing::depth()
+{
+    return modalDepth;
+}
+
+bool ModalShowing::programEnding()
+{
+    const Application *app = Application::instance();
+    return app && app->terminated();
+}
+
+void ModalShowing::setOwner()
+{
+    if (!m_window || m_window->parentWidget())
+        return;
+    QWidget *owner = m_previouslyActive;
+    if (!owner || owner == m_window || !owner->isVisible()) {
+        Application *app = Application::instance();
+        owner = app ? app->mainForm() : nullptr;
+    }
+    if (!owner || owner == m_window || !owner->isVisible())
+        return;
+    m_window->winId();
+    owner->winId();
+    if (QWindow *handle = m_window->windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+}
+
+ModalEnd ModalShowing::exec()
+{
+    Application *app = Application::instance();
+    if (!m_quitAsked && !programEnding()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        // Without a running main loop (tests) the program's end does not end
+        // nested loops by itself.
+        if (app)
+            QObject::connect(app, &Application::terminating, &loop, &QEventLoop::quit);
+        ++modalDepth;
+        loop.exec();
+        --modalDepth;
+        m_loop = nullptr;
+    }
+    return programEnding() ? ModalEnd::ProgramEnding : ModalEnd::Closed;
+}
+
+void ModalShowing::quit()
+{
+    m_quitAsked = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+void ModalShowing::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_disabler->release();
+    // The record first, so the activation that follows is not a new one.
+    if (Screen *screen = Screen::instance())
+        screen->restoreRecord(m_savedRecord);
+    if (m_window)
+        m_window->hide();
+    if (m_previouslyActive && m_previouslyActive->isVisible())
+        m_previouslyActive->activateWindow();
+}

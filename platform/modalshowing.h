@@ -1,0 +1,66 @@
+#pragma once
+
+// The one way the program shows a window modally: forms, message boxes and
+// file dialogs all go through it.
+//
+// - The window gets an owner (transient-for): the window that was active, or
+//   the main form, so the window manager keeps it above the windows it
+//   disables, also when one of them is mapped or raised after it.
+// - The program's other visible windows are disabled (WindowDisabler) and
+//   refuse the window manager's close requests meanwhile.
+// - A nested loop runs (timers keep ticking) until quit() or until the
+//   program is told to end; exec() says which.
+// - Afterwards the disabled windows come back with their focused controls,
+//   the focused-form record is put back without a new activation, and the
+//   window that was active is activated again.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class Form;
+class QEventLoop;
+class WindowDisabler;
+
+enum class ModalEnd
+{
+    Closed,
+    ProgramEnding
+};
+
+class ModalShowing
+{
+public:
+    // Records the active window and the focused-form record, gives the window
+    // its owner and disables the others. The caller shows the window.
+    explicit ModalShowing(QWidget *window);
+    // finish(), if not done yet.
+    ~ModalShowing();
+    ModalShowing(const ModalShowing &) = delete;
+    ModalShowing &operator=(const ModalShowing &) = delete;
+
+    // Runs the nested loop until quit() or until the program ends.
+    ModalEnd exec();
+    void quit();
+
+    // Enables the other windows again, restores the record, hides the window
+    // and activates the window that was active before.
+    void finish();
+
+    // How many modal showings are running their loops now.
+    static int depth();
+    // The program was told to end: nothing more is shown modally.
+    static bool programEnding();
+
+private:
+    void setOwner();
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_previouslyActive;
+    QPointer<Form> m_savedRecord;
+    std::unique_ptr<WindowDisabler> m_disabler;
+    QEventLoop *m_loop = nullptr;
+    bool m_quitAsked = false;
+    bool m_finished = false;
+};

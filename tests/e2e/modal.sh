@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# End-to-end test of modal windows in the real program on a virtual X server
+# with a real window manager (openbox), in real time:
+#   1. Started many times with a missing command-line file: the "File not
+#      found." report comes up owned by the main window (WM_TRANSIENT_FOR),
+#      above it, with the keyboard; Enter closes it and the program runs on.
+#   2. Started with a reminder file and no splash screen: the reminder window
+#      opens and the tool bar's Save button is drawn enabled at once (it
+#      changes when File > Close closes the window); a second Alt+F, C finds
+#      Close disabled.
+#   3. Two reminder windows, 9 and Enter in the second one's time field: the
+#      report; after it the focus is back in that half-typed field (Tab fails
+#      the check again), and Escape abandons the typing (Tab then passes).
+#   4. The About box: owned by the main window, its frame centred on the
+#      screen; a close request to the disabled main window (wmctrl -c) is
+#      refused: no farewell box, the program runs on, the About box stays.
+#
+# Usage: modal.sh path/to/kelvane
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# On failure the screen goes to $KV_SMOKE_OUT (default: the current folder) as
+# e2e-modal-failure.png, with the program's output.
+
+set -euo pipefail
+
+kelvane=${1:?usage: modal.sh path/to/kelvane}
+out=${KV_SMOKE_OUT:-$PWD}
+starts=${KV_MODAL_STARTS:-12}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+for tool in xvfb-run xdotool openbox xprop xwininfo wmctrl import compare; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
+done
+[ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
+
+if [ -z "${KV_MODAL_INSIDE:-}" ]; then
+    export KV_MODAL_INSIDE=1
+    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pids=()
+kelvane_pid=""
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+note() { echo "[$(date +%T)] $*"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    if command -v import >/dev/null; then
+        import -window root "$out/e2e-modal-failure.png" 2>/dev/null &&
+            echo "screen at the failure: $out/e2e-modal-failure.png" >&2
+    fi
+    local log
+    for log in "$work"/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log" .log) output ---" >&2
+        tail -40 "$log" >&2
+    done
+    exit 1
+}
+
+xdo() { timeout 10 xdotool "$@" || fail "xdotool $* failed or hung"; }
+find_windows() { timeout 10 xdotool search --all --onlyvisible "$@" 2>/dev/null || true; }
+
+wait_for() {
+    local seconds=$1 found=""
+    shift
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -le $deadline ]; do
+        found=$("$@" 2>/dev/null || true)
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+program_running() { kill -0 "$kelvane_pid" 2>/dev/null; }
+
+# The program's mapped windows whose title matches, as decimal ids.
+program_windows() { find_windows --pid "$kelvane_pid" --name "$1"; }
+
+# The main window: the normal one titled "Kelvane"; a report box has the same
+# caption but is a dialog.
+window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
+main_window() {
+    local w
+    for w in $(program_windows '^Kelvane$'); do
+        [[ $(window_type "$w") == *NORMAL* ]] && { echo "$w"; return 0; }
+    done
+}
+dialog_titled() { # title pattern
+    local w
+    for w in $(program_windows "$1"); do
+        [[ $(window_type "$w") == *DIALOG* ]] && { echo "$w"; return 0; }
+    done
+}
+
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p'; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//'; }
+same_window() { [ -n "$1" ] && [ -n "$2" ] && [ $(($1)) -eq $(($2)) ]; }
+
+# Bottom to top: true when $2 is stacked above $1.
+stacked_above() {
+    local stack position=0 lower_at=-1 upper_at=-1 id
+    stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    for id in $stack; do
+        [ $((id)) -eq $(($1)) ] && lower_at=$position
+        [ $((id)) -eq $(($2)) ] && upper_at=$position
+        position=$((position + 1))
+    done
+    [ "$lower_at" -ge 0 ] && [ "$upper_at" -gt "$lower_at" ]
+}
+
+open_menu() {
+    local window
+    for window in $(find_windows --pid "$kelvane_pid"); do
+        if xwininfo -id "$window" 2>/dev/null | grep 'Override Redirect State: yes' >/dev/null; then
+            echo "$window"
+            return 0
+        fi
+    done
+}
+no_menu() { [ -z "$(open_menu)" ] && echo closed; }
+
+# Starts the program with the given settings lines and arguments.
+start_program() { # settings-lines args...
+    local settings=$1
+    shift
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n%s\r\n' "$settings" \
+        >"$work/settings/registry.reg"
+    KELVANE_SETTINGS_DIR="$work/settings" XDG_CONFIG_HOME="$work/config" \
+        XDG_RUNTIME_DIR="$work/runtime" LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 \
+        QT_QPA_PLATFORM=xcb "$kelvane" "$@" >"$work/kelvane.log" 2>&1 &
+    kelvane_pid=$!
+    pids+=("$kelvane_pid")
+}
+
+stop_program() {
+    kill "$kelvane_pid" 2>/dev/null || true
+    wait "$kelvane_pid" 2>/dev/null || true
+}
+
+# --- The window manager ---------------------------------------------------------
+
+mkdir -p "$work/settings" "$work/runtime" "$work/config"
+chmod 700 "$work/runtime"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/dev/null ||
+    fail "openbox did not start as the window manager"
+
+# --- 1. The report of a missing file, over and over --------------------------------
+
+for run in $(seq 1 "$starts"); do
+    start_program '"Splash"="0"' "$work/missing.QKR"
+    # The first start on a busy machine may take long (font caches).
+    box=$(wait_for 40 dialog_titled '^Kelvane$') ||
+        fail "start $run: no \"File not found.\" report within 40 s" \
+            "(main window: $(main_window || true); running: $(program_running && echo yes || echo no))"
+    main=$(wait_for 10 main_window) || fail "start $run: no main window"
+    # Let the window manager settle the focus and the stacking it chooses.
+    sleep 0.4
+    owner=$(transient_for "$box")
+    same_window "$owner" "$main" ||
+        fail "start $run: the report is not owned by the main window (WM_TRANSIENT_FOR: ${owner:-none})"
+    stacked_above "$main" "$box" ||
+        fail "start $run: the report is below the main window: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+    same_window "$(active_window)" "$box" ||
+        fail "start $run: the report does not have the keyboard (active: $(active_window))"
+    xdo key --clearmodifiers Return
+    gone() { [ -z "$(dialog_titled '^Kelvane$')" ] && echo gone; }
+    wait_for 5 gone >/dev/null || fail "start $run: Enter did not close the report"
+    program_running || fail "start $run: the program ended after the report"
+    stop_program
+done
+note "$starts starts with a missing file: the report was on top with the keyboard each time"
+
+# --- 2. The command-line reminder enables the commands at once -----------------------
+
+printf 'Lunch\r\n12:30:00PM\r\n' >"$work/lunch.QKR"
+start_program '"Splash"="0"' "$work/lunch.QKR"
+main=$(wait_for 40 main_window) || fail "no main window with a command-line file"
+sleep 1.5
+# The tool bar's Save button as drawn, untouched: no key, no click and no
+# menu before it (any later focus change would mend a missed update).
+save_button() { import -window "$main" -crop 22x20+40+20 +repage "$1" 2>/dev/null; }
+save_button "$work/save-with-reminder.png" || fail "no picture of the tool bar's Save button"
+xdo windowactivate --sync "$main"
+xdo key --clearmodifiers alt+f
+wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu"
+xdo key --clearmodifiers c
+wait_for 3 no_menu >/dev/null ||
+    fail "File > Close was disabled with the command-line reminder open (the menu stayed open)"
+sleep 0.5
+save_button "$work/save-without-reminder.png" || fail "no picture of the tool bar's Save button"
+differing=$(compare -metric AE "$work/save-with-reminder.png" "$work/save-without-reminder.png" \
+    null: 2>&1 || true)
+[ "${differing%% *}" != 0 ] ||
+    fail "the tool bar's Save button looked disabled with the command-line reminder open"
+# Now no reminder window is left: Close is disabled and C leaves the menu open.
+xdo key --clearmodifiers alt+f
+wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu again"
+xdo key --clearmodifiers c
+sleep 0.5
+[ -n "$(open_menu)" ] || fail "File > Close was still enabled after the last reminder window closed"
+xdo key --clearmodifiers Escape
+wait_for 3 no_menu >/dev/null || fail "Escape did not close the File menu"
+note "File > Close followed the command-line reminder window"
+
+# --- 3. The failing reminder window keeps the focus after the report ------------------
+
+new_window() {
+    xdo key --clearmodifiers alt+f
+    wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu"
+    xdo key --clearmodifiers n
+    wait_for 5 no_menu >/dev/null || fail "the File menu stayed open after N"
+}
+new_window
+new_window
+xdo type --clearmodifiers --delay 40 9
+xdo key --clearmodifiers Return
+box=$(wait_for 10 dialog_titled '^Kelvane$') || fail "9 and Enter: no report of the failed check"
+sleep 0.3
+xdo key --clearmodifiers Return
+gone() { [ -z "$(dialog_titled '^Kelvane$')" ] && echo gone; }
+wait_for 5 gone >/dev/null || fail "Enter did not close the report"
+sleep 0.3
+# Still in the second window's half-typed field: leaving it fails again.
+xdo key --clearmodifiers Tab
+wait_for 5 dialog_titled '^Kelvane$' >/dev/null ||
+    fail "after the report the focus was no longer in the half-typed field (Tab passed)"
+sleep 0.3
+xdo key --clearmodifiers Return
+wait_for 5 gone >/dev/null || fail "Enter did not close the second report"
+sleep 0.3
+xdo key --clearmodifiers Escape Tab
+sleep 1
+[ -z "$(dialog_titled '^Kelvane$')" ] ||
+    fail "Escape did not abandon the typing: Tab still failed the check"
+note "the half-typed field kept the focus across the report; Escape abandoned it"
+
+# --- 4. The About box: owner, centre, and a refused close request ---------------------
+
+xdo windowactivate --sync "$main"
+xdo key --clearmodifiers alt+h
+wait_for 5 open_menu >/dev/null || fail "Alt+H did not open the Help menu"
+xdo key --clearmodifiers a
+about=$(wait_for 10 dialog_titled '^About$') || fail "Help > About showed no About box"
+sleep 0.5
+owner=$(transient_for "$about")
+same_window "$owner" "$main" ||
+    fail "the About box is not owned by the main window (WM_TRANSIENT_FOR: ${owner:-none})"
+
+# Its frame: the client area as the X server has it (xdotool's position is off
+# by the frame for a framed window) widened by the frame extents (left, right,
+# top, bottom).
+info=$(xwininfo -id "$about")
+client_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+client_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+client_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+client_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+read -r fl fr ft fb < <(xprop -id "$about" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+frame_x=$((client_x - fl))
+frame_y=$((client_y - ft))
+frame_w=$((client_w + fl + fr))
+frame_h=$((client_h + ft + fb))
+dx=$((frame_x * 2 + frame_w - 1280))
+dy=$((frame_y * 2 + frame_h - 1024))
+note "About frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $fl $fr $ft $fb)"
+[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+    fail "the About box's frame is not centred: it is off by $((dx / 2)),$((dy / 2)) px"
+
+wmctrl -i -c "$main"
+sleep 1.5
+[ -z "$(program_windows 'FINAL VERSION')" ] ||
+    fail "a close request to the disabled main window ran the farewell under the About box"
+program_running || fail "a close request to the disabled main window ended the program"
+xwininfo -id "$about" | grep 'Map State: IsViewable' >/dev/null ||
+    fail "the About box went away after the close request to the main window"
+note "the disabled main window refused the close request"
+
+xdo windowactivate --sync "$about"
+xdo key --clearmodifiers Return
+about_gone() { [ -z "$(dialog_titled '^About$')" ] && echo gone; }
+wait_for 5 about_gone >/dev/null || fail "Enter did not close the About box"
+
+# With nothing modal up, the same request closes the program as usual.
+wmctrl -i -c "$main"
+farewell=$(wait_for 10 dialog_titled 'FINAL VERSION') ||
+    fail "a close request to the main window showed no farewell box"
+xdo windowactivate --sync "$farewell"
+xdo key --clearmodifiers Return
+deadline=$((SECONDS + 10))
+while program_running && [ $SECONDS -le $deadline ]; do
+    sleep 0.2
+done
+program_running && fail "the program was still running 10 s after the farewell box"
+note "the program ended"
+echo "PASS"
