@@ -47,6 +47,13 @@ int utcOffsetAt(qint64 secondSinceEpoch)
     return cachedOffset;
 }
 
+// The layout's client area: every control shows whole in it.
+constexpr QSize LayoutClientSize(186, 165);
+
+// More than any frame or menu can show of a caption; the frame elides what
+// it is given on every repaint, so a whole line of a file would cost dearly.
+constexpr qsizetype MaxShownCaptionLength = 256;
+
 TimeOfDay timeOfDayAt(int secondOfDay)
 {
     return TimeOfDay{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0};
@@ -92,7 +99,28 @@ bool TMDIChild::event(QEvent *event)
     // no maximize box.
     if (event->type() == QEvent::ParentChange)
         fitFrame();
-    return Form::event(event);
+    const bool handled = Form::event(event);
+    // After the frame's own copy of the title (it watches this window first).
+    if (event->type() == QEvent::WindowTitleChange)
+        showCaptionInFrame();
+    return handled;
+}
+
+bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
+{
+    // The frame's borders and title bar follow its style and font: whenever
+    // they may have changed, the client area is fitted again.
+    if (watched == mdiFrame()) {
+        switch (event->type()) {
+        case QEvent::ContentsRectChange:
+        case QEvent::Show:
+            fitFrameSize();
+            break;
+        default:
+            break;
+        }
+    }
+    return Form::eventFilter(watched, event);
 }
 
 void TMDIChild::fitFrame()
@@ -103,8 +131,67 @@ void TMDIChild::fitFrame()
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
-    if (outerSize().isValid())
-        frame->setFixedSize(outerSize());
+    frame->installEventFilter(this);
+    fitFrameSize();
+    showCaptionInFrame();
+}
+
+void TMDIChild::fitFrameSize()
+{
+    QMdiSubWindow *frame = mdiFrame();
+    if (!frame || !outerSize().isValid())
+        return;
+    // The outer size asked for, unless this frame's title bar and borders are
+    // thicker than those it was meant for: then as large as the layout needs.
+    const QMargins margins = frame->contentsMargins();
+    const QSize needed = LayoutClientSize + QSize(margins.left() + margins.right(),
+                                                  margins.top() + margins.bottom());
+    const QSize fitted = outerSize().expandedTo(needed);
+    if (frame->minimumSize() != fitted || frame->maximumSize() != fitted)
+        frame->setFixedSize(fitted);
+}
+
+void TMDIChild::showCaptionInFrame()
+{
+    QMdiSubWindow *frame = mdiFrame();
+    if (!frame)
+        return;
+    // The frame would keep its last title for an empty one and drops a "[*]"
+    // as its modified mark: it is given the caption to show as it is.
+    QString shown = shownCaption(windowTitle());
+    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    if (frame->windowTitle() != shown)
+        frame->setWindowTitle(shown);
+}
+
+QString TMDIChild::shownCaption(const QString &caption)
+{
+    QString shown = caption;
+    if (shown.size() > MaxShownCaptionLength) {
+        qsizetype cut = MaxShownCaptionLength;
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown.truncate(cut);
+        shown.append(QChar(0x2026));
+    }
+    // A caption is one line: a message from a file with LF line ends holds
+    // line feeds.
+    for (QChar &c : shown) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return shown;
 }
 
 void TMDIChild::setActiveReminderCount(int count)

@@ -46,6 +46,11 @@ public:
 
     bool armed() const;
 
+    // A caption as it is laid out for display (the frame, the window list):
+    // line breaks shown as blanks, and only as much as any display can show.
+    // The caption itself stays whole.
+    static QString shownCaption(const QString &caption);
+
     MaskEdit *timeField() const;
     QLineEdit *messageField() const;
     BitBtn *okButton() const;
@@ -56,6 +61,7 @@ public:
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The seconds of the day at which a time text is due.
@@ -67,6 +73,8 @@ private:
 
     void setActiveReminderCount(int count);
     void fitFrame();
+    void fitFrameSize();
+    void showCaptionInFrame();
     static DueSeconds dueSecondsOf(const QString &text, const LocaleTimeSettings &locale);
     void forgetDueSeconds();
     QByteArray messageBytes() const;
