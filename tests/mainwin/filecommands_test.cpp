@@ -8,6 +8,7 @@
 #include "faultysystem.h"
 #include "filedialog.h"
 #include "form1.h"
+#include "framestyle.h"
 #include "localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -383,6 +386,89 @@ TEST_F(FileCommandsTest, OpenThenSaveKeepsEveryByteOfTheFile)
     open(Fixtures + "windows-1252.qkr");
     EXPECT_EQ(MainForm->activeReminderWindow()->windowTitle(),
               QString::fromUtf8("Pay Jos\u00e9 \u20ac20 \u2013 rent"));
+}
+
+// A file's first line is the caption: the frame draws it as the window has
+// it, an empty one empty and line feeds as blanks; the caption keeps them.
+TEST_F(FileCommandsTest, OpenedCaptionsAreDrawnAsTheWindowHasThem)
+{
+    struct Case
+    {
+        const char *file;
+        QString caption, drawn;
+    };
+    const Case cases[] = {
+        {"empty.qkr", "", ""},
+        {"lf-only.qkr", "Call the bank\n10:30:00PM\n", "Call the bank 10:30:00PM "},
+        {"program.qkr", "Call the bank", "Call the bank"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        open(Fixtures + c.file);
+        TMDIChild *window = MainForm->activeReminderWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), c.caption);
+        FrameStyle style(window->mdiFrame());
+        const QString drawn = style.drawnTitle();
+        EXPECT_TRUE(drawnAs(drawn, c.drawn)) << "drawn: " << drawn.toStdString();
+    }
+}
+
+// Lines beyond a line edit's usual limit, up to a megabyte, are read, shown,
+// saved and fired whole; only what is laid out for display of the caption (the
+// frame's title, the window list) is bounded.
+TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
+{
+    struct Case
+    {
+        const char *name;
+        qsizetype length;
+    };
+    const Case cases[] = {{"40,000 characters", 40000}, {"a megabyte", 1 << 20}};
+    auto *windowMenu = MainForm->findChild<QMenu *>(QStringLiteral("Window1"));
+    ASSERT_NE(windowMenu, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray line;
+        while (line.size() < c.length)
+            line += "Water the plants ";
+        line.truncate(c.length);
+        const QByteArray bytes = line + "\r\n10:30:00PM\r\n";
+        writeBytes(path("long.QKR"), bytes);
+        open(path("long.QKR"));
+        TMDIChild *window = MainForm->activeReminderWindow();
+        ASSERT_NE(window, nullptr);
+        const QString text = QString::fromLatin1(line);
+        EXPECT_EQ(window->messageField()->text(), text) << "the message field cut the line";
+        EXPECT_EQ(window->windowTitle(), text) << "the caption was cut";
+
+        FrameStyle style(window->mdiFrame());
+        const QString drawn = style.drawnTitle();
+        EXPECT_TRUE(drawnAs(drawn, text)) << "drawn: " << drawn.left(80).toStdString();
+        EXPECT_LE(window->mdiFrame()->windowTitle().size(), 1000)
+            << "the frame lays out the whole line at every repaint";
+        windowMenu->popup(QPoint(0, 0));
+        processEvents();
+        const QList<QAction *> entries = windowMenu->actions();
+        windowMenu->hide();
+        ASSERT_FALSE(entries.isEmpty());
+        const QString entry = entries.last()->text();
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("&1 Water the plants"))) << entry.left(80).toStdString();
+        EXPECT_LE(entry.size(), 1000) << "the window list lays out the whole line";
+
+        save(window, path("copy"));
+        EXPECT_EQ(bytesOf(path("copy.QKR")), bytes) << "saved unedited, it is not the same file";
+
+        clock->setNow(localTime(2000, 1, 1, 22, 29, 59, 500));
+        window->okButton()->click();
+        clock->advance(1000);
+        processEvents();
+        ASSERT_TRUE(Form1->isVisible()) << "the reminder did not fire";
+        EXPECT_TRUE(Form1->memoText().startsWith(text.left(1000)));
+        Form1->Button1Click();
+        window->closeForm();
+        processEvents();
+    }
 }
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)
