@@ -54,6 +54,12 @@ constexpr QSize LayoutClientSize(186, 165);
 // it is given on every repaint, so a whole line of a file would cost dearly.
 constexpr qsizetype MaxShownCaptionLength = 256;
 
+// The message field lays out its whole text at every change and repaint; a
+// line of a file can be megabytes long. It holds this much of a loaded
+// message (far more than anyone types); of a longer one it shows the
+// beginning, read-only, and the rest is kept beside it.
+constexpr qsizetype MaxFieldMessageLength = 65536;
+
 TimeOfDay timeOfDayAt(int secondOfDay)
 {
     return TimeOfDay{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0};
@@ -270,7 +276,7 @@ void TMDIChild::Timer1Timer()
                        dueBetween(lastBeforeChange + 1 + offsetAtNow, now + offsetAtNow);
 
     if (isDue && Form1)
-        Form1->showReminder(ui->Edit1->text());
+        Form1->showReminder(message());
 }
 
 TMDIChild::DueSeconds TMDIChild::dueSecondsOf(const QString &text, const LocaleTimeSettings &locale)
@@ -318,13 +324,27 @@ void TMDIChild::loadReminder(const QByteArray &message, const QByteArray &time)
 {
     m_loadedMessage = AnsiText::fromBytes(message);
     m_loadedTime = AnsiText::fromBytes(time);
-    ui->Edit1->setText(m_loadedMessage.display);
+    const QString &text = m_loadedMessage.display;
+    qsizetype inField = std::min(text.size(), MaxFieldMessageLength);
+    if (inField < text.size() && text.at(inField - 1).isHighSurrogate())
+        --inField;
+    ui->Edit1->setText(text.left(inField));
+    m_messageBeyondField = text.mid(inField);
+    // An edit could not tell which message it changes: the one shown, or the
+    // one with the hidden rest.
+    ui->Edit1->setReadOnly(!m_messageBeyondField.isEmpty());
     ui->MaskEdit1->assignText(m_loadedTime.display);
 }
 
 QByteArray TMDIChild::messageBytes() const
 {
-    return m_loadedMessage.bytesFor(ui->Edit1->text());
+    return m_loadedMessage.bytesFor(message());
+}
+
+QString TMDIChild::message() const
+{
+    return m_messageBeyondField.isEmpty() ? ui->Edit1->text()
+                                          : ui->Edit1->text() + m_messageBeyondField;
 }
 
 QByteArray TMDIChild::timeBytes() const

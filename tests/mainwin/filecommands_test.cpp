@@ -414,17 +414,23 @@ TEST_F(FileCommandsTest, OpenedCaptionsAreDrawnAsTheWindowHasThem)
     }
 }
 
-// Lines beyond a line edit's usual limit, up to a megabyte, are read, shown,
-// saved and fired whole; only what is laid out for display of the caption (the
-// frame's title, the window list) is bounded.
+// Lines beyond a line edit's usual limit, up to a megabyte, are read, saved
+// and fired whole; only what is laid out for display is bounded: the frame's
+// title, the window list, and the part of a very long message that the
+// message field holds (the rest is kept beside it).
 TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
 {
     struct Case
     {
         const char *name;
         qsizetype length;
+        bool wholeInField;
     };
-    const Case cases[] = {{"40,000 characters", 40000}, {"a megabyte", 1 << 20}};
+    const Case cases[] = {
+        {"40,000 characters", 40000, true},
+        {"64 KB", 64 * 1024, true},
+        {"a megabyte", 1024 * 1024, false},
+    };
     auto *windowMenu = MainForm->findChild<QMenu *>(QStringLiteral("Window1"));
     ASSERT_NE(windowMenu, nullptr);
     for (const Case &c : cases) {
@@ -439,8 +445,15 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         TMDIChild *window = MainForm->activeReminderWindow();
         ASSERT_NE(window, nullptr);
         const QString text = QString::fromLatin1(line);
-        EXPECT_EQ(window->messageField()->text(), text) << "the message field cut the line";
+        EXPECT_EQ(window->message(), text) << "the message was cut";
         EXPECT_EQ(window->windowTitle(), text) << "the caption was cut";
+        const QString inField = window->messageField()->text();
+        EXPECT_EQ(window->messageField()->isReadOnly(), !c.wholeInField);
+        if (c.wholeInField)
+            EXPECT_EQ(inField, text) << "the message field cut the line";
+        else
+            EXPECT_TRUE(inField.size() <= 100000 && text.startsWith(inField))
+                << "the message field lays out " << inField.size() << " characters";
 
         FrameStyle style(window->mdiFrame());
         const QString drawn = style.drawnTitle();
@@ -453,11 +466,19 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         windowMenu->hide();
         ASSERT_FALSE(entries.isEmpty());
         const QString entry = entries.last()->text();
-        EXPECT_TRUE(entry.startsWith(QStringLiteral("&1 Water the plants"))) << entry.left(80).toStdString();
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("&1 Water the plants")))
+            << entry.left(80).toStdString();
         EXPECT_LE(entry.size(), 1000) << "the window list lays out the whole line";
 
         save(window, path("copy"));
         EXPECT_EQ(bytesOf(path("copy.QKR")), bytes) << "saved unedited, it is not the same file";
+        if (c.wholeInField) {
+            // Editable beyond the line edit's usual limit.
+            window->messageField()->setFocus();
+            window->messageField()->end(false);
+            typeKeys(window->messageField(), QStringLiteral("!"));
+            EXPECT_EQ(window->message(), text + QLatin1Char('!'));
+        }
 
         clock->setNow(localTime(2000, 1, 1, 22, 29, 59, 500));
         window->okButton()->click();
@@ -465,10 +486,30 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         processEvents();
         ASSERT_TRUE(Form1->isVisible()) << "the reminder did not fire";
         EXPECT_TRUE(Form1->memoText().startsWith(text.left(1000)));
+        EXPECT_LT(Form1->memoText().size(), 100000) << "the notice lays out the whole message";
         Form1->Button1Click();
         window->closeForm();
         processEvents();
     }
+}
+
+// A message too long for the field to lay out is shown read-only: an edit
+// could not tell the shown message from the whole one.
+TEST_F(FileCommandsTest, AMessageTooLongForTheFieldIsShownReadOnlyAndKeptWhole)
+{
+    const QByteArray line = QByteArray("Call the bank ").repeated(10000) + "END";
+    const QByteArray bytes = line + "\r\n10:30:00PM\r\n";
+    writeBytes(path("long.QKR"), bytes);
+    open(path("long.QKR"));
+    TMDIChild *window = MainForm->activeReminderWindow();
+    ASSERT_NE(window, nullptr);
+    window->messageField()->setFocus();
+    window->messageField()->setCursorPosition(0);
+    typeKeys(window->messageField(), QStringLiteral("Now: "));
+    EXPECT_EQ(window->message(), QString::fromLatin1(line));
+    save(window, path("typed"));
+    EXPECT_EQ(bytesOf(path("typed.QKR")), bytes);
+
 }
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)
