@@ -106,7 +106,7 @@ bool TMDIChild::event(QEvent *event)
     if (event->type() == QEvent::ParentChange)
         fitFrame();
     const bool handled = Form::event(event);
-    // After the frame's own copy of the title (it watches this window first).
+    // Also after the frame's own watch, had it seen the change first.
     if (event->type() == QEvent::WindowTitleChange)
         showCaptionInFrame();
     return handled;
@@ -114,13 +114,25 @@ bool TMDIChild::event(QEvent *event)
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
+    // The frame copies a new caption whole and elides it at once, which for a
+    // long line of a file takes minutes: it is given the caption to show
+    // first, and then leaves the title it did not copy alone.
+    if (watched == this) {
+        if (event->type() == QEvent::WindowTitleChange)
+            showCaptionInFrame();
+        return false;
+    }
     // The frame's borders and title bar follow its style and font: whenever
     // they may have changed, the client area is fitted again.
     if (watched == mdiFrame()) {
         switch (event->type()) {
         case QEvent::ContentsRectChange:
+            fitFrameSize();
+            break;
         case QEvent::Show:
             fitFrameSize();
+            // Installed last, so seen before the frame's own watch.
+            installEventFilter(this);
             break;
         default:
             break;

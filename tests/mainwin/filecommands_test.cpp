@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -414,6 +415,25 @@ TEST_F(FileCommandsTest, OpenedCaptionsAreDrawnAsTheWindowHasThem)
     }
 }
 
+// The longest title any reminder window's frame was given while it watched:
+// the frame elides a new title at once, and a whole long line takes minutes.
+class FrameTitleWatch final : public QObject
+{
+public:
+    FrameTitleWatch() { QApplication::instance()->installEventFilter(this); }
+    qsizetype longest = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(watched))
+                longest = std::max(longest, frame->windowTitle().size());
+        }
+        return false;
+    }
+};
+
 // Lines beyond a line edit's usual limit, up to a megabyte, are read, saved
 // and fired whole; only what is laid out for display is bounded: the frame's
 // title, the window list, and the part of a very long message that the
@@ -441,9 +461,11 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         line.truncate(c.length);
         const QByteArray bytes = line + "\r\n10:30:00PM\r\n";
         writeBytes(path("long.QKR"), bytes);
+        FrameTitleWatch frameTitles;
         open(path("long.QKR"));
         TMDIChild *window = MainForm->activeReminderWindow();
         ASSERT_NE(window, nullptr);
+        EXPECT_LE(frameTitles.longest, 1000) << "the frame was given the whole line to elide";
         const QString text = QString::fromLatin1(line);
         EXPECT_EQ(window->message(), text) << "the message was cut";
         EXPECT_EQ(window->windowTitle(), text) << "the caption was cut";
