@@ -162,8 +162,8 @@ void TMDIChild::fitFrameSize()
     // The outer size asked for, unless this frame's title bar and borders are
     // thicker than those it was meant for: then as large as the layout needs.
     const QMargins margins = frame->contentsMargins();
-    const QSize needed = LayoutClientSize + QSize(margins.left() + margins.right(),
-                                                  margins.top() + margins.bottom());
+    const QSize needed = LayoutClientSize +
+                         QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize fitted = outerSize().expandedTo(needed);
     if (frame->minimumSize() != fitted || frame->maximumSize() != fitted)
         frame->setFixedSize(fitted);

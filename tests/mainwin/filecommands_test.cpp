@@ -531,7 +531,6 @@ TEST_F(FileCommandsTest, AMessageTooLongForTheFieldIsShownReadOnlyAndKeptWhole)
     EXPECT_EQ(window->message(), QString::fromLatin1(line));
     save(window, path("typed"));
     EXPECT_EQ(bytesOf(path("typed.QKR")), bytes);
-
 }
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)
