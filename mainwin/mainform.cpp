@@ -402,8 +402,8 @@ void TMainForm::fillWindowList()
     separator->setProperty("windowListEntry", true);
     int number = 1;
     for (QMdiSubWindow *frame : frames) {
-        QAction *entry = ui->Window1->addAction(
-            QStringLiteral("&%1 %2").arg(number++).arg(frame->widget()->windowTitle()));
+        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
+            TMDIChild::shownCaption(frame->widget()->windowTitle())));
         entry->setProperty("windowListEntry", true);
         entry->setCheckable(true);
         entry->setChecked(frame == ui->mdiArea->activeSubWindow());

@@ -9,6 +9,23 @@
 
 TForm1 *Form1 = nullptr;
 
+namespace {
+// The memo lays out what it holds in full, on every change and repaint; far
+// more than the area can show of one message would only cost time (a message
+// read from a file can be megabytes long).
+constexpr qsizetype MaxShownMessageLength = 4096;
+
+QString shownMessage(const QString &message)
+{
+    if (message.size() <= MaxShownMessageLength)
+        return message;
+    qsizetype cut = MaxShownMessageLength;
+    if (message.at(cut - 1).isHighSurrogate())
+        --cut;
+    return message.left(cut) + QChar(0x2026);
+}
+} // namespace
+
 TForm1::TForm1(QWidget *parent)
     : Form(FormStyle::StayOnTop, parent), ui(std::make_unique<Ui::Form1>())
 {
@@ -40,10 +57,15 @@ void TForm1::showReminder(const QString &message)
 {
     // Shown means not dismissed yet: "&Thank You" is the only way it hides.
     if (isVisible())
-        m_lines.append(message);
+        m_lines.append(shownMessage(message));
     else
-        m_lines = QStringList{message};
+        m_lines = QStringList{shownMessage(message)};
     setMemoLines(m_lines);
+    // Minimised all the same (a window manager need not honour the frame's
+    // lack of a minimise box): it would hide every later reminder. Back in its
+    // normal state where it was, like a first showing but not moved.
+    if (isVisible() && isMinimized())
+        showNormal();
     showForm();
     Q_EMIT reminderShown(message);
 }

@@ -47,6 +47,19 @@ int utcOffsetAt(qint64 secondSinceEpoch)
     return cachedOffset;
 }
 
+// The layout's client area: every control shows whole in it.
+constexpr QSize LayoutClientSize(186, 165);
+
+// More than any frame or menu can show of a caption; the frame elides what
+// it is given on every repaint, so a whole line of a file would cost dearly.
+constexpr qsizetype MaxShownCaptionLength = 256;
+
+// The message field lays out its whole text at every change and repaint; a
+// line of a file can be megabytes long. It holds this much of a loaded
+// message (far more than anyone types); of a longer one it shows the
+// beginning, read-only, and the rest is kept beside it.
+constexpr qsizetype MaxFieldMessageLength = 65536;
+
 TimeOfDay timeOfDayAt(int secondOfDay)
 {
     return TimeOfDay{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0};
@@ -92,7 +105,40 @@ bool TMDIChild::event(QEvent *event)
     // no maximize box.
     if (event->type() == QEvent::ParentChange)
         fitFrame();
-    return Form::event(event);
+    const bool handled = Form::event(event);
+    // Also after the frame's own watch, had it seen the change first.
+    if (event->type() == QEvent::WindowTitleChange)
+        showCaptionInFrame();
+    return handled;
+}
+
+bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
+{
+    // The frame copies a new caption whole and elides it at once, which for a
+    // long line of a file takes minutes: it is given the caption to show
+    // first, and then leaves the title it did not copy alone.
+    if (watched == this) {
+        if (event->type() == QEvent::WindowTitleChange)
+            showCaptionInFrame();
+        return false;
+    }
+    // The frame's borders and title bar follow its style and font: whenever
+    // they may have changed, the client area is fitted again.
+    if (watched == mdiFrame()) {
+        switch (event->type()) {
+        case QEvent::ContentsRectChange:
+            fitFrameSize();
+            break;
+        case QEvent::Show:
+            fitFrameSize();
+            // Installed last, so seen before the frame's own watch.
+            installEventFilter(this);
+            break;
+        default:
+            break;
+        }
+    }
+    return Form::eventFilter(watched, event);
 }
 
 void TMDIChild::fitFrame()
@@ -103,8 +149,67 @@ void TMDIChild::fitFrame()
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
-    if (outerSize().isValid())
-        frame->setFixedSize(outerSize());
+    frame->installEventFilter(this);
+    fitFrameSize();
+    showCaptionInFrame();
+}
+
+void TMDIChild::fitFrameSize()
+{
+    QMdiSubWindow *frame = mdiFrame();
+    if (!frame || !outerSize().isValid())
+        return;
+    // The outer size asked for, unless this frame's title bar and borders are
+    // thicker than those it was meant for: then as large as the layout needs.
+    const QMargins margins = frame->contentsMargins();
+    const QSize needed = LayoutClientSize +
+                         QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize fitted = outerSize().expandedTo(needed);
+    if (frame->minimumSize() != fitted || frame->maximumSize() != fitted)
+        frame->setFixedSize(fitted);
+}
+
+void TMDIChild::showCaptionInFrame()
+{
+    QMdiSubWindow *frame = mdiFrame();
+    if (!frame)
+        return;
+    // The frame would keep its last title for an empty one and drops a "[*]"
+    // as its modified mark: it is given the caption to show as it is.
+    QString shown = shownCaption(windowTitle());
+    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    if (frame->windowTitle() != shown)
+        frame->setWindowTitle(shown);
+}
+
+QString TMDIChild::shownCaption(const QString &caption)
+{
+    QString shown = caption;
+    if (shown.size() > MaxShownCaptionLength) {
+        qsizetype cut = MaxShownCaptionLength;
+        if (shown.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown.truncate(cut);
+        shown.append(QChar(0x2026));
+    }
+    // A caption is one line: a message from a file with LF line ends holds
+    // line feeds.
+    for (QChar &c : shown) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return shown;
 }
 
 void TMDIChild::setActiveReminderCount(int count)
@@ -183,7 +288,7 @@ void TMDIChild::Timer1Timer()
                        dueBetween(lastBeforeChange + 1 + offsetAtNow, now + offsetAtNow);
 
     if (isDue && Form1)
-        Form1->showReminder(ui->Edit1->text());
+        Form1->showReminder(message());
 }
 
 TMDIChild::DueSeconds TMDIChild::dueSecondsOf(const QString &text, const LocaleTimeSettings &locale)
@@ -231,13 +336,27 @@ void TMDIChild::loadReminder(const QByteArray &message, const QByteArray &time)
 {
     m_loadedMessage = AnsiText::fromBytes(message);
     m_loadedTime = AnsiText::fromBytes(time);
-    ui->Edit1->setText(m_loadedMessage.display);
+    const QString &text = m_loadedMessage.display;
+    qsizetype inField = std::min(text.size(), MaxFieldMessageLength);
+    if (inField < text.size() && text.at(inField - 1).isHighSurrogate())
+        --inField;
+    ui->Edit1->setText(text.left(inField));
+    m_messageBeyondField = text.mid(inField);
+    // An edit could not tell which message it changes: the one shown, or the
+    // one with the hidden rest.
+    ui->Edit1->setReadOnly(!m_messageBeyondField.isEmpty());
     ui->MaskEdit1->assignText(m_loadedTime.display);
 }
 
 QByteArray TMDIChild::messageBytes() const
 {
-    return m_loadedMessage.bytesFor(ui->Edit1->text());
+    return m_loadedMessage.bytesFor(message());
+}
+
+QString TMDIChild::message() const
+{
+    return m_messageBeyondField.isEmpty() ? ui->Edit1->text()
+                                          : ui->Edit1->text() + m_messageBeyondField;
 }
 
 QByteArray TMDIChild::timeBytes() const

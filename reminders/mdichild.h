@@ -46,6 +46,16 @@ public:
 
     bool armed() const;
 
+    // The reminder's message: the message field's text, and the rest of a
+    // message read from a file too long for the field to lay out (the field
+    // is read-only then).
+    QString message() const;
+
+    // A caption as it is laid out for display (the frame, the window list):
+    // line breaks shown as blanks, and only as much as any display can show.
+    // The caption itself stays whole.
+    static QString shownCaption(const QString &caption);
+
     MaskEdit *timeField() const;
     QLineEdit *messageField() const;
     BitBtn *okButton() const;
@@ -56,6 +66,7 @@ public:
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The seconds of the day at which a time text is due.
@@ -67,6 +78,8 @@ private:
 
     void setActiveReminderCount(int count);
     void fitFrame();
+    void fitFrameSize();
+    void showCaptionInFrame();
     static DueSeconds dueSecondsOf(const QString &text, const LocaleTimeSettings &locale);
     void forgetDueSeconds();
     QByteArray messageBytes() const;
@@ -76,6 +89,9 @@ private:
     Timer *m_timer1;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;
+    // The end of a loaded message too long for the field to lay out at every
+    // repaint; kept whole for the due notice and SAVE.
+    QString m_messageBeyondField;
     // The last second (since the epoch) that the due test has looked at.
     qint64 m_lastCheckedSecond = 0;
     // The due seconds of the time text as it is now; none until a tick needs

@@ -8,6 +8,7 @@
 #include "faultysystem.h"
 #include "filedialog.h"
 #include "form1.h"
+#include "framestyle.h"
 #include "localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
@@ -26,10 +27,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -383,6 +387,150 @@ TEST_F(FileCommandsTest, OpenThenSaveKeepsEveryByteOfTheFile)
     open(Fixtures + "windows-1252.qkr");
     EXPECT_EQ(MainForm->activeReminderWindow()->windowTitle(),
               QString::fromUtf8("Pay Jos\u00e9 \u20ac20 \u2013 rent"));
+}
+
+// A file's first line is the caption: the frame draws it as the window has
+// it, an empty one empty and line feeds as blanks; the caption keeps them.
+TEST_F(FileCommandsTest, OpenedCaptionsAreDrawnAsTheWindowHasThem)
+{
+    struct Case
+    {
+        const char *file;
+        QString caption, drawn;
+    };
+    const Case cases[] = {
+        {"empty.qkr", "", ""},
+        {"lf-only.qkr", "Call the bank\n10:30:00PM\n", "Call the bank 10:30:00PM "},
+        {"program.qkr", "Call the bank", "Call the bank"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        open(Fixtures + c.file);
+        TMDIChild *window = MainForm->activeReminderWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), c.caption);
+        FrameStyle style(window->mdiFrame());
+        const QString drawn = style.drawnTitle();
+        EXPECT_TRUE(drawnAs(drawn, c.drawn)) << "drawn: " << drawn.toStdString();
+    }
+}
+
+// The longest title any reminder window's frame was given while it watched:
+// the frame elides a new title at once, and a whole long line takes minutes.
+class FrameTitleWatch final : public QObject
+{
+public:
+    FrameTitleWatch() { QApplication::instance()->installEventFilter(this); }
+    qsizetype longest = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(watched))
+                longest = std::max(longest, frame->windowTitle().size());
+        }
+        return false;
+    }
+};
+
+// Lines beyond a line edit's usual limit, up to a megabyte, are read, saved
+// and fired whole; only what is laid out for display is bounded: the frame's
+// title, the window list, and the part of a very long message that the
+// message field holds (the rest is kept beside it).
+TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
+{
+    struct Case
+    {
+        const char *name;
+        qsizetype length;
+        bool wholeInField;
+    };
+    const Case cases[] = {
+        {"40,000 characters", 40000, true},
+        {"64 KB", 64 * 1024, true},
+        {"a megabyte", 1024 * 1024, false},
+    };
+    auto *windowMenu = MainForm->findChild<QMenu *>(QStringLiteral("Window1"));
+    ASSERT_NE(windowMenu, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray line;
+        while (line.size() < c.length)
+            line += "Water the plants ";
+        line.truncate(c.length);
+        const QByteArray bytes = line + "\r\n10:30:00PM\r\n";
+        writeBytes(path("long.QKR"), bytes);
+        FrameTitleWatch frameTitles;
+        open(path("long.QKR"));
+        TMDIChild *window = MainForm->activeReminderWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_LE(frameTitles.longest, 1000) << "the frame was given the whole line to elide";
+        const QString text = QString::fromLatin1(line);
+        EXPECT_EQ(window->message(), text) << "the message was cut";
+        EXPECT_EQ(window->windowTitle(), text) << "the caption was cut";
+        const QString inField = window->messageField()->text();
+        EXPECT_EQ(window->messageField()->isReadOnly(), !c.wholeInField);
+        if (c.wholeInField)
+            EXPECT_EQ(inField, text) << "the message field cut the line";
+        else
+            EXPECT_TRUE(inField.size() <= 100000 && text.startsWith(inField))
+                << "the message field lays out " << inField.size() << " characters";
+
+        FrameStyle style(window->mdiFrame());
+        const QString drawn = style.drawnTitle();
+        EXPECT_TRUE(drawnAs(drawn, text)) << "drawn: " << drawn.left(80).toStdString();
+        EXPECT_LE(window->mdiFrame()->windowTitle().size(), 1000)
+            << "the frame lays out the whole line at every repaint";
+        windowMenu->popup(QPoint(0, 0));
+        processEvents();
+        const QList<QAction *> entries = windowMenu->actions();
+        windowMenu->hide();
+        ASSERT_FALSE(entries.isEmpty());
+        const QString entry = entries.last()->text();
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("&1 Water the plants")))
+            << entry.left(80).toStdString();
+        EXPECT_LE(entry.size(), 1000) << "the window list lays out the whole line";
+
+        save(window, path("copy"));
+        EXPECT_EQ(bytesOf(path("copy.QKR")), bytes) << "saved unedited, it is not the same file";
+        if (c.wholeInField) {
+            // Editable beyond the line edit's usual limit.
+            window->messageField()->setFocus();
+            window->messageField()->end(false);
+            typeKeys(window->messageField(), QStringLiteral("!"));
+            EXPECT_EQ(window->message(), text + QLatin1Char('!'));
+        }
+
+        clock->setNow(localTime(2000, 1, 1, 22, 29, 59, 500));
+        window->okButton()->click();
+        clock->advance(1000);
+        processEvents();
+        ASSERT_TRUE(Form1->isVisible()) << "the reminder did not fire";
+        EXPECT_TRUE(Form1->memoText().startsWith(text.left(1000)));
+        EXPECT_LT(Form1->memoText().size(), 100000) << "the notice lays out the whole message";
+        Form1->Button1Click();
+        window->closeForm();
+        processEvents();
+    }
+}
+
+// A message too long for the field to lay out is shown read-only: an edit
+// could not tell the shown message from the whole one.
+TEST_F(FileCommandsTest, AMessageTooLongForTheFieldIsShownReadOnlyAndKeptWhole)
+{
+    const QByteArray line = QByteArray("Call the bank ").repeated(10000) + "END";
+    const QByteArray bytes = line + "\r\n10:30:00PM\r\n";
+    writeBytes(path("long.QKR"), bytes);
+    open(path("long.QKR"));
+    TMDIChild *window = MainForm->activeReminderWindow();
+    ASSERT_NE(window, nullptr);
+    window->messageField()->setFocus();
+    window->messageField()->setCursorPosition(0);
+    typeKeys(window->messageField(), QStringLiteral("Now: "));
+    EXPECT_EQ(window->message(), QString::fromLatin1(line));
+    save(window, path("typed"));
+    EXPECT_EQ(bytesOf(path("typed.QKR")), bytes);
 }
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)

@@ -147,6 +147,39 @@ TEST_F(NoticeWindowTest, AMessageDueWhileShownIsAddedBelowWithoutMovingOrActivat
     EXPECT_EQ(notice->memoText(), "\nWater the plants");
 }
 
+// A window manager may minimise the notice although its frame has no
+// minimise box; minimised, it would hide every later reminder.
+TEST_F(NoticeWindowTest, AMinimisedNoticeComesBackForTheNextReminderWhereItWas)
+{
+    remind(QStringLiteral("Call the bank"));
+    notice->move(30, 40);
+    const QPoint shownAt = notice->frameGeometry().topLeft();
+    notice->showMinimized();
+    processEvents();
+    ASSERT_TRUE(notice->isMinimized());
+
+    remind(QStringLiteral("Feed the cat"));
+    EXPECT_FALSE(notice->isMinimized()) << "still minimised";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->frameGeometry().topLeft(), shownAt) << "moved";
+    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat")
+        << "minimised is not dismissed: the first message stays";
+}
+
+// A reminder read from a file can hold megabytes; the memo is given no more
+// than it can show, so the notice stays quick.
+TEST_F(NoticeWindowTest, AHugeMessageShowsItsBeginning)
+{
+    const QString huge = QStringLiteral("Pay the rent ").repeated(80000); // over 1 MB
+    remind(huge);
+    const QString shown = notice->memoText();
+    EXPECT_TRUE(shown.startsWith(huge.left(1000)));
+    EXPECT_LT(shown.size(), 10000);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "no sign that the message goes on";
+    remind(QStringLiteral("Feed the cat"));
+    EXPECT_TRUE(notice->memoText().endsWith(QStringLiteral("\nFeed the cat")));
+}
+
 TEST_F(NoticeWindowTest, AScrollBarOnlyWhenAddedMessagesDoNotFit)
 {
     QScrollBar *bar = notice->memo()->verticalScrollBar();

@@ -18,6 +18,7 @@
 
 #include "bitbtn.h"
 #include "form1.h"
+#include "framestyle.h"
 #include "hint.h"
 #include "mainstate.h"
 #include "maskedit.h"
@@ -118,17 +119,90 @@ TEST_F(ReminderWindowTest, NewWindowHasTheLayoutsControlsAndFrame)
     } while (w != window->timeField());
     EXPECT_EQ(order, QStringList({"MaskEdit1", "BitBtn1", "Edit1", "BitBtn2", "BitBtn3"}));
 
-    // In the workspace: fixed at 194 x 185 outside, no maximize box.
+    // In the workspace: 194 x 185 outside, or larger where this frame's title
+    // bar and borders need more around the layout; fixed; no maximize box.
     QMdiSubWindow *frame = window->mdiFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->size(), QSize(194, 185));
-    EXPECT_EQ(frame->minimumSize(), QSize(194, 185));
-    EXPECT_EQ(frame->maximumSize(), QSize(194, 185));
+    const QSize outer = frame->size();
+    EXPECT_GE(outer.width(), 194);
+    EXPECT_GE(outer.height(), 185);
+    EXPECT_EQ(frame->minimumSize(), outer) << "resizable";
+    EXPECT_EQ(frame->maximumSize(), outer) << "resizable";
     const Qt::WindowFlags flags = frame->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_EQ(accessibleName(frame), "ReminderSet");
+}
+
+// The outer size asked for fits a thin title bar; a thicker one (this style's,
+// or a large title font at a high resolution) must not cut off the layout.
+TEST_F(ReminderWindowTest, EveryControlShowsWholeWhateverTheFramesTitleBar)
+{
+    struct Row
+    {
+        const char *frame;
+        int titleBarHeight, borderWidth;
+    };
+    const Row rows[] = {
+        {"this style's frame", 0, 0},
+        {"a title bar of 40 px and borders of 6 px", 40, 6},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.frame);
+        TMDIChild *window = newWindow();
+        QMdiSubWindow *frame = window->mdiFrame();
+        ASSERT_NE(frame, nullptr);
+        FrameStyle style(frame, row.titleBarHeight, row.borderWidth);
+        processEvents();
+
+        const QRect client = window->geometry();
+        EXPECT_TRUE(frame->contentsRect().contains(client))
+            << "the window reaches under the frame's borders";
+        EXPECT_GE(client.width(), 186);
+        EXPECT_GE(client.height(), 165);
+        EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "resizable";
+        for (QWidget *control : window->centralWidget()->findChildren<QWidget *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_EQ(control->visibleRegion(), QRegion(control->rect()))
+                << control->objectName().toStdString() << " is cut off";
+        }
+        window->closeForm();
+        processEvents();
+    }
+}
+
+// The frame draws the caption the window has: an empty one empty, and line
+// breaks (a file name may hold them) as blanks; the caption keeps them.
+TEST_F(ReminderWindowTest, TheFrameDrawsTheCaptionTheWindowHas)
+{
+    TMDIChild *window = newWindow();
+    FrameStyle style(window->mdiFrame());
+    EXPECT_TRUE(drawnAs(style.drawnTitle(), "ReminderSet")) << style.drawnTitle().toStdString();
+
+    struct Step
+    {
+        const char *what;
+        FakeReminderHost::SaveAnswer answer;
+        QString fileName, caption, drawn;
+    };
+    const Step steps[] = {
+        {"SAVE cancelled with no save in this run", FakeReminderHost::SaveAnswer::Cancel, "", "",
+         ""},
+        {"saved under a name with a line feed", FakeReminderHost::SaveAnswer::Save,
+         "/tmp/two\nlines.QKR", "/tmp/two\nlines.QKR", "/tmp/two lines.QKR"},
+        {"saved under a name with a modified mark", FakeReminderHost::SaveAnswer::Save,
+         "/tmp/[*].QKR", "/tmp/[*].QKR", "/tmp/[*].QKR"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        host->answerNextSave(step.answer, step.fileName);
+        Input::click(window->saveButton());
+        processEvents();
+        EXPECT_EQ(window->windowTitle(), step.caption);
+        const QString drawn = style.drawnTitle();
+        EXPECT_TRUE(drawnAs(drawn, step.drawn)) << drawn.toStdString();
+    }
 }
 
 TEST_F(ReminderWindowTest, OkArmsCancelDisarmsAndPanelOneCountsTheArmedWindows)
