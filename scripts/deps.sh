@@ -10,7 +10,6 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-dejavu-core
     locales-all tzdata
-    xvfb xauth x11-utils xdotool openbox imagemagick
     librsvg2-bin
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
     libxml2-utils dpkg-dev file
