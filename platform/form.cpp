@@ -107,10 +107,12 @@ void Form::placeAtFirstShowing()
         return;
     centreOnScreen();
     // The window manager's frame is known only once it has framed the window
-    // (its frame extents): centre the frame's outer size again then.
+    // (its frame extents): centre the frame's outer size again then, unless
+    // the window was moved meanwhile.
     winId();
     if (QWindow *handle = windowHandle()) {
         m_centreWhenFramed = true;
+        m_centredAt = pos();
         handle->installEventFilter(this);
     }
 }
@@ -241,7 +243,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (m_centreWhenFramed && event->type() == QEvent::Expose && watched == windowHandle()) {
         m_centreWhenFramed = false;
         watched->removeEventFilter(this);
-        centreOnScreen();
+        if (pos() == m_centredAt)
+            centreOnScreen();
         return false;
     }
     if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)

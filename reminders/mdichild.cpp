@@ -157,7 +157,8 @@ void TMDIChild::fitFrame()
 void TMDIChild::fitFrameSize()
 {
     QMdiSubWindow *frame = mdiFrame();
-    if (!frame || !outerSize().isValid())
+    // A minimized frame is an icon of the workspace's own size.
+    if (!frame || !outerSize().isValid() || frame->isMinimized())
         return;
     // The outer size asked for, unless this frame's title bar and borders are
     // thicker than those it was meant for: then as large as the layout needs.
