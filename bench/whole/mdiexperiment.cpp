@@ -9,6 +9,10 @@
 //   covered    placed and activated like "placed", and each window that the
 //              new one covers exactly is hidden: the cost of a workspace that
 //              keeps covered windows out of the widget tree it paints
+//   plain      no QMdiArea: a plain frame per window, placed, shown and raised
+//              in a plain widget, the covered ones hidden: the floor for a
+//              workspace of our own
+//   plainall   the same with every frame left shown
 // A "-batch" suffix lets the event loop run only after the last window, so
 // the workspace is laid out and painted once instead of after every window.
 //
@@ -17,6 +21,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,6 +47,40 @@ int main(int argc, char **argv)
     window.setCentralWidget(workspace);
     window.resize(800, 600);
     window.show();
+
+    if (variant.startsWith("plain")) {
+        auto *plainArea = new QWidget(&window);
+        window.setCentralWidget(plainArea);
+        QTimer::singleShot(200, &window, [&, plainArea] {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            qint64 lastTenth = 0;
+            QList<QWidget *> added;
+            for (int i = 0; i < count; ++i) {
+                if (i == count - count / 10)
+                    lastTenth = elapsed.nsecsElapsed();
+                auto *frame = new QFrame(plainArea);
+                frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+                frame->setAutoFillBackground(true);
+                auto *child = new QWidget(frame);
+                child->setGeometry(4, 24, 186, 165);
+                frame->setGeometry((i % 12) * 24, (i % 12) * 24, 194, 193);
+                frame->show();
+                frame->raise();
+                added.append(frame);
+                if (i >= 12 && !variant.startsWith("plainall"))
+                    added[i - 12]->hide();
+                if (pump)
+                    QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+            const qint64 total = elapsed.nsecsElapsed();
+            std::printf("%s %d %.1f %.1f\n", variant.constData(), count, total / 1e6,
+                        (total - lastTenth) / 1e6);
+            QCoreApplication::quit();
+        });
+        return app.exec();
+    }
 
     QTimer::singleShot(200, &window, [&] {
         QElapsedTimer elapsed;
