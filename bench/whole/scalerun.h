@@ -1,0 +1,46 @@
+#pragma once
+
+// The scale run shared by the bare baseline and the helper loaded into the
+// real program: once the main window is up, make N windows one after the
+// other, letting the event loop run after each as a user's clicks would, and
+// report the time and the memory they took on one line of standard output:
+// "created N ms pss-before pss-after dirty-before dirty-after ms-for-the-first-half",
+// memory in KiB.
+
+#include "probe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace ScaleRun {
+
+// N from the environment; 0 when no scale run is asked for.
+inline int requestedWindows()
+{
+    return qEnvironmentVariableIntValue("KV_BENCH_WINDOWS");
+}
+
+inline void run(int count, const std::function<void()> &makeWindow)
+{
+    QCoreApplication::processEvents();
+    const Probe::Memory before = Probe::memory();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    double halfMs = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == count / 2)
+            halfMs = elapsed.nsecsElapsed() / 1e6;
+        makeWindow();
+        QCoreApplication::processEvents();
+    }
+    const double ms = elapsed.nsecsElapsed() / 1e6;
+    const Probe::Memory after = Probe::memory();
+    std::printf("created %d %.1f %ld %ld %ld %ld %.1f\n", count, ms, before.pssKiB, after.pssKiB,
+                before.privateDirtyKiB, after.privateDirtyKiB, halfMs);
+    std::fflush(stdout);
+}
+
+} // namespace ScaleRun
