@@ -10,7 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QFile>
+#include "filename.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void waitForLock(const std::shared_ptr<Waiter> &waiter)
 
 FileLock::FileLock(const QString &lockFilePath, std::chrono::milliseconds patience)
 {
-    const QByteArray path = QFile::encodeName(lockFilePath);
+    const QByteArray path = FileName::toBytes(lockFilePath);
     // Non-blocking open: a FIFO put in the lock file's place must not hang us.
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) // an existing lock file in a folder we may not write to

@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 
 #include "exceptions.h"
 #include "filelock.h"
+#include "filename.h"
 #include "textfile.h"
 
 namespace {
 
-constexpr char FileName[] = "registry.reg";
+constexpr char StoreFileName[] = "registry.reg";
 constexpr char Root[] = "HKEY_CURRENT_USER\\";
 
 
@@ -89,7 +89,7 @@ QString RegistryStore::defaultFolder()
 
 QString RegistryStore::filePath() const
 {
-    return m_folder + QLatin1Char('/') + QLatin1String(FileName);
+    return m_folder + QLatin1Char('/') + QLatin1String(StoreFileName);
 }
 
 QByteArray RegistryStore::keyPath(const QString &key)
@@ -111,7 +111,7 @@ void RegistryStore::setLockPatience(std::chrono::milliseconds patience)
 std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
 {
     QByteArray bytes;
-    switch (readWholeFile(QFile::encodeName(filePath()), &bytes)) {
+    switch (readWholeFile(FileName::toBytes(filePath()), &bytes)) {
     case ReadResult::Missing:
         return RegistryFile();
     case ReadResult::Failed:

@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include "exceptions.h"
+#include "filename.h"
 
 namespace {
 
@@ -273,7 +273,7 @@ int TextFile::ioErrorCode(int osError)
     }
 }
 
-TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(QFile::encodeName(path))
+TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(FileName::toBytes(path))
 {
     if (mode == Mode::Read)
         openForReading();

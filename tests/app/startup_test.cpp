@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,6 +37,10 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Readable failure messages.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -545,4 +550,59 @@ TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
     EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "Run");
     expectFarewellOnly(*boxes);
     EXPECT_TRUE(app->terminated());
+}
+
+TEST_F(StartupTest, EveryArgumentTheUserGivesIsAReminderFileNoneGoesToQt)
+{
+    // Names typed in the reminders' folder, as a user starts the program.
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(files.path()));
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> arguments;
+        QByteArray file; // the name opened
+    } rows[] = {
+        {"Qt's option to mirror the interface", {"-reverse"}, "-reverse"},
+        {"Qt's style option", {"-style=windows"}, "-style=windows"},
+        {"'--' ends the options", {"--", "lunch.QKR"}, "lunch.QKR"},
+        {"a file named '--' after the end of options", {"--", "--"}, "--"},
+        {"a name that is not UTF-8", {"caf\xE9 \xFF.QKR"}, "caf\xE9 \xFF.QKR"},
+        {"a UTF-8 name", {"caf\xC3\xA9.QKR"}, "caf\xC3\xA9.QKR"},
+    };
+    for (const auto &row : rows) {
+        restart();
+        storeSettings("\"Splash\"=\"0\"");
+        const QByteArray message = QByteArray("Opened: ") + row.name;
+        const QByteArray path = QFile::encodeName(files.path()) + '/' + row.file;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << row.name;
+        const QByteArray bytes = message + "\r\n10:30:00PM\r\n";
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+
+        QList<QByteArray> argvBytes{"kelvane"};
+        argvBytes.append(row.arguments);
+        std::vector<char *> argv;
+        for (QByteArray &argument : argvBytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(CommandLine::take(int(argvBytes.size()), argv.data()), 1)
+            << row.name << ": Qt may see only the program's name";
+        CommandLine::setArguments(std::nullopt);
+
+        start();
+        showMainWindow();
+        EXPECT_TRUE(boxes->boxes().isEmpty()) << row.name << ": " << boxes->texts().join(" / ").toStdString();
+        ASSERT_EQ(MainForm->reminderWindows().size(), 1) << row.name;
+        EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(),
+                  QString::fromLatin1(message))
+            << row.name;
+        EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight) << row.name;
+        ::unlink(path.constData());
+    }
+    char program[] = "kelvane";
+    char *noArguments[] = {program, nullptr};
+    CommandLine::take(1, noArguments);
+    QDir::setCurrent(previousFolder);
 }
