@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "ansitext.h"
+#include "duetracker.h"
 #include "form.h"
 
 struct LocaleTimeSettings;
@@ -76,8 +77,8 @@ private:
     Timer *m_timer1;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;
-    // The last second (since the epoch) that the due test has looked at.
-    qint64 m_lastCheckedSecond = 0;
+    // The stretch of local time each tick looks at.
+    DueTracker m_dueTracker;
     // The due seconds of the time text as it is now; none until a tick needs
     // them after a change.
     std::optional<DueSeconds> m_due;
