@@ -73,18 +73,24 @@ bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
     if (*pos >= line.size() || line[*pos] != '"')
         return false;
     out->clear();
-    for (qsizetype i = *pos + 1; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            *pos = i + 1;
+    const char *data = line.data();
+    const qsizetype size = line.size();
+    for (qsizetype i = *pos + 1; i < size;) {
+        // Plain characters go over in one piece: a value may be megabytes long.
+        qsizetype end = i;
+        while (end < size && data[end] != '"' && data[end] != '\\')
+            ++end;
+        out->append(data + i, end - i);
+        if (end >= size)
+            return false;
+        if (data[end] == '"') {
+            *pos = end + 1;
             return true;
         }
-        if (c == '\\') {
-            if (i + 1 >= line.size() || (line[i + 1] != '\\' && line[i + 1] != '"'))
-                return false;
-            ++i;
-        }
-        out->append(line[i]);
+        if (end + 1 >= size || (data[end + 1] != '\\' && data[end + 1] != '"'))
+            return false;
+        out->append(data[end + 1]);
+        i = end + 2;
     }
     return false;
 }
