@@ -1,4 +1,5 @@
 #include "application.h"
+#include "commandline.h"
 #include "localetimesettings.h"
 #include "startup.h"
 
@@ -7,7 +8,9 @@
 
 int main(int argc, char **argv)
 {
-    QApplication qtApplication(argc, argv);
+    // Qt sees the program's name only: every argument is a reminder file.
+    int qtArgc = CommandLine::take(argc, argv);
+    QApplication qtApplication(qtArgc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
     Application application;

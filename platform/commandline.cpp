@@ -1,25 +1,39 @@
 #include "commandline.h"
 
-#include <QCoreApplication>
+#include "filename.h"
 
 namespace {
+
+QStringList &taken()
+{
+    static QStringList theArguments;
+    return theArguments;
+}
+
 std::optional<QStringList> &replacement()
 {
     static std::optional<QStringList> theReplacement;
     return theReplacement;
 }
+
 } // namespace
 
 namespace CommandLine {
 
+int take(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(FileName::fromBytes(QByteArray(argv[i])));
+    if (!arguments.isEmpty() && arguments.constFirst() == QLatin1String("--"))
+        arguments.removeFirst();
+    taken() = arguments;
+    return argc > 0 ? 1 : 0;
+}
+
 QStringList arguments()
 {
-    if (replacement())
-        return *replacement();
-    QStringList all = QCoreApplication::arguments();
-    if (!all.isEmpty())
-        all.removeFirst();
-    return all;
+    return replacement() ? *replacement() : taken();
 }
 
 void setArguments(std::optional<QStringList> arguments)

@@ -5,14 +5,20 @@
 // is replaced by a rename on every save and a lock on it would be lost with
 // the old file. The lock file stays: removing it would let two processes hold
 // "the" lock on two different files.
+//
+// Waiting is bounded: a copy of the program that is stopped or hung while it
+// holds the lock must not keep another copy waiting for ever.
 
 #include <QString>
+
+#include <chrono>
 
 class FileLock
 {
 public:
-    // Waits until the lock is free. The lock file is created if missing.
-    explicit FileLock(const QString &lockFilePath);
+    // Waits at most `patience` for the lock. The lock file is created if
+    // missing.
+    FileLock(const QString &lockFilePath, std::chrono::milliseconds patience);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;

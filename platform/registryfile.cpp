@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <QList>
+#include <QString>
 
 namespace {
 
 constexpr char Header[] = "REGEDIT4";
+constexpr char VersionFiveHeader[] = "Windows Registry Editor Version 5.00";
 // Hex data is wrapped before this column, as the registry's own export does.
 constexpr qsizetype HexLineWidth = 78;
 
@@ -71,18 +73,24 @@ bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
     if (*pos >= line.size() || line[*pos] != '"')
         return false;
     out->clear();
-    for (qsizetype i = *pos + 1; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            *pos = i + 1;
+    const char *data = line.data();
+    const qsizetype size = line.size();
+    for (qsizetype i = *pos + 1; i < size;) {
+        // Plain characters go over in one piece: a value may be megabytes long.
+        qsizetype end = i;
+        while (end < size && data[end] != '"' && data[end] != '\\')
+            ++end;
+        out->append(data + i, end - i);
+        if (end >= size)
+            return false;
+        if (data[end] == '"') {
+            *pos = end + 1;
             return true;
         }
-        if (c == '\\') {
-            if (i + 1 >= line.size() || (line[i + 1] != '\\' && line[i + 1] != '"'))
-                return false;
-            ++i;
-        }
-        out->append(line[i]);
+        if (end + 1 >= size || (data[end + 1] != '\\' && data[end + 1] != '"'))
+            return false;
+        out->append(data[end + 1]);
+        i = end + 2;
     }
     return false;
 }
@@ -165,6 +173,20 @@ std::optional<RegistryValue> parseData(QByteArrayView data)
     return std::nullopt;
 }
 
+// In the version 5.00 export, texts in hex form (strings, expandable strings,
+// lists of strings) are UTF-16LE; everything else is raw bytes.
+QByteArray unicodeTextAsUtf8(const RegistryValue &value)
+{
+    const auto type = quint32(value.type);
+    const bool text = value.type == RegistryType::String ||
+                      value.type == RegistryType::ExpandString || type == 7;
+    if (!text || value.data.size() % 2 != 0)
+        return value.data;
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(value.data.constData()),
+                              value.data.size() / 2)
+        .toUtf8();
+}
+
 // A string value is written as a quoted text only when the text form gives
 // back the same bytes: one terminating zero, no other zero, no line break.
 bool fitsQuoted(const QByteArray &data)
@@ -232,37 +254,60 @@ bool storableName(QByteArrayView name)
 
 } // namespace
 
-std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text)
+std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error)
 {
-    // A text file holds no zero byte, and every line of a whole file ends.
-    if (text.contains('\0') || !text.endsWith('\n'))
+    const auto fail = [&](qsizetype lineIndex, QByteArrayView line) {
+        if (error)
+            *error = ParseError{int(lineIndex + 1), line.toByteArray()};
         return std::nullopt;
+    };
+
+    // The registry editor's own export is UTF-16LE; read as UTF-8 like the rest.
+    QByteArray decoded;
     QByteArrayView body = text;
-    if (body.startsWith("\xEF\xBB\xBF")) // the mark some editors put first
+    if (body.startsWith("\xFF\xFE")) {
+        if (body.size() % 2 != 0)
+            return fail(0, body.first(std::min<qsizetype>(body.size(), 80)));
+        decoded = QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data() + 2),
+                                     (body.size() - 2) / 2)
+                      .toUtf8();
+        body = decoded;
+    } else if (body.startsWith("\xEF\xBB\xBF")) { // the mark some editors put first
         body = body.sliced(3);
+    }
+    // A file just created empty is an empty registry, not a damaged one.
+    if (body.trimmed().isEmpty())
+        return RegistryFile();
+
+    // A line ends at LF, CR LF or a CR alone; the last one needs no end.
     QList<QByteArrayView> lines;
     for (qsizetype start = 0; start < body.size();) {
-        qsizetype end = body.indexOf('\n', start);
-        if (end < 0)
-            end = body.size();
-        QByteArrayView line = body.sliced(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
+        qsizetype end = start;
+        while (end < body.size() && body[end] != '\n' && body[end] != '\r')
+            ++end;
+        lines.append(body.sliced(start, end - start));
+        if (end + 1 < body.size() && body[end] == '\r' && body[end + 1] == '\n')
+            ++end;
         start = end + 1;
     }
-    if (lines.isEmpty() || lines.front().trimmed() != Header)
-        return std::nullopt;
+    const QByteArrayView header = lines.front().trimmed();
+    const bool unicodeExport = header == VersionFiveHeader;
+    if (header != Header && !unicodeExport)
+        return fail(0, lines.front());
 
     RegistryFile file;
     Key *current = nullptr;
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype first = i;
         const QByteArrayView line = lines[i].trimmed();
+        // A text file holds no zero byte.
+        if (line.contains('\0'))
+            return fail(i, lines[i]);
         if (line.isEmpty() || line.startsWith(';'))
             continue;
         if (line.startsWith('[')) {
             if (line.size() < 3 || !line.endsWith(']'))
-                return std::nullopt;
+                return fail(i, lines[i]);
             const QByteArray path = line.sliced(1, line.size() - 2).toByteArray();
             current = file.findKey(path);
             if (!current)
@@ -270,37 +315,39 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text)
             continue;
         }
         if (!current)
-            return std::nullopt;
+            return fail(i, lines[i]);
 
         Value value;
         qsizetype pos = 1;
         if (line.startsWith('"')) {
             pos = 0;
             if (!readQuoted(line, &pos, &value.name))
-                return std::nullopt;
+                return fail(i, lines[i]);
         } else if (!line.startsWith('@')) {
-            return std::nullopt;
+            return fail(i, lines[i]);
         }
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
             ++pos;
         if (pos >= line.size() || line[pos] != '=')
-            return std::nullopt;
-        const QByteArrayView first = line.sliced(pos + 1).trimmed();
+            return fail(i, lines[i]);
+        const QByteArrayView data = line.sliced(pos + 1).trimmed();
 
-        QByteArray raw = first.toByteArray();
+        QByteArray raw = data.toByteArray();
         QByteArray joined = raw;
-        if (startsWithText(first, "hex")) {
+        if (startsWithText(data, "hex")) {
             while (joined.endsWith('\\')) {
-                if (++i >= lines.size())
-                    return std::nullopt; // cut off in the middle of the data
+                if (++i >= lines.size() || lines[i].contains('\0'))
+                    return fail(first, lines[first]); // cut off in the middle of the data
                 joined.chop(1);
                 joined.append(lines[i].trimmed());
                 raw.append('\n');
                 raw.append(lines[i]);
             }
         }
-        if (const auto data = parseData(joined)) {
-            value.value = *data;
+        if (const auto parsed = parseData(joined)) {
+            value.value = *parsed;
+            if (unicodeExport && startsWithText(joined, "hex"))
+                value.value.data = unicodeTextAsUtf8(value.value);
         } else {
             value.readable = false;
             value.rawData = raw;

@@ -19,8 +19,14 @@
 // A value line whose name is readable but whose data is not (a quote never
 // closed, a bad hex digit) does not spoil the file: the value exists, its data
 // cannot be fetched, and its lines are written back as they were found.
-// Anything else that is not this grammar makes the whole text unparseable, and
-// so does a text whose last line has no line end: it was cut short.
+// Anything else that is not this grammar makes the whole text unparseable.
+//
+// Also read, as files a user may have: an empty file (an empty registry),
+// lines ending in LF, CR LF or CR alone, a last line without a line end, and
+// the registry editor's version 5.00 export ("Windows Registry Editor Version
+// 5.00", in UTF-16LE with its byte-order mark or in UTF-8), whose string data
+// in hex form is UTF-16LE and is read as UTF-8 bytes like every other text.
+// What is written is always the REGEDIT4 form.
 //
 // Key paths and value names compare without regard to ASCII case, as the
 // registry does; a key exists when it or any key below it is listed.
@@ -79,7 +85,15 @@ public:
         bool operator==(const Key &) const = default;
     };
 
-    static std::optional<RegistryFile> parse(const QByteArray &text);
+    // Where a text stopped being the grammar: its line number (from 1) and
+    // the line as it stands in the text.
+    struct ParseError
+    {
+        int line = 0;
+        QByteArray text;
+    };
+
+    static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
     QByteArray serialize() const;
 
     const std::vector<Key> &keys() const { return m_keys; }

@@ -1,6 +1,7 @@
 #include "registrystore.h"
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include <fcntl.h>
@@ -8,38 +9,22 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 
+#include "exceptions.h"
 #include "filelock.h"
+#include "filename.h"
+#include "textfile.h"
 
 namespace {
 
-constexpr char FileName[] = "registry.reg";
+constexpr char StoreFileName[] = "registry.reg";
 constexpr char Root[] = "HKEY_CURRENT_USER\\";
 
-QByteArray fullPath(const QString &key)
-{
-    return QByteArray(Root) + key.toUtf8();
-}
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int fd() const { return m_fd; }
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
+std::chrono::milliseconds patienceOverride{0};
+// Long enough for any save of another copy of the program, short enough that
+// a stopped copy holding the lock delays a start only a little.
+constexpr std::chrono::milliseconds NormalPatience{3000};
 
 enum class ReadResult
 {
@@ -48,70 +33,36 @@ enum class ReadResult
     Failed
 };
 
+// Reads the whole file through the text files' OS seam. Opened without
+// blocking, so a FIFO or a device in the file's place cannot hang the read;
+// only a regular file is read.
 ReadResult readWholeFile(const QByteArray &path, QByteArray *bytes)
 {
-    Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (file.fd() < 0)
+    TextFile::System &os = TextFile::system();
+    const int fd = os.open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    struct stat info;
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))
-        return ReadResult::Failed;
-    bytes->clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
-        if (got == 0)
-            return ReadResult::Read;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+    const auto result = [&] {
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
             return ReadResult::Failed;
+        bytes->clear();
+        bytes->reserve(qsizetype(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const long got = os.read(fd, buffer, sizeof buffer);
+            if (got == 0)
+                return ReadResult::Read;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return ReadResult::Failed;
+            }
+            bytes->append(buffer, got);
         }
-        bytes->append(buffer, got);
-    }
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, at, size_t(left));
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        at += done;
-        left -= done;
-    }
-    return true;
-}
-
-// Replaces the file as a whole: the old file stays in place until the new one
-// is complete on disk, so a crash or a full disk never leaves half a file.
-bool replaceFile(const QByteArray &target, const QByteArray &folder, const QByteArray &bytes)
-{
-    const QByteArray temp = target + ".new";
-    struct stat old;
-    const bool hadFile = ::stat(target.constData(), &old) == 0;
-    Descriptor file(::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.fd() < 0)
-        return false;
-    // A user who narrowed the file's permissions keeps them.
-    bool written = (!hadFile || ::fchmod(file.fd(), old.st_mode & 07777) == 0) &&
-                   writeAll(file.fd(), bytes) && ::fsync(file.fd()) == 0;
-    written = file.close() && written;
-    if (!written || ::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    // The rename itself lasts only once the folder is on disk. Some file
-    // systems cannot flush a folder (EINVAL); the rename stands there anyway.
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd() < 0)
-        return false;
-    return ::fsync(dir.fd()) == 0 || errno == EINVAL;
+    }();
+    os.close(fd);
+    return result;
 }
 
 } // namespace
@@ -138,72 +89,120 @@ QString RegistryStore::defaultFolder()
 
 QString RegistryStore::filePath() const
 {
-    return m_folder + QLatin1Char('/') + QLatin1String(FileName);
+    return m_folder + QLatin1Char('/') + QLatin1String(StoreFileName);
+}
+
+QByteArray RegistryStore::keyPath(const QString &key)
+{
+    return QByteArray(Root) + key.toUtf8();
+}
+
+std::chrono::milliseconds RegistryStore::lockPatience()
+{
+    return patienceOverride > std::chrono::milliseconds::zero() ? patienceOverride
+                                                                : NormalPatience;
+}
+
+void RegistryStore::setLockPatience(std::chrono::milliseconds patience)
+{
+    patienceOverride = patience;
+}
+
+std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
+{
+    QByteArray bytes;
+    switch (readWholeFile(FileName::toBytes(filePath()), &bytes)) {
+    case ReadResult::Missing:
+        return RegistryFile();
+    case ReadResult::Failed:
+        if (problem)
+            problem->kind = Problem::Kind::Unreadable;
+        return std::nullopt;
+    case ReadResult::Read:
+        break;
+    }
+    RegistryFile::ParseError error;
+    auto file = RegistryFile::parse(bytes, &error);
+    if (!file && problem)
+        *problem = Problem{Problem::Kind::Unparsable, std::move(error)};
+    return file;
 }
 
 // Read, change and write under the lock, so a change made by another process
 // between our read and our write cannot be lost.
-template <class Change> bool RegistryStore::change(Change &&change)
+bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change,
+                           RegistryFile *result)
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    const FileLock lock(filePath() + QStringLiteral(".lock"));
+    const FileLock lock(filePath() + QStringLiteral(".lock"), lockPatience());
     if (!lock.isLocked())
         return false;
-    auto file = load();
-    if (!file || !change(*file))
+    auto file = read();
+    if (!file)
         return false;
-    return save(*file);
+    switch (change(*file)) {
+    case Edit::Refused:
+        return false;
+    case Edit::Changed:
+        if (!save(*file))
+            return false;
+        break;
+    case Edit::Unchanged:
+        break;
+    }
+    if (result)
+        *result = std::move(*file);
+    return true;
 }
 
 bool RegistryStore::createKey(const QString &key)
 {
-    const QByteArray path = fullPath(key);
-    const auto file = load();
+    const QByteArray path = keyPath(key);
+    const auto file = read();
     if (!file)
         return false;
     if (file->keyExists(path))
         return true;
-    return change([&](RegistryFile &file) { return file.createKey(path); });
+    return update([&](RegistryFile &file) {
+        if (file.keyExists(path))
+            return Edit::Unchanged;
+        return file.createKey(path) ? Edit::Changed : Edit::Refused;
+    });
 }
 
 bool RegistryStore::keyExists(const QString &key) const
 {
-    const auto file = load();
-    return !key.isEmpty() && file && file->keyExists(fullPath(key));
+    const auto file = read();
+    return !key.isEmpty() && file && file->keyExists(keyPath(key));
 }
 
 RegistryLookup RegistryStore::queryValue(const QString &key, const QString &name,
                                          RegistryValue *value) const
 {
-    const auto file = load();
+    const auto file = read();
     if (!file)
         return RegistryLookup::Missing;
-    return file->lookup(fullPath(key), name.toUtf8(), value);
+    return file->lookup(keyPath(key), name.toUtf8(), value);
 }
 
 bool RegistryStore::setValue(const QString &key, const QString &name, const RegistryValue &value)
 {
-    return change(
-        [&](RegistryFile &file) { return file.setValue(fullPath(key), name.toUtf8(), value); });
+    return update([&](RegistryFile &file) {
+        return file.setValue(keyPath(key), name.toUtf8(), value) ? Edit::Changed : Edit::Refused;
+    });
 }
 
-std::optional<RegistryFile> RegistryStore::load() const
-{
-    QByteArray bytes;
-    switch (readWholeFile(QFile::encodeName(filePath()), &bytes)) {
-    case ReadResult::Missing:
-        return RegistryFile();
-    case ReadResult::Failed:
-        return std::nullopt;
-    case ReadResult::Read:
-        break;
-    }
-    return RegistryFile::parse(bytes);
-}
-
+// The one atomic save of the platform: the old file stays whole until the
+// new one is complete on disk. Its failure is the store's plain "not saved".
 bool RegistryStore::save(const RegistryFile &file) const
 {
-    return replaceFile(QFile::encodeName(filePath()), QFile::encodeName(m_folder),
-                       file.serialize());
+    try {
+        TextFile out(filePath(), TextFile::Mode::Replace);
+        out.write(file.serialize());
+        out.close();
+        return true;
+    } catch (const EInOutError &) {
+        return false;
+    }
 }

@@ -11,19 +11,25 @@
 //   $XDG_CONFIG_HOME/kelvane/registry.reg       otherwise
 //   ~/.config/kelvane/registry.reg              when neither is set
 //
-// Every call reads the file afresh, so nothing goes stale while another
-// process writes. A change locks "registry.reg.lock" in the same folder,
-// reads the file, changes the model and replaces the file through
-// "registry.reg.new" (write, flush to disk, rename, flush the folder), all
-// under the lock: two programs saving at once lose no value, and a reader sees
-// the old file or the new one, never half of one. Keys and values this program
-// does not know are written back with the rest.
+// read() takes the file as it is now, read and parsed once; a caller keeps
+// that model for one sequence of reads. A change locks "registry.reg.lock" in
+// the same folder, reads the file, changes the model and replaces the file as
+// a text file does (a temporary file, flushed to disk and renamed over it),
+// all under the lock: two programs saving at once lose no value, and a reader
+// sees the old file or the new one, never half of one. Keys and values this
+// program does not know are written back with the rest. The lock is waited for
+// a few seconds at most; a change that does not get it fails.
 //
-// A file that cannot be read or parsed is never written: the whole store then
-// behaves as if it could not be opened (no key exists, no change succeeds), so
-// a damaged file waits for its owner instead of being replaced.
+// Only a regular file is read: a pipe, a device or a folder in its place
+// counts as a file that cannot be read, and is never opened in a way that
+// could wait. A file that cannot be read or parsed is never written: the whole
+// store then behaves as if it could not be opened (no key exists, no change
+// succeeds), so a damaged file waits for its owner instead of being replaced.
 
 #include "registryfile.h"
+
+#include <chrono>
+#include <functional>
 
 #include <QString>
 
@@ -36,8 +42,44 @@ public:
     explicit RegistryStore(QString folder);
 
     static QString defaultFolder();
+    // A key's full path in the model, from its path below the user's root.
+    static QByteArray keyPath(const QString &key);
     QString folder() const { return m_folder; }
     QString filePath() const;
+
+    // Why the file could not be taken.
+    struct Problem
+    {
+        enum class Kind
+        {
+            None,
+            Unreadable, // not a regular file, or reading it failed
+            Unparsable, // not the export text; `error` says where
+        };
+        Kind kind = Kind::None;
+        RegistryFile::ParseError error;
+    };
+
+    // The registry as the file holds it now (empty when there is no file), or
+    // nothing when the file cannot be read or parsed.
+    std::optional<RegistryFile> read(Problem *problem = nullptr) const;
+
+    // What a change did to the model it was given.
+    enum class Edit
+    {
+        Unchanged, // nothing to write
+        Changed,   // write the model back
+        Refused,   // the change cannot be made; nothing is written
+    };
+    // Under the lock: reads the file, applies the change and writes the model
+    // back if it changed. True when that all succeeded; the model as it now
+    // stands goes to *result.
+    bool update(const std::function<Edit(RegistryFile &)> &change, RegistryFile *result = nullptr);
+
+    // How long a change waits for another program's change to end.
+    static std::chrono::milliseconds lockPatience();
+    // Tests shorten the wait; a zero or negative value goes back to the normal one.
+    static void setLockPatience(std::chrono::milliseconds patience);
 
     // Creates the key and any missing key above it; true when it exists
     // afterwards. Writes nothing when it exists already.
@@ -50,8 +92,6 @@ public:
     bool setValue(const QString &key, const QString &name, const RegistryValue &value);
 
 private:
-    std::optional<RegistryFile> load() const;
-    template <class Change> bool change(Change &&change);
     bool save(const RegistryFile &file) const;
 
     QString m_folder;

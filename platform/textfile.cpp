@@ -1,15 +1,21 @@
 #include "textfile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <limits>
+#include <mutex>
+#include <set>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include "exceptions.h"
+#include "filename.h"
 
 namespace {
 
@@ -71,6 +77,90 @@ QByteArray resolveLinks(const QByteArray &path)
         link.truncate(n);
         target = link.startsWith('/') ? link : folderPrefix(target) + link;
     }
+}
+
+// A temporary file is named ".NAME.PID-RANDOM.tmp" beside its target: hidden,
+// short, and telling which process writes it.
+constexpr char TempSuffix[] = ".tmp";
+
+// The temporary files this process is writing now; any other one carrying our
+// process number is left from an earlier process that had the same number.
+// (Made on first use: a save may run before main.)
+struct LiveTemps
+{
+    std::mutex mutex;
+    std::set<QByteArray> paths;
+};
+
+LiveTemps &liveTemps()
+{
+    static LiveTemps temps;
+    return temps;
+}
+
+void noteLiveTemp(const QByteArray &path, bool live)
+{
+    LiveTemps &temps = liveTemps();
+    const std::lock_guard<std::mutex> guard(temps.mutex);
+    if (live)
+        temps.paths.insert(path);
+    else
+        temps.paths.erase(path);
+}
+
+// The writer's process number in a temporary file's name, or 0 when the name
+// is not one of ours.
+pid_t writerOf(const QByteArray &name)
+{
+    if (!name.startsWith('.') || !name.endsWith(TempSuffix))
+        return 0;
+    const QByteArray middle = name.chopped(int(sizeof TempSuffix) - 1);
+    const qsizetype dot = middle.lastIndexOf('.');
+    const qsizetype dash = middle.lastIndexOf('-');
+    if (dot <= 0 || dash < dot + 2 || dash + 1 >= middle.size())
+        return 0;
+    for (qsizetype i = dash + 1; i < middle.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(middle[i])))
+            return 0;
+    }
+    bool ok = false;
+    const qlonglong pid = middle.mid(dot + 1, dash - dot - 1).toLongLong(&ok);
+    return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+}
+
+bool writerIsGone(pid_t pid, const QByteArray &path)
+{
+    if (pid == ::getpid()) {
+        LiveTemps &temps = liveTemps();
+        const std::lock_guard<std::mutex> guard(temps.mutex);
+        return temps.paths.count(path) == 0;
+    }
+    // EPERM: the process lives, under another user.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A process killed while it saved leaves its temporary file behind; the next
+// save to the same folder removes every such file of ours whose writer is gone.
+void removeStaleTemps(const QByteArray &folderPath)
+{
+    const QByteArray folder = folderPath.isEmpty() ? QByteArray("./") : folderPath;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const uid_t me = ::geteuid();
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const pid_t writer = writerOf(name);
+        if (writer == 0)
+            continue;
+        const QByteArray path = folder + name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
+            continue;
+        if (writerIsGone(writer, path))
+            TextFile::system().unlink(path.constData());
+    }
+    ::closedir(dir);
 }
 
 // Makes the rename itself durable. Best effort: the new file is already in
@@ -183,7 +273,7 @@ int TextFile::ioErrorCode(int osError)
     }
 }
 
-TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(QFile::encodeName(path))
+TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(FileName::toBytes(path))
 {
     if (mode == Mode::Read)
         openForReading();
@@ -243,17 +333,21 @@ void TextFile::openForReplacing()
         system().close(probe);
     }
 
+    removeStaleTemps(folderPrefix(m_target));
+
     // A short, hidden name beside the target: same file system, so the rename
     // is atomic, and never longer than a name the folder can hold.
-    const QByteArray stem = folderPrefix(m_target) + '.' + name.left(40) + '.';
+    const QByteArray stem = folderPrefix(m_target) + '.' + name.left(40) + '.' +
+                            QByteArray::number(qint64(::getpid())) + '-';
     for (int attempt = 0; m_fd < 0; ++attempt) {
         const QByteArray candidate =
-            stem + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+            stem + QByteArray::number(QRandomGenerator::global()->generate(), 16) + TempSuffix;
         m_fd =
             system().open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           exists ? (old.st_mode & 0777) : 0666);
         if (m_fd >= 0) {
             m_temp = candidate;
+            noteLiveTemp(m_temp, true);
         } else if (errno != EEXIST || attempt == 100) {
             // Creating in a folder that does not exist: a bad path.
             throw EInOutError(errno == ENOENT ? 3 : ioErrorCode(errno));
@@ -365,7 +459,8 @@ void TextFile::close()
     }
 
     flush();
-    if (system().fsync(m_fd) != 0)
+    // EINVAL: a file system that cannot flush a file; its data stands anyway.
+    if (system().fsync(m_fd) != 0 && errno != EINVAL)
         fail(errno);
     const int fd = m_fd;
     m_fd = -1;
@@ -375,6 +470,7 @@ void TextFile::close()
         fail(errno);
     if (system().rename(m_temp.constData(), m_target.constData()) != 0)
         fail(errno);
+    noteLiveTemp(m_temp, false);
     m_temp.clear();
     syncFolder(m_target);
 }
@@ -387,6 +483,7 @@ void TextFile::discard() noexcept
     }
     if (!m_temp.isEmpty()) {
         system().unlink(m_temp.constData());
+        noteLiveTemp(m_temp, false);
         m_temp.clear();
     }
     m_buffer.clear();

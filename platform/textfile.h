@@ -11,7 +11,9 @@
 // Writing replaces the named file as a whole and never destroys the old one:
 // the bytes go to a temporary file in the same folder, which is synced and then
 // renamed over the target by close(). Until close() succeeds the old file stays
-// as it was; a failure removes the temporary file again.
+// as it was; a failure removes the temporary file again. A process killed
+// while it writes cannot remove its temporary file: the next replacement in
+// the same folder removes every temporary file whose writing process is gone.
 
 #include <QByteArray>
 #include <QString>

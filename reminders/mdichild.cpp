@@ -2,9 +2,8 @@
 #include "ui_mdichild.h"
 
 #include <algorithm>
-#include <limits>
+#include <span>
 
-#include <QDateTime>
 #include <QEvent>
 #include <QFont>
 #include <QLineEdit>
@@ -23,29 +22,6 @@
 
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 60 * 60;
-// A tick looks back over the seconds it missed, but never more than a day.
-constexpr qint64 MaxCatchUpSeconds = SecondsPerDay;
-
-qint64 floorMod(qint64 value, qint64 divisor)
-{
-    const qint64 rest = value % divisor;
-    return rest < 0 ? rest + divisor : rest;
-}
-
-// The local zone's offset from UTC at a second. Zones change their offset on
-// whole minutes only, and every armed window asks at each tick, so the answer
-// is kept for the minute (a local-time conversion asks the system each time).
-int utcOffsetAt(qint64 secondSinceEpoch)
-{
-    static qint64 cachedMinute = std::numeric_limits<qint64>::min();
-    static int cachedOffset = 0;
-    const qint64 minute = (secondSinceEpoch - floorMod(secondSinceEpoch, 60)) / 60;
-    if (minute != cachedMinute) {
-        cachedOffset = QDateTime::fromSecsSinceEpoch(minute * 60).offsetFromUtc();
-        cachedMinute = minute;
-    }
-    return cachedOffset;
-}
 
 // The layout's client area: every control shows whole in it.
 constexpr QSize LayoutClientSize(186, 165);
@@ -223,7 +199,7 @@ void TMDIChild::setActiveReminderCount(int count)
 void TMDIChild::BitBtn1Click()
 {
     m_timer1->setEnabled(true);
-    m_lastCheckedSecond = Clock::instance().msecsSinceEpoch() / 1000;
+    m_dueTracker.start(Clock::instance().msecsSinceEpoch() / 1000);
     m_conversionFailed = false;
     setActiveReminderCount(Main::ActiveReminderCount + 1);
     ui->BitBtn1->setEnabled(false);
@@ -240,16 +216,8 @@ void TMDIChild::BitBtn2Click()
 
 void TMDIChild::Timer1Timer()
 {
-    const qint64 now = Clock::instance().msecsSinceEpoch() / 1000;
-    // The clock was set back: this second comes again and is checked again.
-    if (now < m_lastCheckedSecond)
-        m_lastCheckedSecond = now - 1;
-    // Every second since the last one checked, so a late tick or a sleep of
-    // the machine loses no reminder; a second is never checked twice.
-    const qint64 first = std::max(m_lastCheckedSecond + 1, now - MaxCatchUpSeconds + 1);
-    if (first > now)
+    if (!m_dueTracker.advanceTo(Clock::instance().msecsSinceEpoch() / 1000))
         return;
-    m_lastCheckedSecond = now;
 
     if (m_conversionFailed)
         return; // reported already; the user is correcting it or will cancel
@@ -263,31 +231,7 @@ void TMDIChild::Timer1Timer()
     }
     const DueSeconds &due = *m_due;
 
-    // The local time of day runs evenly between changes of the zone's offset
-    // (daylight saving); a day holds at most one such change.
-    const int offsetAtFirst = utcOffsetAt(first);
-    const int offsetAtNow = utcOffsetAt(now);
-    qint64 lastBeforeChange = now;
-    if (offsetAtFirst != offsetAtNow) {
-        qint64 after = now;
-        lastBeforeChange = first;
-        while (after - lastBeforeChange > 1) {
-            const qint64 middle = lastBeforeChange + (after - lastBeforeChange) / 2;
-            (utcOffsetAt(middle) == offsetAtFirst ? lastBeforeChange : after) = middle;
-        }
-    }
-    const auto dueBetween = [&due](qint64 fromLocal, qint64 toLocal) {
-        if (fromLocal > toLocal)
-            return false;
-        for (int i = 0; i < due.count; ++i) {
-            if (fromLocal + floorMod(due.seconds[i] - fromLocal, SecondsPerDay) <= toLocal)
-                return true;
-        }
-        return false;
-    };
-    const bool isDue = dueBetween(first + offsetAtFirst, lastBeforeChange + offsetAtFirst) ||
-                       dueBetween(lastBeforeChange + 1 + offsetAtNow, now + offsetAtNow);
-
+    const bool isDue = m_dueTracker.stretchHolds(std::span(due.seconds, due.count));
     if (isDue && Form1)
         Form1->showReminder(message());
 }

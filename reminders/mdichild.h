@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "ansitext.h"
+#include "duetracker.h"
 #include "form.h"
 
 struct LocaleTimeSettings;
@@ -92,8 +93,8 @@ private:
     // The end of a loaded message too long for the field to lay out at every
     // repaint; kept whole for the due notice and SAVE.
     QString m_messageBeyondField;
-    // The last second (since the epoch) that the due test has looked at.
-    qint64 m_lastCheckedSecond = 0;
+    // The stretch of local time each tick looks at.
+    DueTracker m_dueTracker;
     // The due seconds of the time text as it is now; none until a tick needs
     // them after a change.
     std::optional<DueSeconds> m_due;

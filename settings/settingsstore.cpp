@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QDebug>
+
 #include "ansitext.h"
 #include "exceptions.h"
 #include "registrystore.h"
@@ -19,6 +21,38 @@ int hexDigit(char16_t c)
     return -1;
 }
 
+// A line of the file as a warning can show it: short, and every byte that is
+// not printable ASCII as \xNN.
+QString printable(const QByteArray &line)
+{
+    constexpr qsizetype Shown = 60;
+    QString text;
+    for (const char c : line.left(Shown)) {
+        const auto byte = quint8(c);
+        if (byte >= 0x20 && byte < 0x7F)
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    if (line.size() > Shown)
+        text += QStringLiteral("...");
+    return text;
+}
+
+void warnNotRead(const QString &path, const RegistryStore::Problem &problem)
+{
+    QString why;
+    if (problem.kind == RegistryStore::Problem::Kind::Unparsable)
+        why = QStringLiteral("line %1 cannot be read: \"%2\"")
+                  .arg(problem.error.line)
+                  .arg(printable(problem.error.text));
+    else
+        why = QStringLiteral("it is not a file that can be read");
+    qWarning().noquote() << QStringLiteral("Kelvane: settings file %1: %2; the defaults are "
+                                           "used and the file is left as it is")
+                                .arg(path, why);
+}
+
 } // namespace
 
 SettingsStore::SettingsStore() = default;
@@ -33,7 +67,29 @@ void SettingsStore::OpenSettings(const QString &storeName)
     CloseSettings();
     m_registry = std::make_unique<RegistryStore>();
     m_storeName = storeName;
-    m_open = m_registry->createKey(storeName);
+    RegistryStore::Problem problem;
+    std::optional<RegistryFile> file = m_registry->read(&problem);
+    if (!file) {
+        warnNotRead(m_registry->filePath(), problem);
+        return;
+    }
+    const QByteArray storeKey = RegistryStore::keyPath(storeName);
+    if (!file->keyExists(storeKey)) {
+        // A first start: the store's key is made under the lock, and the file
+        // as then written is what this sequence reads.
+        const bool made = m_registry->update(
+            [&](RegistryFile &current) {
+                if (current.keyExists(storeKey))
+                    return RegistryStore::Edit::Unchanged;
+                return current.createKey(storeKey) ? RegistryStore::Edit::Changed
+                                                   : RegistryStore::Edit::Refused;
+            },
+            &*file);
+        if (!made)
+            return;
+    }
+    m_snapshot = std::move(*file);
+    m_open = true;
 }
 
 bool SettingsStore::ReadFlag(const QString &section, const QString &name, bool defaultValue)
@@ -58,23 +114,40 @@ void SettingsStore::WriteFlag(const QString &section, const QString &name, bool 
 
 void SettingsStore::WriteText(const QString &section, const QString &name, const QString &value)
 {
-    const QString key = sectionKey(section);
-    if (!m_open || !m_registry->createKey(key))
-        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(section));
-    // A section that vanished between its creation and now is not an error:
-    // the value is simply not written.
-    if (!m_registry->keyExists(key))
-        return;
+    const QByteArray key = sectionKey(section);
     // Stored with its terminating zero, as the registry stores every string.
     QByteArray data = value.toUtf8();
     data.append('\0');
-    if (!m_registry->setValue(key, name, RegistryValue{RegistryType::String, data}))
+    // The section is created first, then the value set: one read and one
+    // write of the file under its lock.
+    bool reached = false;
+    bool keyExisted = false;
+    bool valueSet = false;
+    RegistryFile written;
+    const bool saved =
+        m_open && m_registry->update(
+                      [&](RegistryFile &file) {
+                          reached = true;
+                          keyExisted = file.keyExists(key);
+                          if (!keyExisted && !file.createKey(key))
+                              return RegistryStore::Edit::Refused;
+                          valueSet = file.setValue(key, name.toUtf8(),
+                                                   RegistryValue{RegistryType::String, data});
+                          return RegistryStore::Edit::Changed;
+                      },
+                      &written);
+    if (!reached || (!saved && !keyExisted))
+        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(section));
+    if (saved)
+        m_snapshot = std::move(written);
+    if (!saved || !valueSet)
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
 void SettingsStore::CloseSettings()
 {
     m_registry.reset();
+    m_snapshot = RegistryFile();
     m_open = false;
 }
 
@@ -128,20 +201,21 @@ std::optional<qint32> SettingsStore::parseFlagNumber(const QString &stored)
     return qint32(number);
 }
 
-QString SettingsStore::sectionKey(const QString &section) const
+QByteArray SettingsStore::sectionKey(const QString &section) const
 {
-    return section.isEmpty() ? m_storeName : m_storeName + QLatin1Char('\\') + section;
+    return RegistryStore::keyPath(section.isEmpty() ? m_storeName
+                                                    : m_storeName + QLatin1Char('\\') + section);
 }
 
 // Reads a value the way the registry's ini view does: an existing value wins
 // over the default even when empty, and only string values can be read.
 std::optional<QString> SettingsStore::readValueText(const QString &section, const QString &name)
 {
-    const QString key = sectionKey(section);
-    if (!m_open || !m_registry->keyExists(key))
+    const QByteArray key = sectionKey(section);
+    if (!m_open || !m_snapshot.keyExists(key))
         return std::nullopt;
     RegistryValue value;
-    switch (m_registry->queryValue(key, name, &value)) {
+    switch (m_snapshot.lookup(key, name.toUtf8(), &value)) {
     case RegistryLookup::Missing:
         return std::nullopt;
     case RegistryLookup::Unreadable:

@@ -3,16 +3,22 @@
 // The program's persistent settings, as an ini-like view of the user's
 // registry: the store is a key under HKEY_CURRENT_USER, a section is a key
 // below it, an entry is a named string value. The store is opened for one
-// sequence of reads or writes and closed again; every call goes to the backing
-// registry at once, so nothing is cached between calls.
+// sequence of reads or writes and closed again. Opening reads the backing file
+// once and the reads of that sequence use what it held; every write goes to
+// the file at once (read under its lock, changed, replaced), and later reads of
+// the sequence see it.
 //
 // Reads give their defaults when the store, the section or the value is
-// missing; errors are ERegistryException and are not caught here.
+// missing; errors are ERegistryException and are not caught here. A backing
+// file that cannot be read or parsed is left as it is; opening then writes one
+// warning line to standard error that names the file (and the line at fault).
 
 #include <memory>
 #include <optional>
 
 #include <QString>
+
+#include "registryfile.h"
 
 class RegistryStore;
 
@@ -40,11 +46,13 @@ public:
     static std::optional<qint32> parseFlagNumber(const QString &text);
 
 private:
-    QString sectionKey(const QString &section) const;
+    QByteArray sectionKey(const QString &section) const;
     // The value's text, or nothing when the section or the value is missing.
     std::optional<QString> readValueText(const QString &section, const QString &name);
 
     std::unique_ptr<RegistryStore> m_registry;
+    // The file as read at the opening and changed by this sequence's writes.
+    RegistryFile m_snapshot;
     QString m_storeName;
     bool m_open = false;
 };

@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,6 +38,11 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Readable failure messages.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -578,4 +585,159 @@ TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
     EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "Run");
     expectFarewellOnly(*boxes);
     EXPECT_TRUE(app->terminated());
+}
+
+TEST_F(StartupTest, EveryArgumentTheUserGivesIsAReminderFileNoneGoesToQt)
+{
+    // Names typed in the reminders' folder, as a user starts the program.
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(files.path()));
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> arguments;
+        QByteArray file; // the name opened
+    } rows[] = {
+        {"Qt's option to mirror the interface", {"-reverse"}, "-reverse"},
+        {"Qt's style option", {"-style=windows"}, "-style=windows"},
+        {"'--' ends the options", {"--", "lunch.QKR"}, "lunch.QKR"},
+        {"a file named '--' after the end of options", {"--", "--"}, "--"},
+        {"a name that is not UTF-8", {"caf\xE9 \xFF.QKR"}, "caf\xE9 \xFF.QKR"},
+        {"a UTF-8 name", {"caf\xC3\xA9.QKR"}, "caf\xC3\xA9.QKR"},
+    };
+    for (const auto &row : rows) {
+        restart();
+        storeSettings("\"Splash\"=\"0\"");
+        const QByteArray message = QByteArray("Opened: ") + row.name;
+        const QByteArray path = QFile::encodeName(files.path()) + '/' + row.file;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << row.name;
+        const QByteArray bytes = message + "\r\n10:30:00PM\r\n";
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+
+        QList<QByteArray> argvBytes{"kelvane"};
+        argvBytes.append(row.arguments);
+        std::vector<char *> argv;
+        for (QByteArray &argument : argvBytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(CommandLine::take(int(argvBytes.size()), argv.data()), 1)
+            << row.name << ": Qt may see only the program's name";
+        CommandLine::setArguments(std::nullopt);
+
+        start();
+        showMainWindow();
+        EXPECT_TRUE(boxes->boxes().isEmpty()) << row.name << ": " << boxes->texts().join(" / ").toStdString();
+        ASSERT_EQ(MainForm->reminderWindows().size(), 1) << row.name;
+        EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(),
+                  QString::fromLatin1(message))
+            << row.name;
+        EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight) << row.name;
+        ::unlink(path.constData());
+    }
+    char program[] = "kelvane";
+    char *noArguments[] = {program, nullptr};
+    CommandLine::take(1, noArguments);
+    QDir::setCurrent(previousFolder);
+}
+
+TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRunsOn)
+{
+    const QString folder = files.path();
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    QByteArray garbage(64 * 1024, '\0');
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 256);
+    const bool privileged = ::geteuid() == 0; // file permissions do not stop root
+
+    enum class Kind
+    {
+        Garbage,
+        Huge,
+        Folder,
+        Pipe,
+        DanglingLink,
+        Unreadable
+    };
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        QString report; // of the command-line reminder file of that kind
+    } rows[] = {
+        {"binary garbage", Kind::Garbage, {}},
+        {"a huge file", Kind::Huge, {}},
+        {"a folder", Kind::Folder, QStringLiteral("File access denied.")},
+        {"a pipe", Kind::Pipe, QStringLiteral("File access denied.")},
+        {"a dangling symbolic link", Kind::DanglingLink, QStringLiteral("File not found.")},
+        {"an unreadable file", Kind::Unreadable, QStringLiteral("File access denied.")},
+    };
+    const auto make = [&](Kind kind, const QString &path) {
+        const QByteArray bytes = QFile::encodeName(path);
+        switch (kind) {
+        case Kind::Garbage:
+            put(path, garbage);
+            break;
+        case Kind::Huge: // 16 MB; a short first line, as the caption is laid out whole
+            put(path, "Huge\r\n10:30:00PM\r\n" + QByteArray(16 * 1024 * 1024, 'h'));
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        case Kind::Pipe:
+            ASSERT_EQ(::mkfifo(bytes.constData(), 0600), 0);
+            break;
+        case Kind::DanglingLink:
+            ASSERT_EQ(::symlink("nowhere", bytes.constData()), 0);
+            break;
+        case Kind::Unreadable:
+            put(path, "REGEDIT4\n");
+            ASSERT_EQ(::chmod(bytes.constData(), 0), 0);
+            break;
+        }
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        if (r.kind == Kind::Unreadable && privileged)
+            continue;
+        ++row;
+        // The settings file of that kind, and the command-line reminder file.
+        restart();
+        const QString settings = settingsDir() + QStringLiteral("/registry.reg");
+        QFile::remove(settings);
+        QDir(settings).removeRecursively();
+        make(r.kind, settings);
+        const QString reminder = folder + QStringLiteral("/bad%1.QKR").arg(row);
+        make(r.kind, reminder);
+        CommandLine::setArguments(QStringList{reminder});
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        start();
+        // The defaults show the splash screen; its timer closes it.
+        WhenShown splash(Form2, [&] { clock->advance(5000); });
+        showMainWindow();
+        const qint64 ms = elapsed.elapsed();
+
+        // The settings give the defaults.
+        EXPECT_EQ(Main::SplashSetting, 1) << r.name;
+        EXPECT_EQ(Main::TimeDisplayFormat, "HH:NN:SS") << r.name;
+        QStringList reports = boxes->texts();
+        if (r.report.isEmpty()) {
+            EXPECT_TRUE(reports.isEmpty()) << r.name << ": " << reports.join(" / ").toStdString();
+            EXPECT_EQ(MainForm->reminderWindows().size(), 1) << r.name;
+        } else {
+            EXPECT_EQ(reports, QStringList{r.report}) << r.name;
+            EXPECT_TRUE(MainForm->reminderWindows().isEmpty()) << r.name;
+        }
+        EXPECT_TRUE(MainForm->isVisible()) << r.name;
+        std::printf("bad files at start, %s: %lld ms\n", r.name, static_cast<long long>(ms));
+        ::chmod(QFile::encodeName(settings).constData(), 0600);
+        ::chmod(QFile::encodeName(reminder).constData(), 0600);
+    }
 }

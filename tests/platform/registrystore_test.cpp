@@ -3,6 +3,7 @@
 
 #include "registrystore.h"
 
+#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "faultysystem.h"
 
 #include <gtest/gtest.h>
 
@@ -93,15 +96,18 @@ TEST(RegistryFileFormat, AcceptsOnlyWholeExportTexts)
         {"windows line ends", "REGEDIT4\r\n\r\n[K]\r\n\"V\"=\"x\"\r\n", true},
         {"comments and blank lines", "REGEDIT4\n; note\n\n[K]\n; more\n\"V\"=\"x\"\n\n", true},
         {"byte order mark", "\xEF\xBB\xBFREGEDIT4\n[K]\n", true},
-        {"empty file", "", false},
+        {"empty file", "", true},
+        {"only blank lines", "\n \r\n", true},
         {"no header", "[K]\n\"V\"=\"x\"\n", false},
-        {"other format's header", "Windows Registry Editor Version 5.00\n\n[K]\n", false},
+        {"version 5.00 header", "Windows Registry Editor Version 5.00\n\n[K]\n", true},
+        {"another version", "Windows Registry Editor Version 6.00\n\n[K]\n", false},
         {"value before any key", "REGEDIT4\n\"V\"=\"x\"\n", false},
         {"stray line in a key", "REGEDIT4\n[K]\nV=x\n", false},
         {"value name never closed", "REGEDIT4\n[K]\n\"V=\"x\"\n", false},
         {"value without '='", "REGEDIT4\n[K]\n\"V\" \"x\"\n", false},
         {"key without ']'", "REGEDIT4\n[K\n", false},
-        {"last line cut short", "REGEDIT4\n[K]\n\"V\"=dword:0000", false},
+        {"last line without a line end", "REGEDIT4\n[K]\n\"V\"=dword:0000", true},
+        {"carriage returns alone", "REGEDIT4\r\r[K]\r\"V\"=\"x\"\r", true},
         {"cut inside continued hex data", "REGEDIT4\n[K]\n\"V\"=hex:01,\\\n", false},
         {"zero byte", raw("REGEDIT4\n[K]\n\"V\"=\"a\0b\"\n"), false},
     };
@@ -423,11 +429,14 @@ TEST_F(RegistryStoreTest, AFailedSaveLeavesTheOldFileWhole)
 {
     ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
     const QByteArray before = fileBytes(file());
-    // A folder where the new file would be written makes the save fail, even
-    // for a user whom permissions do not stop.
-    ASSERT_TRUE(QDir().mkdir(file() + QStringLiteral(".new")));
-    EXPECT_FALSE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    {
+        // The new file cannot take the old one's place.
+        FaultySystem system(SystemCall::Rename, EACCES);
+        EXPECT_FALSE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    }
     EXPECT_EQ(fileBytes(file()), before);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
     // A key that already exists needs no save and so still succeeds.
     EXPECT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
 }

@@ -449,3 +449,57 @@ TEST(TextFileReplacing, FullDiskLeavesTheOldFile)
     EXPECT_EQ(contents(path), "old reminder\r\n10:30:00PM\r\n");
     EXPECT_EQ(entries(disk), (QStringList{"a.qkr", "filler"}));
 }
+
+TEST(TextFileReplacing, AFileSystemThatCannotFlushStillSaves)
+{
+    // Some file systems answer fsync with EINVAL; the data stands anyway.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "old");
+    FaultySystem system(Call::Fsync, EINVAL);
+    EXPECT_EQ(codeOf([&] { replaceWith(path, "new\r\n"); }), 0);
+    EXPECT_EQ(contents(path), "new\r\n");
+}
+
+TEST(TextFileReplacing, NextSaveInTheFolderRemovesTemporariesOfGoneWriters)
+{
+    // A process killed in the middle of a save cannot remove its temporary
+    // file; the next save to the same folder does, for any target there. A
+    // writer that is still running keeps its file, and so does a stranger's.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const QByteArray dead = QByteArray::number(qint64(gone));
+    const QByteArray running = QByteArray::number(qint64(::getppid()));
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+
+    QTemporaryDir dir;
+    const struct
+    {
+        QByteArray name;
+        bool stays;
+    } rows[] = {
+        {".a.qkr." + dead + "-1f3a.tmp", false},
+        {".registry.reg." + dead + "-ab.tmp", false},
+        {".b.qkr." + self + "-77.tmp", false}, // an earlier process that had our number
+        {".a.qkr." + running + "-2b.tmp", true},
+        {".notes.tmp", true},
+        {".a.qkr.12x-1f.tmp", true},
+        {"a.qkr." + dead + "-1f.tmp", true},
+    };
+    for (const auto &row : rows)
+        put(dir.filePath(QString::fromLatin1(row.name)), "half a reminder");
+
+    replaceWith(dir.filePath("c.qkr"), "new\r\n");
+    QStringList expected{"c.qkr"};
+    for (const auto &row : rows) {
+        if (row.stays)
+            expected.append(QString::fromLatin1(row.name));
+    }
+    expected.sort();
+    QStringList left = entries(dir.path());
+    left.sort();
+    EXPECT_EQ(left, expected);
+}

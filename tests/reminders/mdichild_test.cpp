@@ -579,8 +579,9 @@ TEST_F(ReminderWindowTest, LateDoubledAndMissingTicksFireOnceAndAClockSetBackFir
     EXPECT_TRUE(boxes->boxes().isEmpty());
 }
 
-// The local clock's daylight-saving jumps: a second skipped in spring is not
-// due that day; a second that comes twice in autumn is due twice.
+// The local clock's daylight-saving jumps: a second skipped in spring is due
+// at the first second after the jump; a second that comes twice in autumn is
+// due twice.
 TEST_F(ReminderWindowTest, DaylightSavingJumpsSkipOrRepeatTheDueSecond)
 {
     const QByteArray savedZone = qgetenv("TZ");
@@ -618,7 +619,7 @@ TEST_F(ReminderWindowTest, DaylightSavingJumpsSkipOrRepeatTheDueSecond)
         {"spring forward",
          QDateTime(QDate(2000, 3, 25), QTime(2, 0, 0, 300)),
          QDateTime(QDate(2000, 3, 27), QTime(3, 0)),
-         {"2000-03-25 02:30:00 UTC+1", "2000-03-27 02:30:00 UTC+2"}},
+         {"2000-03-25 02:30:00 UTC+1", "2000-03-26 03:00:00 UTC+2", "2000-03-27 02:30:00 UTC+2"}},
         {"fall back",
          QDateTime(QDate(2000, 10, 28), QTime(3, 0, 0, 300)),
          QDateTime(QDate(2000, 10, 30), QTime(3, 0)),

@@ -6,6 +6,7 @@
 
 #include "settingsstore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -87,7 +88,7 @@ TEST(SettingsStoreConcurrency, SimultaneousSavesLoseNoValue)
     {
         // Every writer starts while the store is locked, so all of them queue
         // on the lock at once and then interleave their saves.
-        const FileLock gate(file + QStringLiteral(".lock"));
+        const FileLock gate(file + QStringLiteral(".lock"), std::chrono::seconds(5));
         ASSERT_TRUE(gate.isLocked());
         for (int writer = 0; writer < Writers; ++writer) {
             auto process = std::make_unique<QProcess>();
@@ -111,7 +112,9 @@ TEST(SettingsStoreConcurrency, SimultaneousSavesLoseNoValue)
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     ASSERT_TRUE(RegistryFile::parse(saved.readAll())) << "the file is torn";
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}))
+        << "a temporary file is left";
 
     const QByteArray savedDir = qgetenv("KELVANE_SETTINGS_DIR");
     const bool hadDir = qEnvironmentVariableIsSet("KELVANE_SETTINGS_DIR");

@@ -4,14 +4,27 @@
 
 #include "settingsstore.h"
 
+#include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "exceptions.h"
+#include "faultysystem.h"
+#include "filelock.h"
 #include "registrystore.h"
+#include "textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -322,13 +335,12 @@ TEST_F(SettingsStoreTest, EachFailureHasItsMessage)
         {"settings file that cannot be parsed", [&] { install("no-header.reg"); },
          [](SettingsStore &s) { s.WriteFlag(Kvne, QStringLiteral("Splash"), true); },
          QStringLiteral("Failed to create key KVNE")},
-        {"settings file that cannot be replaced",
-         [&] {
-             save({});
-             // A folder in the way of the new file stops the save, whoever runs the test.
-             ASSERT_TRUE(QDir().mkdir(file() + QStringLiteral(".new")));
+        {"settings file that cannot be replaced", [&] { save({}); },
+         [](SettingsStore &s) {
+             // The new file cannot take the old one's place, whoever runs the test.
+             FaultySystem system(SystemCall::Rename, EACCES);
+             s.WriteText(Kvne, QStringLiteral("BName"), QStringLiteral("x"));
          },
-         [](SettingsStore &s) { s.WriteText(Kvne, QStringLiteral("BName"), QStringLiteral("x")); },
          QStringLiteral("Failed to set data for 'BName'")},
     };
     int row = 0;
@@ -402,4 +414,180 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedIsNeverWritten)
         EXPECT_EQ(fileBytes(file()), bytesBefore) << c.name;
         EXPECT_EQ(folderEntries(), entriesBefore) << c.name;
     }
+}
+
+// ---- files a user may have, and files that must not stop the start ---------
+
+namespace {
+
+// Every warning Qt is given while it lives.
+class WarningCapture
+{
+public:
+    WarningCapture() { s_previous = qInstallMessageHandler(&WarningCapture::handle); }
+    ~WarningCapture()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    static QStringList settingsLines()
+    {
+        return s_lines.filter(QStringLiteral("settings file"));
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_lines.append(text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+// Opens of the settings file for reading, through the text files' OS seam.
+class CountingSystem final : public TextFile::System
+{
+public:
+    explicit CountingSystem(QByteArray path) : m_path(std::move(path))
+    {
+        TextFile::setSystem(this);
+    }
+    ~CountingSystem() override { TextFile::setSystem(nullptr); }
+    int open(const char *path, int flags, unsigned mode) override
+    {
+        if (m_path == path && (flags & O_ACCMODE) == O_RDONLY)
+            ++reads;
+        return System::open(path, flags, mode);
+    }
+    int reads = 0;
+
+private:
+    QByteArray m_path;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, ReadsTheSettingsFilesUsersHave)
+{
+    const QString navigator = QStringLiteral("C:\\Program Files\\Navigateur\\nav.exe");
+    const struct
+    {
+        const char *fixture;
+        Settings settings;
+    } cases[] = {
+        {"empty.reg", {true, true, QString(), QString()}},
+        {"cr-only.reg", {false, false, QStringLiteral("Navè"), QStringLiteral("/usr/bin/nav")}},
+        {"no-final-line-end.reg",
+         {false, false, QStringLiteral("Navè"), QStringLiteral("/usr/bin/nav")}},
+        {"version5-utf8.reg", {false, false, QStringLiteral("Navè"), navigator}},
+        {"version5-utf16.reg", {false, false, QStringLiteral("Navè"), navigator}},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        install(c.fixture);
+        WarningCapture warnings;
+        const Settings read = start();
+        EXPECT_EQ(read.splash, c.settings.splash) << c.fixture;
+        EXPECT_EQ(read.seconds, c.settings.seconds) << c.fixture;
+        EXPECT_EQ(read.browserName, c.settings.browserName) << c.fixture;
+        EXPECT_EQ(read.browserPath, c.settings.browserPath) << c.fixture;
+        EXPECT_TRUE(warnings.settingsLines().isEmpty()) << c.fixture;
+
+        // Saving is not blocked, writes the program's own form and keeps the
+        // other values.
+        save({true, false, c.settings.browserName, QStringLiteral("/b")});
+        EXPECT_TRUE(fileBytes(file()).startsWith("REGEDIT4\n\n")) << c.fixture;
+        const Settings again = start();
+        EXPECT_TRUE(again.splash) << c.fixture;
+        EXPECT_FALSE(again.seconds) << c.fixture;
+        EXPECT_EQ(again.browserName, c.settings.browserName) << c.fixture;
+        EXPECT_EQ(again.browserPath, QStringLiteral("/b")) << c.fixture;
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsNamedOnStandardErrorOnce)
+{
+    const struct
+    {
+        const char *fixture;
+        const char *where; // what the line must say of the place
+    } cases[] = {
+        {"no-header.reg", "line 1 cannot be read: \"[HKEY_CURRENT_USER\\KVNE]\""},
+        {"junk.bin", "line 1 cannot be read: \"\\x7fELF\\x02"},
+        {"truncated.reg", "line 8 cannot be read: \"\"Browser\"=hex(2):2f,00"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        install(c.fixture);
+        WarningCapture warnings;
+        start();
+        const QStringList lines = warnings.settingsLines();
+        ASSERT_EQ(lines.size(), 1) << c.fixture;
+        EXPECT_TRUE(lines.front().contains(file())) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.where)))
+            << lines.front().toStdString();
+        EXPECT_FALSE(lines.front().contains(QLatin1Char('\n'))) << "one line";
+    }
+}
+
+TEST_F(SettingsStoreTest, EachSequenceReadsTheFileOncePerStep)
+{
+    save({true, true, QStringLiteral("n"), QStringLiteral("p")});
+    CountingSystem system(QFile::encodeName(file()));
+    start();
+    EXPECT_EQ(system.reads, 1) << "the start's open and four reads";
+    system.reads = 0;
+    save({false, false, QStringLiteral("m"), QStringLiteral("q")});
+    EXPECT_EQ(system.reads, 5) << "the opening, then one read under the lock for each write";
+}
+
+TEST_F(SettingsStoreTest, APipeInTheFilesPlaceGivesTheDefaultsWithoutWaiting)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    const QByteArray fifo = QFile::encodeName(file());
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [] { return start(); });
+    const bool done = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done) {
+        // Let the hung open go on, so the test ends.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        ::close(writer);
+    }
+    const Settings read = reading.get();
+    EXPECT_TRUE(done) << "the start waits on a pipe";
+    EXPECT_TRUE(read.splash && read.seconds);
+    EXPECT_TRUE(read.browserPath.isEmpty());
+    EXPECT_EQ(errorOf([] { save({}); }), QStringLiteral("Failed to create key KVNE"));
+}
+
+TEST_F(SettingsStoreTest, ALockHeldByAnotherCopyDelaysTheStartOnlyBriefly)
+{
+    // A new user's first start creates the store's key under the lock, which a
+    // stopped copy of the program holds.
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    RegistryStore::setLockPatience(std::chrono::milliseconds(300));
+    auto held = std::make_unique<FileLock>(file() + QStringLiteral(".lock"),
+                                           std::chrono::milliseconds(0));
+    ASSERT_TRUE(held->isLocked());
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto reading = std::async(std::launch::async, [] { return start(); });
+    const bool done = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const qint64 waited = elapsed.elapsed();
+    QString saveError;
+    if (done)
+        saveError = errorOf([] { save({}); });
+    held.reset(); // lets a hung start go on, so the test ends
+    const Settings read = reading.get();
+    RegistryStore::setLockPatience(std::chrono::milliseconds(0));
+
+    EXPECT_TRUE(done) << "the start waits for the lock without a limit";
+    EXPECT_LT(waited, 5000);
+    EXPECT_TRUE(read.splash && read.seconds);
+    EXPECT_EQ(saveError, QStringLiteral("Failed to create key KVNE"));
+    EXPECT_FALSE(QFile::exists(file()));
 }
