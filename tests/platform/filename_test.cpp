@@ -25,8 +25,9 @@ TEST(FileName, EveryByteStringComesBackUnchanged)
     for (const auto &row : rows) {
         const QString name = FileName::fromBytes(row.bytes);
         EXPECT_EQ(FileName::toBytes(name), row.bytes) << row.name;
-        if (!row.shown.isEmpty())
+        if (!row.shown.isEmpty()) {
             EXPECT_EQ(name, row.shown) << row.name;
+        }
     }
     QByteArray all;
     for (int byte = 1; byte < 256; ++byte)
