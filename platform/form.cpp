@@ -108,11 +108,11 @@ void Form::placeAtFirstShowing()
     centreOnScreen();
     // The window manager's frame is known only once it has framed the window
     // (its frame extents): centre the frame's outer size again then, unless
-    // the window was moved meanwhile.
+    // the window was moved meanwhile (framing moves the frame, not the client).
     winId();
     if (QWindow *handle = windowHandle()) {
         m_centreWhenFramed = true;
-        m_centredAt = pos();
+        m_centredClientAt = geometry().topLeft();
         handle->installEventFilter(this);
     }
 }
@@ -130,12 +130,10 @@ void Form::centreOnScreen()
     const QPoint place(area.left() + left, area.top() + top);
     if (frame.topLeft() == place)
         return;
-    // Before the window is framed only the client area can be placed; the
-    // frame is placed once its extents are known.
-    if (handle && handle->isVisible())
-        handle->setFramePosition(place);
-    else
-        move(place);
+    // A window's position is its frame's: before the window manager has
+    // framed it that is the client area's, and it is placed again once the
+    // frame's extents are known.
+    move(place);
 }
 
 void Form::closeForm()
@@ -235,6 +233,12 @@ bool Form::event(QEvent *event)
                 control->installEventFilter(this);
         }
     }
+    // Hidden before it was ever framed: it comes back where it was left.
+    if (event->type() == QEvent::Hide && m_centreWhenFramed) {
+        m_centreWhenFramed = false;
+        if (QWindow *handle = windowHandle())
+            handle->removeEventFilter(this);
+    }
     return QMainWindow::event(event);
 }
 
@@ -243,7 +247,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (m_centreWhenFramed && event->type() == QEvent::Expose && watched == windowHandle()) {
         m_centreWhenFramed = false;
         watched->removeEventFilter(this);
-        if (pos() == m_centredAt)
+        if (geometry().topLeft() == m_centredClientAt)
             centreOnScreen();
         return false;
     }

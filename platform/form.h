@@ -100,7 +100,7 @@ private:
     FormPosition m_position = FormPosition::Default;
     bool m_shownBefore = false;
     bool m_centreWhenFramed = false;
-    QPoint m_centredAt;
+    QPoint m_centredClientAt;
     bool m_modal = false;
     bool m_ownedByApplication = false;
     bool m_freed = false;
