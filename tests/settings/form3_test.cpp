@@ -5,6 +5,7 @@
 
 #include "appfixture.h"
 #include "bitbtn.h"
+#include "faultysystem.h"
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <cerrno>
 
 #include <functional>
 #include <optional>
@@ -520,6 +523,7 @@ TEST_F(Form3Test, BrowsingPutsThePickedPathInTheFieldWithoutStoringIt)
 
 TEST_F(Form3Test, AFailedSaveIsReportedLosesNothingAndLeavesTheDialogOpen)
 {
+    std::optional<FaultySystem> faults;
     const struct
     {
         const char *name;
@@ -535,9 +539,9 @@ TEST_F(Form3Test, AFailedSaveIsReportedLosesNothingAndLeavesTheDialogOpen)
          "Failed to create key KVNE."},
         {"settings file cannot be replaced",
          "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n\"BName\"=\"Old\"\r\n",
-         // A folder in the way of the new file stops the save, whoever runs the test.
-         [](const QString &folder) { ASSERT_TRUE(QDir().mkdir(folder + "/registry.reg.new")); },
-         [](const QString &folder) { ASSERT_TRUE(QDir().rmdir(folder + "/registry.reg.new")); },
+         // The new file cannot take the old one's place, whoever runs the test.
+         [&](const QString &) { faults.emplace(SystemCall::Rename, EACCES); },
+         [&](const QString &) { faults.reset(); },
          "Failed to set data for 'Splash'."},
     };
     for (const auto &c : cases) {
