@@ -16,39 +16,17 @@ set -euo pipefail
 kelvane=${1:?usage: accessibility.sh path/to/kelvane}
 python=/usr/bin/python3
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
+. "$(dirname "$0")/lib.sh"
 
-for tool in xvfb-run xdotool openbox dbus-run-session; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
-done
+need_tools xvfb-run xdotool openbox dbus-run-session
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-[ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
+need_program
 
 # Everything below runs inside the virtual X server and a private session bus.
-if [ -z "${KV_A11Y_INSIDE:-}" ]; then
-    export KV_A11Y_INSIDE=1
-    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
-        dbus-run-session -- bash "$0" "$@"
-fi
+in_xvfb KV_A11Y_INSIDE 1024x768 "" "dbus-run-session --" "$@"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+start_work
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/kelvane.log" ] && { echo "--- program output ---" >&2; cat "$work/kelvane.log" >&2; }
@@ -59,9 +37,7 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
 # No splash screen, no browser (so Help > Help... is greyed).
-mkdir -p "$work/settings"
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n"TmeFmt"="1"\r\n\r\n' \
-    >"$work/settings/registry.reg"
+private_settings '"Splash"="0"' '"TmeFmt"="1"' ''
 KELVANE_SETTINGS_DIR="$work/settings" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     "$kelvane" >"$work/kelvane.log" 2>&1 &
 pids+=($!)

@@ -22,98 +22,19 @@ set -euo pipefail
 kelvane=${1:?usage: frames.sh path/to/kelvane}
 out=${KV_SMOKE_OUT:-$PWD}
 python=/usr/bin/python3
+. "$(dirname "$0")/lib.sh"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-for tool in xvfb-run xdotool openbox xprop xwininfo dbus-run-session; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
-done
+need_tools xvfb-run xdotool openbox xprop xwininfo dbus-run-session
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-# The time is typed in 12-hour form: the program must run in a 12-hour locale.
-locale -a 2>/dev/null | grep -ix 'en_US.utf8' >/dev/null ||
-    skip "the en_US.UTF-8 locale is missing (locales-all)"
-[ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
+need_us_locale
+need_program
 
 # Everything below runs inside the virtual X server and a session bus of its
 # own, on which the accessibility bus runs.
-if [ -z "${KV_FRAMES_INSIDE:-}" ]; then
-    export KV_FRAMES_INSIDE=1
-    # A display number from a random start: other sessions on this machine may
-    # be looking for a free one at the same moment.
-    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
-        dbus-run-session -- bash "$0" "$@"
-fi
+in_xvfb KV_FRAMES_INSIDE 1280x1024 "" "dbus-run-session --" "$@"
 
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-note() { echo "[$(date +%T)] $*"; }
-
-fail() {
-    echo "FAIL: $*" >&2
-    if command -v import >/dev/null; then
-        import -window root "$out/e2e-frames-failure.png" 2>/dev/null &&
-            echo "screen at the failure: $out/e2e-frames-failure.png" >&2
-    fi
-    local log
-    for log in "$work"/*.log; do
-        [ -s "$log" ] || continue
-        echo "--- $(basename "$log" .log) output ---" >&2
-        cat "$log" >&2
-    done
-    exit 1
-}
-
-# One input or window action; none may hang the test (--sync waits too).
-xdo() { timeout 10 xdotool "$@" || fail "xdotool $* failed or hung"; }
-find_windows() { timeout 10 xdotool search --all --onlyvisible "$@" 2>/dev/null || true; }
-
-# Polls a command until it prints something, for at most $1 seconds; prints
-# what it printed last.
-wait_for() {
-    local seconds=$1 found=""
-    shift
-    local deadline=$((SECONDS + seconds))
-    while [ $SECONDS -le $deadline ]; do
-        found=$("$@" 2>/dev/null || true)
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
-
-visible_window() { find_windows --pid "$2" --name "$1" | head -1; }
-
-# The program's open menu, if any: a mapped override-redirect window.
-open_menu() {
-    local window
-    for window in $(find_windows --pid "$kelvane_pid"); do
-        if xwininfo -id "$window" 2>/dev/null | grep 'Override Redirect State: yes' >/dev/null; then
-            echo "$window"
-            return 0
-        fi
-    done
-}
-no_menu() { [ -z "$(open_menu)" ] && echo closed; }
+start_work "$out/e2e-frames-failure.png" all
 
 screenshot() {
     command -v import >/dev/null || return 0
@@ -123,40 +44,18 @@ screenshot() {
 
 # --- The window manager and the accessibility bus -----------------------------
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/dev/null ||
-    fail "openbox did not start as the window manager"
+start_openbox
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 pids+=($!)
 
-mkdir -p "$work/settings" "$work/runtime" "$work/config"
-chmod 700 "$work/runtime"
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n' \
-    >"$work/settings/registry.reg"
+private_settings '"Splash"="0"'
 
 # Starts the program (extra arguments: environment settings, then "--" and the
 # program's own arguments); sets kelvane_pid and main.
 start_program() {
-    local env=()
-    while [ $# -gt 0 ] && [ "$1" != -- ]; do
-        env+=("$1")
-        shift
-    done
-    [ "${1:-}" = -- ] && shift
-    env KELVANE_SETTINGS_DIR="$work/settings" XDG_CONFIG_HOME="$work/config" \
-        XDG_RUNTIME_DIR="$work/runtime" LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 \
-        QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "${env[@]}" \
-        "$kelvane" "$@" >"$work/kelvane.log" 2>&1 &
-    kelvane_pid=$!
-    pids+=("$kelvane_pid")
-    main=$(wait_for 30 visible_window '^Kelvane$' "$kelvane_pid") ||
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+    main=$(wait_for 30 program_window '^Kelvane$') ||
         fail "the main window \"Kelvane\" did not appear within 30 s"
-}
-
-stop_program() {
-    kill "$kelvane_pid" 2>/dev/null || true
-    wait "$kelvane_pid" 2>/dev/null || true
 }
 
 # Every control of each reminder window, by the geometry the program reports
@@ -255,14 +154,8 @@ note "main window $main"
 
 new_reminder() { # due time (seconds since the epoch), message
     xdo windowactivate --sync "$main"
-    xdo key --clearmodifiers alt+f
-    wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu"
-    xdo key --clearmodifiers n
-    wait_for 5 no_menu >/dev/null || fail "the File menu stayed open after N"
-    xdo type --clearmodifiers --delay 40 "$(date -d "@$1" +%I%M%S%p)"
-    # The tab order: time field, Ok, message.
-    xdo key --clearmodifiers Tab Tab
-    xdo type --clearmodifiers --delay 20 "$2"
+    menu_key 0 n
+    type_reminder "$1" "$2"
     xdo key --clearmodifiers alt+o
 }
 
@@ -282,7 +175,7 @@ note "96 dpi: every control of both reminder windows shows whole"
 
 # --- The notice's frame -----------------------------------------------------------
 
-notice=$(wait_for 30 visible_window '^Reminder From Kelvane$' "$kelvane_pid") ||
+notice=$(wait_for 30 program_window '^Reminder From Kelvane$') ||
     fail "no notice within 30 s of arming (due at $(date -d "@$first_s" +%T))"
 note "notice $notice"
 

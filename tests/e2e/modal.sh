@@ -25,78 +25,16 @@ set -euo pipefail
 kelvane=${1:?usage: modal.sh path/to/kelvane}
 out=${KV_SMOKE_OUT:-$PWD}
 starts=${KV_MODAL_STARTS:-12}
+. "$(dirname "$0")/lib.sh"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
+need_tools xvfb-run xdotool openbox xprop xwininfo wmctrl import compare
+need_program
 
-for tool in xvfb-run xdotool openbox xprop xwininfo wmctrl import compare; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/deps.sh installs it)"
-done
-[ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
+in_xvfb KV_MODAL_INSIDE 1280x1024 "" "" "$@"
 
-if [ -z "${KV_MODAL_INSIDE:-}" ]; then
-    export KV_MODAL_INSIDE=1
-    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -nolisten tcp" \
-        bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pids=()
+start_work "$out/e2e-modal-failure.png" 40
 kelvane_pid=""
-
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-note() { echo "[$(date +%T)] $*"; }
-
-fail() {
-    echo "FAIL: $*" >&2
-    if command -v import >/dev/null; then
-        import -window root "$out/e2e-modal-failure.png" 2>/dev/null &&
-            echo "screen at the failure: $out/e2e-modal-failure.png" >&2
-    fi
-    local log
-    for log in "$work"/*.log; do
-        [ -s "$log" ] || continue
-        echo "--- $(basename "$log" .log) output ---" >&2
-        tail -40 "$log" >&2
-    done
-    exit 1
-}
-
-xdo() { timeout 10 xdotool "$@" || fail "xdotool $* failed or hung"; }
-find_windows() { timeout 10 xdotool search --all --onlyvisible "$@" 2>/dev/null || true; }
-
-wait_for() {
-    local seconds=$1 found=""
-    shift
-    local deadline=$((SECONDS + seconds))
-    while [ $SECONDS -le $deadline ]; do
-        found=$("$@" 2>/dev/null || true)
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-program_running() { kill -0 "$kelvane_pid" 2>/dev/null; }
-
-# The program's mapped windows whose title matches, as decimal ids.
-program_windows() { find_windows --pid "$kelvane_pid" --name "$1"; }
+wait_poll=0.1
 
 # The main window: the normal one titled "Kelvane"; a report box has the same
 # caption but is a dialog.
@@ -114,59 +52,23 @@ dialog_titled() { # title pattern
     done
 }
 
+# Who owns a window (WM_TRANSIENT_FOR), and which has the keyboard.
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p'; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//'; }
 same_window() { [ -n "$1" ] && [ -n "$2" ] && [ $(($1)) -eq $(($2)) ]; }
-
-# Bottom to top: true when $2 is stacked above $1.
-stacked_above() {
-    local stack position=0 lower_at=-1 upper_at=-1 id
-    stack=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-    for id in $stack; do
-        [ $((id)) -eq $(($1)) ] && lower_at=$position
-        [ $((id)) -eq $(($2)) ] && upper_at=$position
-        position=$((position + 1))
-    done
-    [ "$lower_at" -ge 0 ] && [ "$upper_at" -gt "$lower_at" ]
-}
-
-open_menu() {
-    local window
-    for window in $(find_windows --pid "$kelvane_pid"); do
-        if xwininfo -id "$window" 2>/dev/null | grep 'Override Redirect State: yes' >/dev/null; then
-            echo "$window"
-            return 0
-        fi
-    done
-}
-no_menu() { [ -z "$(open_menu)" ] && echo closed; }
 
 # Starts the program with the given settings lines and arguments.
 start_program() { # settings-lines args...
     local settings=$1
     shift
-    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n%s\r\n' "$settings" \
-        >"$work/settings/registry.reg"
-    KELVANE_SETTINGS_DIR="$work/settings" XDG_CONFIG_HOME="$work/config" \
-        XDG_RUNTIME_DIR="$work/runtime" LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 \
-        QT_QPA_PLATFORM=xcb "$kelvane" "$@" >"$work/kelvane.log" 2>&1 &
-    kelvane_pid=$!
-    pids+=("$kelvane_pid")
-}
-
-stop_program() {
-    kill "$kelvane_pid" 2>/dev/null || true
-    wait "$kelvane_pid" 2>/dev/null || true
+    write_settings "$settings"
+    launch_program -- "$@"
 }
 
 # --- The window manager ---------------------------------------------------------
 
-mkdir -p "$work/settings" "$work/runtime" "$work/config"
-chmod 700 "$work/runtime"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/dev/null ||
-    fail "openbox did not start as the window manager"
+private_settings
+start_openbox
 
 # --- 1. The report of a missing file, over and over --------------------------------
 
@@ -228,14 +130,8 @@ note "File > Close followed the command-line reminder window"
 
 # --- 3. The failing reminder window keeps the focus after the report ------------------
 
-new_window() {
-    xdo key --clearmodifiers alt+f
-    wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu"
-    xdo key --clearmodifiers n
-    wait_for 5 no_menu >/dev/null || fail "the File menu stayed open after N"
-}
-new_window
-new_window
+menu_key 0 n
+menu_key 0 n
 xdo type --clearmodifiers --delay 40 9
 xdo key --clearmodifiers Return
 box=$(wait_for 10 dialog_titled '^Kelvane$') || fail "9 and Enter: no report of the failed check"
@@ -270,22 +166,10 @@ owner=$(transient_for "$about")
 same_window "$owner" "$main" ||
     fail "the About box is not owned by the main window (WM_TRANSIENT_FOR: ${owner:-none})"
 
-# Its frame: the client area as the X server has it (xdotool's position is off
-# by the frame for a framed window) widened by the frame extents (left, right,
-# top, bottom).
-info=$(xwininfo -id "$about")
-client_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-client_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-client_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-client_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-read -r fl fr ft fb < <(xprop -id "$about" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-frame_x=$((client_x - fl))
-frame_y=$((client_y - ft))
-frame_w=$((client_w + fl + fr))
-frame_h=$((client_h + ft + fb))
+read_frame "$about"
 dx=$((frame_x * 2 + frame_w - 1280))
 dy=$((frame_y * 2 + frame_h - 1024))
-note "About frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $fl $fr $ft $fb)"
+note "About frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $frame_extents)"
 [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
     fail "the About box's frame is not centred: it is off by $((dx / 2)),$((dy / 2)) px"
 
@@ -294,7 +178,7 @@ sleep 1.5
 [ -z "$(program_windows 'FINAL VERSION')" ] ||
     fail "a close request to the disabled main window ran the farewell under the About box"
 program_running || fail "a close request to the disabled main window ended the program"
-xwininfo -id "$about" | grep 'Map State: IsViewable' >/dev/null ||
+is_viewable "$about" ||
     fail "the About box went away after the close request to the main window"
 note "the disabled main window refused the close request"
 
@@ -307,12 +191,6 @@ wait_for 5 about_gone >/dev/null || fail "Enter did not close the About box"
 wmctrl -i -c "$main"
 farewell=$(wait_for 10 dialog_titled 'FINAL VERSION') ||
     fail "a close request to the main window showed no farewell box"
-xdo windowactivate --sync "$farewell"
-xdo key --clearmodifiers Return
-deadline=$((SECONDS + 10))
-while program_running && [ $SECONDS -le $deadline ]; do
-    sleep 0.2
-done
-program_running && fail "the program was still running 10 s after the farewell box"
+answer_farewell "$farewell"
 note "the program ended"
 echo "PASS"

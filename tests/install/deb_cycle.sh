@@ -18,13 +18,13 @@ set -euo pipefail
 source_dir=${1:?usage: deb_cycle.sh SOURCE_DIR PACKAGE_DIR VERSION}
 package_dir=${2:?package folder}
 version=${3:?project version}
-. "$source_dir/tests/install/common.sh"
+# The end-to-end helpers, with skip, fail and need_tools of tests/install/common.sh.
+. "$source_dir/tests/e2e/lib.sh"
 
 [ "${CI:-}" = true ] || skip "installs a package system-wide: runs only with CI=true"
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 need_tools apt-get dpkg xvfb-run openbox xdotool xprop xdg-open xdg-mime mimetype
-locale -a 2>/dev/null | grep -ix 'en_US.utf8' >/dev/null ||
-    skip "the en_US.UTF-8 locale is missing (locales-all)"
+need_us_locale
 if dpkg-query -W -f='${Status}' kelvane 2>/dev/null | grep -q 'ok installed'; then
     skip "a kelvane package is installed already; it is left alone"
 fi
@@ -33,56 +33,23 @@ deb=$package_dir/kelvane_${version}-1_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (the package_deb test builds it)"
 
 # Everything below runs inside the virtual X server.
-if [ -z "${KV_CYCLE_INSIDE:-}" ]; then
-    export KV_CYCLE_INSIDE=1
-    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
-        bash "$0" "$@"
-fi
+in_xvfb KV_CYCLE_INSIDE 1024x768 "" "" "$@"
 
-work=$(mktemp -d)
-pids=()
+start_work
 installed_by_us=
 
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    # Never leave the package behind after a failure.
+# Never leave the package behind after a failure.
+on_cleanup() {
     if [ -n "$installed_by_us" ] && dpkg-query -W -f='${Status}' kelvane 2>/dev/null | grep -q 'ok installed'; then
         DEBIAN_FRONTEND=noninteractive apt-get remove -y kelvane >/dev/null 2>&1 || true
     fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
 
-note() { echo "[$(date +%T)] $*"; }
-xdo() { timeout 10 xdotool "$@" || fail "xdotool $* failed or hung"; }
-# Mapped windows that meet every condition given (xdotool's default is any).
-find_windows() { timeout 10 xdotool search --all --onlyvisible "$@" 2>/dev/null || true; }
-wait_for() {
-    local seconds=$1 found=""
-    shift
-    local deadline=$((SECONDS + seconds))
-    while [ $SECONDS -le $deadline ]; do
-        found=$("$@" 2>/dev/null || true)
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
 apt() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@"; }
 
 # A user's environment on a plain X session: no desktop named, empty home.
-mkdir -p "$work/home" "$work/settings" "$work/runtime"
-chmod 700 "$work/runtime"
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n' >"$work/settings/registry.reg"
+private_settings '"Splash"="0"'
+mkdir -p "$work/home"
 as_user() {
     env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u XDG_DATA_HOME -u XDG_DATA_DIRS -u XDG_CONFIG_HOME \
         HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" KELVANE_SETTINGS_DIR="$work/settings" \
@@ -113,10 +80,7 @@ printf 'Opened with xdg-open\r\n10:30:00AM\r\n' >"$work/home/check.QKR"
     fail "xdg-mime does not name kelvane.desktop as the program for $type"
 note "installed; MIME type and desktop entry registered"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/dev/null ||
-    fail "openbox did not start as the window manager"
+start_openbox
 
 # The installed program's main window and its process: one of /usr/bin/kelvane.
 main_window() {
