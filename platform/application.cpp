@@ -68,8 +68,8 @@ Application::Application()
     m_hintTracker = std::make_unique<HintTracker>();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
-    connect(guiApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager &) { onCommitDataRequest(); });
+    Dispatcher::connect(guiApp, &QGuiApplication::commitDataRequest, this,
+                        [this] { onCommitDataRequest(); });
 }
 
 Application::~Application()
@@ -101,7 +101,7 @@ void Application::adopt(std::unique_ptr<Form> form)
 {
     Form *raw = form.get();
     raw->setOwnedByApplication();
-    connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
+    Dispatcher::connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
     if (!m_mainForm)
         m_mainForm = raw;
     m_forms.push_back(std::move(form));
