@@ -7,6 +7,7 @@
 // platform/controls/maskedit.h.
 
 #include "localetimesettings.h"
+#include "timefield.h"
 
 #include <QString>
 

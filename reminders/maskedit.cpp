@@ -3,6 +3,7 @@
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "localetimesettings.h"
+#include "timefield.h"
 
 #include <QAbstractButton>
 #include <QApplication>
