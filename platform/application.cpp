@@ -15,46 +15,7 @@ Application *theApplication = nullptr;
 
 QMessageBox::Icon toQt(MessageBoxIcon icon)
 {
-    switch (icon) {
-    case MessageBoxIcon::Stop:
-        return QMessageBox::Critical;
-    case MessageBoxIcon::Question:
-        return QMessageBox::Question;
-    case MessageBoxIcon::Warning:
-        return QMessageBox::Warning;
-    case MessageBoxIcon::Information:
-        return QMessageBox::Information;
-    case MessageBoxIcon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-QMessageBox::StandardButtons toQt(MessageBoxButtons buttons)
-{
-    switch (buttons) {
-    case MessageBoxButtons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageBoxButtons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case MessageBoxButtons::Ok:
-        break;
-    }
-    return QMessageBox::Ok;
-}
-
-MessageBoxResult fromQt(int button)
-{
-    switch (button) {
-    case QMessageBox::Cancel:
-        return MessageBoxResult::Cancel;
-    case QMessageBox::Yes:
-        return MessageBoxResult::Yes;
-    case QMessageBox::No:
-        return MessageBoxResult::No;
-    default:
-        return MessageBoxResult::Ok;
-    }
+    return icon == MessageBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon;
 }
 } // namespace
 
@@ -144,19 +105,18 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
 
     if (ModalShowing::programEnding())
         return MessageBoxResult::Cancel;
-    QMessageBox box(toQt(request.icon), request.caption, request.text, toQt(request.buttons));
+    QMessageBox box(toQt(request.icon), request.caption, request.text, QMessageBox::Ok);
     box.setWindowModality(Qt::NonModal);
     ModalShowing modal(&box);
     connect(&box, &QMessageBox::finished, &box, [&modal] { modal.quit(); });
     box.show();
     box.activateWindow();
     const ModalEnd end = modal.exec();
-    const int button = box.result();
     modal.finish();
     // Told to end meanwhile: no button was chosen.
     if (end == ModalEnd::ProgramEnding)
         return MessageBoxResult::Cancel;
-    return fromQt(button);
+    return MessageBoxResult::Ok;
 }
 
 MessageBoxResult Application::messageBox(const QString &text, const QString &caption)
