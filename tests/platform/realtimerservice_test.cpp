@@ -267,3 +267,36 @@ TEST(RealTimerService, AnErrorInOneHandlerKeepsTheOtherTicksOfItsWakeUp)
     EXPECT_EQ(ticked, QStringList({"before", "failing", "after"}))
         << "the failing timer and the others keep ticking";
 }
+
+TEST(RealTimerService, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick)
+{
+    SettableClock wall;
+    wall.wall = 1'000'000'000'200;
+    qint64 steady = 5000;
+    auto owned = std::make_unique<FakeWakeTimer>(steady);
+    FakeWakeTimer &wake = *owned;
+    RealTimerService service([&steady] { return steady; }, std::move(owned));
+    const ServiceScope scope(wall, service);
+
+    int stoppedTicks = 0, deletedTicks = 0;
+    Timer killer, stopped;
+    auto *deleted = new Timer;
+    killer.setOnTimer([&] {
+        stopped.setEnabled(false);
+        delete deleted;
+        deleted = nullptr;
+    });
+    stopped.setOnTimer([&] { ++stoppedTicks; });
+    deleted->setOnTimer([&] { ++deletedTicks; });
+    for (Timer *timer : {&killer, &stopped, deleted})
+        timer->setEnabled(true);
+
+    for (int i = 0; i < 3 && wake.isActive(); ++i) {
+        wall.wall += wake.due() - steady;
+        steady = wake.due();
+        wake.goOff();
+    }
+    EXPECT_EQ(stoppedTicks, 0) << "stopped before its tick in the same wake-up";
+    EXPECT_EQ(deletedTicks, 0) << "deleted before its tick in the same wake-up";
+    EXPECT_EQ(deleted, nullptr);
+}
