@@ -137,12 +137,11 @@ class TickCounter
 public:
     explicit TickCounter(Timer *timer)
     {
-        QObject::connect(timer, &Timer::timeout, &m_context, [this] { ++m_ticks; });
+        timer->setOnTimer([this] { ++m_ticks; });
     }
     int ticks() const { return m_ticks; }
 
 private:
-    QObject m_context;
     int m_ticks = 0;
 };
 

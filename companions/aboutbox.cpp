@@ -18,9 +18,9 @@ TAboutBox::TAboutBox(QWidget *parent)
     resize(298, 213);
     setDialogBorder();
     setPosition(FormPosition::ScreenCenter);
-    connect(ui->OKButton, &QPushButton::clicked, this, [this] {
+    Dispatcher::connect(ui->OKButton, &QPushButton::clicked, this, [this] {
         setModalResult(ModalResult::Ok);
-        Dispatcher::run([this] { OKButtonClick(); });
+        OKButtonClick();
     });
 }
 

@@ -22,7 +22,7 @@ TForm2::TForm2(QWidget *parent)
     setPosition(FormPosition::ScreenCenter);
     // The cadence starts with the window's creation, not with its showing.
     m_timer1->setInterval(5000);
-    connect(m_timer1, &Timer::timeout, this, handler(this, &TForm2::Timer1Timer));
+    m_timer1->setOnTimer([this] { Timer1Timer(); });
     m_timer1->setEnabled(true);
 }
 

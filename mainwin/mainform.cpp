@@ -56,7 +56,7 @@ TMainForm::TMainForm(QWidget *parent)
     connectCommands();
 
     m_timer1->setInterval(1000);
-    connect(m_timer1, &Timer::timeout, this, handler(this, &TMainForm::Timer1Timer));
+    m_timer1->setOnTimer([this] { Timer1Timer(); });
     m_timer1->setEnabled(true);
 
     Dispatcher::run([this] { FormCreate(); });
@@ -84,46 +84,44 @@ void TMainForm::createStatusBar()
 
 void TMainForm::connectCommands()
 {
-    connect(ui->FileNewItem, &QAction::triggered, this, handler(this, &TMainForm::FileNewItemClick));
-    connect(ui->FileOpenItem, &QAction::triggered, this,
-            handler(this, &TMainForm::FileOpenItemClick));
-    connect(ui->FileCloseItem, &QAction::triggered, this,
-            handler(this, &TMainForm::FileCloseItemClick));
-    connect(ui->FileExitItem, &QAction::triggered, this,
-            handler(this, &TMainForm::FileExitItemClick));
-    connect(ui->WindowCascadeItem, &QAction::triggered, this,
-            handler(this, &TMainForm::WindowCascadeItemClick));
-    connect(ui->WindowTileItem, &QAction::triggered, this,
-            handler(this, &TMainForm::WindowTileItemClick));
-    connect(ui->WindowArrangeItem, &QAction::triggered, this,
-            handler(this, &TMainForm::WindowArrangeItemClick));
-    connect(ui->WindowMinimizeItem, &QAction::triggered, this,
-            handler(this, &TMainForm::WindowMinimizeItemClick));
-    connect(ui->HelpAboutItem, &QAction::triggered, this,
-            handler(this, &TMainForm::HelpAboutItemClick));
-    connect(ui->H1, &QAction::triggered, this, handler(this, &TMainForm::H1Click));
-    connect(ui->N2, &QAction::triggered, this, handler(this, &TMainForm::N2Click));
-    connect(ui->ShowME1, &QAction::triggered, this, handler(this, &TMainForm::ShowME1Click));
-    connect(ui->MainOptions1, &QAction::triggered, this,
-            handler(this, &TMainForm::MainOptions1Click));
-    connect(ui->SaveAs1, &QAction::triggered, this, handler(this, &TMainForm::SaveAs1Click));
+    Dispatcher::connect(ui->FileNewItem, &QAction::triggered, this, &TMainForm::FileNewItemClick);
+    Dispatcher::connect(ui->FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpenItemClick);
+    Dispatcher::connect(ui->FileCloseItem, &QAction::triggered, this,
+                        &TMainForm::FileCloseItemClick);
+    Dispatcher::connect(ui->FileExitItem, &QAction::triggered, this, &TMainForm::FileExitItemClick);
+    Dispatcher::connect(ui->WindowCascadeItem, &QAction::triggered, this,
+                        &TMainForm::WindowCascadeItemClick);
+    Dispatcher::connect(ui->WindowTileItem, &QAction::triggered, this,
+                        &TMainForm::WindowTileItemClick);
+    Dispatcher::connect(ui->WindowArrangeItem, &QAction::triggered, this,
+                        &TMainForm::WindowArrangeItemClick);
+    Dispatcher::connect(ui->WindowMinimizeItem, &QAction::triggered, this,
+                        &TMainForm::WindowMinimizeItemClick);
+    Dispatcher::connect(ui->HelpAboutItem, &QAction::triggered, this,
+                        &TMainForm::HelpAboutItemClick);
+    Dispatcher::connect(ui->H1, &QAction::triggered, this, &TMainForm::H1Click);
+    Dispatcher::connect(ui->N2, &QAction::triggered, this, &TMainForm::N2Click);
+    Dispatcher::connect(ui->ShowME1, &QAction::triggered, this, &TMainForm::ShowME1Click);
+    Dispatcher::connect(ui->MainOptions1, &QAction::triggered, this, &TMainForm::MainOptions1Click);
+    Dispatcher::connect(ui->SaveAs1, &QAction::triggered, this, &TMainForm::SaveAs1Click);
 
-    connect(ui->OpenBtn, &QToolButton::clicked, this, handler(this, &TMainForm::FileOpenItemClick));
-    connect(ui->SaveBtn, &QToolButton::clicked, this, handler(this, &TMainForm::SaveBtnClick));
-    connect(ui->NewBtn, &QToolButton::clicked, this, handler(this, &TMainForm::NewBtnClick));
-    connect(ui->ExitBtn, &QToolButton::clicked, this, handler(this, &TMainForm::FileExitItemClick));
+    Dispatcher::connect(ui->OpenBtn, &QToolButton::clicked, this, &TMainForm::FileOpenItemClick);
+    Dispatcher::connect(ui->SaveBtn, &QToolButton::clicked, this, &TMainForm::SaveBtnClick);
+    Dispatcher::connect(ui->NewBtn, &QToolButton::clicked, this, &TMainForm::NewBtnClick);
+    Dispatcher::connect(ui->ExitBtn, &QToolButton::clicked, this, &TMainForm::FileExitItemClick);
 
-    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *frame) {
-        if (frame) {
-            if (auto *child = qobject_cast<TMDIChild *>(frame->widget())) {
-                m_focusOrder.removeOne(child);
-                m_focusOrder.prepend(child);
-            }
-        }
-        if (Screen *screen = Screen::instance())
-            screen->update();
-    });
-    connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
+    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
+                        [this](QMdiSubWindow *frame) {
+                            if (frame) {
+                                if (auto *child = qobject_cast<TMDIChild *>(frame->widget())) {
+                                    m_focusOrder.removeOne(child);
+                                    m_focusOrder.prepend(child);
+                                }
+                            }
+                            if (Screen *screen = Screen::instance())
+                                screen->update();
+                        });
+    Dispatcher::connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
 }
 
 // ---- Life of the run -------------------------------------------------------
@@ -132,10 +130,10 @@ void TMainForm::FormCreate()
 {
     alignExitButton();
     if (auto *app = Application::instance())
-        connect(app, &Application::hintChanged, this, handler(this, &TMainForm::DisplayHint));
+        Dispatcher::connect(app, &Application::hintChanged, this, &TMainForm::DisplayHint);
     if (Screen *screen = Screen::instance()) {
-        m_menuUpdates = connect(screen, &Screen::activeFormChanged, this,
-                                handler(this, &TMainForm::UpdateMenuItems));
+        m_menuUpdates = Dispatcher::connect(screen, &Screen::activeFormChanged, this,
+                                            &TMainForm::UpdateMenuItems);
     }
     setStatusPanelText(1, QString::number(Main::ActiveReminderCount));
 
@@ -378,9 +376,8 @@ void TMainForm::adoptReminderWindow(TMDIChild *window)
         frame->setFixedSize(window->outerSize());
     // Newest last in the window list; its activation moves it to the front.
     m_focusOrder.append(window);
-    connect(window, &QObject::destroyed, this, [this, window] {
-        m_focusOrder.removeOne(window);
-    });
+    Dispatcher::connect(window, &QObject::destroyed, this,
+                        [this, window] { m_focusOrder.removeOne(window); });
     window->showForm();
     ui->mdiArea->setActiveSubWindow(frame);
 }
@@ -408,7 +405,7 @@ void TMainForm::fillWindowList()
         entry->setCheckable(true);
         entry->setChecked(frame == ui->mdiArea->activeSubWindow());
         QPointer<QMdiSubWindow> target = frame;
-        connect(entry, &QAction::triggered, this, [this, target] {
+        Dispatcher::connect(entry, &QAction::triggered, this, [this, target] {
             if (target) {
                 if (target->isMinimized())
                     target->showNormal();

@@ -15,46 +15,7 @@ Application *theApplication = nullptr;
 
 QMessageBox::Icon toQt(MessageBoxIcon icon)
 {
-    switch (icon) {
-    case MessageBoxIcon::Stop:
-        return QMessageBox::Critical;
-    case MessageBoxIcon::Question:
-        return QMessageBox::Question;
-    case MessageBoxIcon::Warning:
-        return QMessageBox::Warning;
-    case MessageBoxIcon::Information:
-        return QMessageBox::Information;
-    case MessageBoxIcon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-QMessageBox::StandardButtons toQt(MessageBoxButtons buttons)
-{
-    switch (buttons) {
-    case MessageBoxButtons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageBoxButtons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case MessageBoxButtons::Ok:
-        break;
-    }
-    return QMessageBox::Ok;
-}
-
-MessageBoxResult fromQt(int button)
-{
-    switch (button) {
-    case QMessageBox::Cancel:
-        return MessageBoxResult::Cancel;
-    case QMessageBox::Yes:
-        return MessageBoxResult::Yes;
-    case QMessageBox::No:
-        return MessageBoxResult::No;
-    default:
-        return MessageBoxResult::Ok;
-    }
+    return icon == MessageBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon;
 }
 } // namespace
 
@@ -68,8 +29,8 @@ Application::Application()
     m_hintTracker = std::make_unique<HintTracker>();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
-    connect(guiApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager &) { onCommitDataRequest(); });
+    Dispatcher::connect(guiApp, &QGuiApplication::commitDataRequest, this,
+                        [this] { onCommitDataRequest(); });
 }
 
 Application::~Application()
@@ -101,7 +62,7 @@ void Application::adopt(std::unique_ptr<Form> form)
 {
     Form *raw = form.get();
     raw->setOwnedByApplication();
-    connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
+    Dispatcher::connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
     if (!m_mainForm)
         m_mainForm = raw;
     m_forms.push_back(std::move(form));
@@ -144,19 +105,18 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
 
     if (ModalShowing::programEnding())
         return MessageBoxResult::Cancel;
-    QMessageBox box(toQt(request.icon), request.caption, request.text, toQt(request.buttons));
+    QMessageBox box(toQt(request.icon), request.caption, request.text, QMessageBox::Ok);
     box.setWindowModality(Qt::NonModal);
     ModalShowing modal(&box);
     connect(&box, &QMessageBox::finished, &box, [&modal] { modal.quit(); });
     box.show();
     box.activateWindow();
     const ModalEnd end = modal.exec();
-    const int button = box.result();
     modal.finish();
     // Told to end meanwhile: no button was chosen.
     if (end == ModalEnd::ProgramEnding)
         return MessageBoxResult::Cancel;
-    return fromQt(button);
+    return MessageBoxResult::Ok;
 }
 
 MessageBoxResult Application::messageBox(const QString &text, const QString &caption)

@@ -3,11 +3,15 @@
 // Every event handler of the program runs through the dispatcher. It is the one
 // place that catches the program's errors: an error ends the failing handler,
 // reaches the default error report, and the program goes on. No exception may
-// unwind through Qt's event loop.
+// unwind through Qt's event loop. Handlers are attached only through
+// Dispatcher::connect (controls, actions, menus, windows) and Timer::setOnTimer,
+// both of which run them here.
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class Dispatcher
@@ -20,8 +24,7 @@ public:
     static void report(const QString &message);
 
     // Runs one handler; true when it ended without an error.
-    template<class F>
-    static bool run(F &&handler) noexcept
+    template <class F> static bool run(F &&handler) noexcept
     {
         try {
             std::forward<F>(handler)();
@@ -32,14 +35,32 @@ public:
         }
     }
 
+    // Attaches a handler method, which takes no arguments, to a signal.
+    template <class Sender, class Signal, class Obj>
+    static QMetaObject::Connection connect(const Sender *sender, Signal signal, Obj *receiver,
+                                           void (Obj::*method)())
+    {
+        return QObject::connect(sender, signal, receiver,
+                                [receiver, method] { run([&] { (receiver->*method)(); }); });
+    }
+
+    // Attaches a callable to a signal; it takes the signal's arguments or
+    // none, and lives as long as `context`.
+    template <class Sender, class Signal, class F>
+    static QMetaObject::Connection connect(const Sender *sender, Signal signal,
+                                           const QObject *context, F handler)
+    {
+        return QObject::connect(sender, signal, context,
+                                [handler = std::move(handler)](auto &&...args) {
+                                    run([&] {
+                                        if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                                            handler(args...);
+                                        else
+                                            handler();
+                                    });
+                                });
+    }
+
 private:
     static void reportCurrentException() noexcept;
 };
-
-// Adapts a handler method for connect(): the slot takes no arguments and runs
-// the handler through the dispatcher.
-template<class Obj>
-auto handler(Obj *object, void (Obj::*method)())
-{
-    return [object, method] { Dispatcher::run([&] { (object->*method)(); }); };
-}

@@ -49,13 +49,6 @@ public:
     using Exception::Exception;
 };
 
-// The system ran out of something the program asked for (timers, handles).
-class EOutOfResources : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
 // A masked field whose content fails its check when the user leaves it.
 class EEditError : public Exception
 {

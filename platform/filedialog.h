@@ -28,7 +28,6 @@ public:
 
     FileDialogKind kind() const { return m_kind; }
     void setFileExistence(FileExistence existence) { m_existence = existence; }
-    FileExistence fileExistence() const { return m_existence; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 

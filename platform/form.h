@@ -29,7 +29,6 @@ public:
     explicit Form(FormStyle style, QWidget *parent = nullptr);
     ~Form() override;
 
-    FormStyle formStyle() const { return m_style; }
 
     // Placement at the first showing.
     void setPosition(FormPosition position) { m_position = position; }

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "classicmenustyle.h"
+#include "dispatcher.h"
 #include "hint.h"
 
 #include <QAction>
@@ -25,7 +26,8 @@ HintTracker::~HintTracker()
 
 void HintTracker::trackMenuBar(QMenuBar *menuBar)
 {
-    connect(menuBar, &QMenuBar::hovered, this, &HintTracker::onActionHovered);
+    Dispatcher::connect(menuBar, &QMenuBar::hovered, this,
+                        [this](QAction *action) { onActionHovered(action); });
     // One style for the bar's menus, made after them so it outlives them.
     auto *style = new ClassicMenuStyle(menuBar);
     const QList<QAction *> actions = menuBar->actions();
@@ -39,9 +41,10 @@ void HintTracker::trackMenuBar(QMenuBar *menuBar)
 
 void HintTracker::trackMenu(QMenu *menu)
 {
-    connect(menu, &QMenu::hovered, this, &HintTracker::onActionHovered);
-    connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
-    connect(menu, &QMenu::aboutToHide, this, [this] {
+    Dispatcher::connect(menu, &QMenu::hovered, this,
+                        [this](QAction *action) { onActionHovered(action); });
+    Dispatcher::connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
+    Dispatcher::connect(menu, &QMenu::aboutToHide, this, [this] {
         m_menuOpen = false;
         Application::instance()->setHint(QString());
     });
@@ -67,7 +70,7 @@ void HintTracker::schedulePointerUpdate()
         return;
     m_updateScheduled = true;
     // When the program has no message to process.
-    QTimer::singleShot(0, this, &HintTracker::updateFromPointer);
+    QTimer::singleShot(0, this, [this] { Dispatcher::run([this] { updateFromPointer(); }); });
 }
 
 bool HintTracker::eventFilter(QObject *watched, QEvent *event)

@@ -17,8 +17,8 @@ Screen::Screen()
 {
     theScreen = this;
     auto *app = qApp;
-    connect(app, &QApplication::focusChanged, this, [this] { update(); });
-    connect(app, &QGuiApplication::focusWindowChanged, this, [this] { update(); });
+    Dispatcher::connect(app, &QApplication::focusChanged, this, [this] { update(); });
+    Dispatcher::connect(app, &QGuiApplication::focusWindowChanged, this, [this] { update(); });
 }
 
 Screen::~Screen()

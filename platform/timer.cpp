@@ -1,8 +1,11 @@
 #include "timer.h"
 
+#include "dispatcher.h"
 #include "timerservice.h"
 
-Timer::Timer(QObject *parent) : QObject(parent) {}
+Timer::Timer(QObject *parent) : QObject(parent)
+{
+}
 
 Timer::~Timer()
 {
@@ -32,7 +35,9 @@ void Timer::setEnabled(bool enabled)
 
 void Timer::fire()
 {
-    Q_EMIT timeout();
+    // A copy: the handler may delete this timer (its window closes).
+    if (const std::function<void()> handler = m_onTimer)
+        Dispatcher::run(handler);
 }
 
 void Timer::update()

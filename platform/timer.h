@@ -2,14 +2,15 @@
 
 #include <QObject>
 
-// A timer with an interval in milliseconds and an enabled flag (off until
-// enabled). Its ticks come
-// as the timeout() signal on the program's one thread; connect the handler
-// through the dispatcher. A tick that comes late is delivered once.
+#include <functional>
+
+// A timer with an interval in milliseconds, an enabled flag (off until
+// enabled) and its handler, which runs at each tick on the program's one
+// thread through the dispatcher: an error in one timer's handler ends that
+// handler only, and the other timers due at the same moment still tick. A
+// tick that comes late is delivered once.
 class Timer : public QObject
 {
-    Q_OBJECT
-
 public:
     explicit Timer(QObject *parent = nullptr);
     ~Timer() override;
@@ -20,11 +21,10 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
+    void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
+
     // Called by the timer service at each tick.
     void fire();
-
-Q_SIGNALS:
-    void timeout();
 
 private:
     void update();
@@ -32,4 +32,5 @@ private:
     int m_interval = 1000;
     bool m_enabled = false;
     bool m_running = false;
+    std::function<void()> m_onTimer;
 };

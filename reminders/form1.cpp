@@ -39,7 +39,7 @@ TForm1::TForm1(QWidget *parent)
     memoPalette.setBrush(QPalette::Base, palette().brush(QPalette::Window));
     ui->Memo1->setPalette(memoPalette);
     ui->Button1->setFocus();
-    connect(ui->Button1, &QPushButton::clicked, this, handler(this, &TForm1::Button1Click));
+    Dispatcher::connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 }
 
 TForm1::~TForm1()

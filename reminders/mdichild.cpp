@@ -56,13 +56,14 @@ TMDIChild::TMDIChild(QWidget *parent)
 
     m_timer1->setInterval(1000);
     m_timer1->setEnabled(false);
-    connect(m_timer1, &Timer::timeout, this, handler(this, &TMDIChild::Timer1Timer));
-    connect(ui->BitBtn1, &QPushButton::clicked, this, handler(this, &TMDIChild::BitBtn1Click));
-    connect(ui->BitBtn2, &QPushButton::clicked, this, handler(this, &TMDIChild::BitBtn2Click));
-    connect(ui->BitBtn3, &QPushButton::clicked, this, handler(this, &TMDIChild::BitBtn3Click));
+    m_timer1->setOnTimer([this] { Timer1Timer(); });
+    Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TMDIChild::BitBtn1Click);
+    Dispatcher::connect(ui->BitBtn2, &QPushButton::clicked, this, &TMDIChild::BitBtn2Click);
+    Dispatcher::connect(ui->BitBtn3, &QPushButton::clicked, this, &TMDIChild::BitBtn3Click);
     // The due seconds are worked out again only when the time text or the
     // rules that read it change, not at every tick.
-    connect(ui->MaskEdit1, &QLineEdit::textChanged, this, [this] { forgetDueSeconds(); });
+    Dispatcher::connect(ui->MaskEdit1, &QLineEdit::textChanged, this,
+                        [this] { forgetDueSeconds(); });
     LocaleTimeSettings::onChange(this, [this] { forgetDueSeconds(); });
 
     Dispatcher::run([this] { FormCreate(); });

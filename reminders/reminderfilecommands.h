@@ -22,8 +22,6 @@ public:
     void SaveAs1Click();
 
     QString saveDialogFileName() const { return m_saveDialog1.fileName(); }
-    const FileDialog &openDialog() const { return m_openDialog; }
-    const FileDialog &saveDialog() const { return m_saveDialog1; }
 
 private:
     void readIntoSlots(const QString &path);

@@ -135,11 +135,6 @@ TimeOfDay ParseTimeOfDay(const QString &text, const LocaleTimeSettings &settings
     return time;
 }
 
-TimeOfDay ParseTimeOfDay(const QString &text)
-{
-    return ParseTimeOfDay(text, LocaleTimeSettings::current());
-}
-
 QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings)
 {
     QString out;
@@ -165,11 +160,6 @@ QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings
     return out;
 }
 
-QString FormatLongTime(const TimeOfDay &time)
-{
-    return FormatLongTime(time, LocaleTimeSettings::current());
-}
-
 bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
                    const LocaleTimeSettings &settings)
 {
@@ -178,11 +168,6 @@ bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
     // would come twice a day.
     const TimeOfDay due = ParseTimeOfDay(reminderTimeText, settings);
     return due.hours == now.hours && due.minutes == now.minutes && due.seconds == now.seconds;
-}
-
-bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText)
-{
-    return IsReminderDue(now, reminderTimeText, LocaleTimeSettings::current());
 }
 
 QString AssignTimeText(const QString &text, QChar separator)

@@ -7,6 +7,7 @@
 // platform/controls/maskedit.h.
 
 #include "localetimesettings.h"
+#include "timefield.h"
 
 #include <QString>
 
@@ -28,18 +29,15 @@ struct TimeOfDay
 // minutes, the separator and seconds, an AM/PM suffix. Throws EConvertError
 // "'<text>' is not a valid time".
 TimeOfDay ParseTimeOfDay(const QString &text, const LocaleTimeSettings &settings);
-TimeOfDay ParseTimeOfDay(const QString &text);
 
 // The time in the long time format (settings.longTimeFormat()); milliseconds
 // are dropped, never rounded.
 QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings);
-QString FormatLongTime(const TimeOfDay &time);
 
 // True during the one second of the day that the reminder time text names.
 // Throws EConvertError when the text is not a time.
 bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
                    const LocaleTimeSettings &settings);
-bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText);
 
 // The time field's display after the program assigns `text` to it (the rules
 // live with the field: TimeField::assignedDisplay).

@@ -40,10 +40,9 @@ TForm3::~TForm3()
 
 void TForm3::connectControls()
 {
-    connect(ui->BitBtn1, &QPushButton::clicked, this, handler(this, &TForm3::BitBtn1Click));
-    connect(ui->BitBtn2, &QPushButton::clicked, this, handler(this, &TForm3::BitBtn2Click));
-    connect(ui->SpeedButton1, &QToolButton::clicked, this,
-            handler(this, &TForm3::SpeedButton1Click));
+    Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+    Dispatcher::connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+    Dispatcher::connect(ui->SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
 }
 
 void TForm3::FormCreate()

@@ -18,7 +18,6 @@ public:
 
     // Panel widths from the left; the last one's width is ignored.
     void setPanelWidths(const QList<int> &widths);
-    int panelCount() const { return int(m_panels.size()); }
 
     // What a panel shows ("Clock"), for screen readers.
     void setPanelDescription(int index, const QString &description);

@@ -11,11 +11,13 @@
 #include "mdichild.h"
 #include "menuitem.h"
 #include "panelstatusbar.h"
+#include "process.h"
 #include "speedbutton.h"
 #include "timer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
@@ -268,11 +270,20 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
         {"SaveBtn", "Save", "Save Current Reminder"},
         {"NewBtn", "", ""},
     };
+    // The pointer moves over each control: the tracker finds the control
+    // under it (disabled ones get no mouse events of their own).
     for (const Row &row : rows) {
         QWidget *control = MainForm->control(row.control);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->toolTip(), row.tooltip) << row.control;
-        app->setHint(Hint::longPartUnder(control));
+        app->setHint(QStringLiteral("before"));
+        const QPoint global = control->mapToGlobal(control->rect().center());
+        QCursor::setPos(global);
+        const QPointF local = MainForm->mapFromGlobal(QPointF(global));
+        QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(MainForm, &move);
+        processEvents();
         EXPECT_EQ(panel(3), row.status) << row.control;
     }
     EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "New");
@@ -311,13 +322,20 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
 
 TEST_F(MainFormTest, CtrlGReachesTheGameCommand)
 {
-    int triggered = 0;
-    QObject::connect(item("N2"), &QAction::triggered, MainForm, [&] { ++triggered; });
+    // The command's own work, not a counter of ours: the game is started and
+    // the comments box follows.
+    QList<QStringList> started;
+    Process::setLauncher([&](const QStringList &argv) {
+        started << argv;
+        return false;
+    });
     QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_G, Qt::ControlModifier);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier);
     QApplication::sendEvent(MainForm, &press);
     QApplication::sendEvent(MainForm, &key);
-    EXPECT_EQ(triggered, 1);
+    Process::setLauncher({});
+    EXPECT_EQ(started.size(), 1) << "Ctrl+G starts the game once";
+    EXPECT_EQ(boxes->texts(), QStringList{"If you like this game E-Mail ME!"});
 }
 
 TEST_F(MainFormTest, ExitButtonStaysRightAlignedAndThePanelsKeepTheirEdges)
@@ -365,17 +383,30 @@ TEST_F(MainFormTest, SpeedButtonsShowTheirGlyphsWithOliveTransparent)
         EXPECT_EQ(bitmap.pixel(0, row.size - 1), qRgb(128, 128, 0))
             << "olive names the transparent colour";
 
-        const QList<QPixmap> images = SpeedButton::splitGlyph(bitmap, 2);
-        ASSERT_EQ(images.size(), 2);
         auto *button = qobject_cast<SpeedButton *>(MainForm->control(row.button));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << row.button;
         for (const auto &[mode, index] :
              {std::pair{QIcon::Normal, 0}, std::pair{QIcon::Disabled, 1}}) {
-            const QImage shown = button->icon().pixmap(QSize(row.size, row.size), mode).toImage();
-            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
-                      images.at(index).toImage().convertToFormat(QImage::Format_ARGB32))
-                << row.button << (index ? " disabled" : " normal");
+            const QImage shown = button->icon()
+                                     .pixmap(QSize(row.size, row.size), mode)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(shown.size(), QSize(row.size, row.size)) << row.button;
+            // Expected straight from the bitmap's half: olive clear, the rest
+            // as drawn.
+            int wrong = 0;
+            for (int y = 0; y < row.size; ++y) {
+                for (int x = 0; x < row.size; ++x) {
+                    const QRgb drawn = bitmap.pixel(index * row.size + x, y);
+                    const QRgb expected =
+                        drawn == qRgb(128, 128, 0) ? qRgba(0, 0, 0, 0) : (drawn | 0xff000000u);
+                    if (shown.pixel(x, y) != expected)
+                        ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << row.button << (index ? " disabled" : " normal")
+                                << ": pixels unlike the bitmap";
             EXPECT_EQ(qAlpha(shown.pixel(0, row.size - 1)), 0) << row.button;
         }
     }

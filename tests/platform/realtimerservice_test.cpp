@@ -1,8 +1,12 @@
 // The real timer service's one-second timers: aligned to the wall clock's
-// seconds, sharing one wake-up however many there are, and ticking each second
-// once through late wake-ups, clock steps and suspends.
+// seconds, sharing one wake-up however many there are, ticking each second
+// once through late wake-ups, clock steps and suspends, and keeping an error
+// in one handler to that handler.
 
+#include "application.h"
 #include "clock.h"
+#include "exceptions.h"
+#include "messageboxrecorder.h"
 #include "realtimerservice.h"
 #include "timer.h"
 #include "timerservice.h"
@@ -183,9 +187,7 @@ TEST(RealTimerService, TheClockTicksEachSecondOnceThroughLateWakeUpsStepsAndSusp
         };
         std::vector<Tick> ticks;
         Timer clock;
-        QObject::connect(&clock, &Timer::timeout, &clock, [&] {
-            ticks.push_back({Clock::instance().msecsSinceEpoch(), steady});
-        });
+        clock.setOnTimer([&] { ticks.push_back({Clock::instance().msecsSinceEpoch(), steady}); });
         clock.setEnabled(true);
 
         // Lets the system timer go off (`late` ms after its moment) until
@@ -221,4 +223,80 @@ TEST(RealTimerService, TheClockTicksEachSecondOnceThroughLateWakeUpsStepsAndSusp
         EXPECT_LE(service.wakeUps(), ticks.size() + 1)
             << "one wake-up per tick, and one more at most after the clock was set back";
     }
+}
+
+TEST(RealTimerService, AnErrorInOneHandlerKeepsTheOtherTicksOfItsWakeUp)
+{
+    Application application;
+    application.setTitle(QStringLiteral("Kelvane"));
+    MessageBoxRecorder boxes(application);
+    SettableClock wall;
+    wall.wall = 1'000'000'000'200;
+    qint64 steady = 5000;
+    auto owned = std::make_unique<FakeWakeTimer>(steady);
+    FakeWakeTimer &wake = *owned;
+    RealTimerService service([&steady] { return steady; }, std::move(owned));
+    const ServiceScope scope(wall, service);
+
+    QStringList ticked;
+    Timer before, failing, after;
+    before.setOnTimer([&] { ticked << "before"; });
+    failing.setOnTimer([&] {
+        ticked << "failing";
+        throw EConvertError(QStringLiteral("'99:99:99 AM' is not a valid time"));
+    });
+    after.setOnTimer([&] { ticked << "after"; });
+    for (Timer *timer : {&before, &failing, &after})
+        timer->setEnabled(true);
+
+    const auto goOff = [&] {
+        steady = wake.due();
+        wall.wall = 1'000'000'000'200 + (steady - 5000);
+        wake.goOff();
+    };
+    goOff();
+    EXPECT_EQ(ticked, QStringList({"before", "failing", "after"}))
+        << "all three were due in the one wake-up";
+    EXPECT_EQ(boxes.texts(), QStringList({"'99:99:99 AM' is not a valid time."}))
+        << "the error is reported once, as the default error report";
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes().first().caption, QStringLiteral("Kelvane"));
+
+    ticked.clear();
+    goOff();
+    EXPECT_EQ(ticked, QStringList({"before", "failing", "after"}))
+        << "the failing timer and the others keep ticking";
+}
+
+TEST(RealTimerService, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick)
+{
+    SettableClock wall;
+    wall.wall = 1'000'000'000'200;
+    qint64 steady = 5000;
+    auto owned = std::make_unique<FakeWakeTimer>(steady);
+    FakeWakeTimer &wake = *owned;
+    RealTimerService service([&steady] { return steady; }, std::move(owned));
+    const ServiceScope scope(wall, service);
+
+    int stoppedTicks = 0, deletedTicks = 0;
+    Timer killer, stopped;
+    auto *deleted = new Timer;
+    killer.setOnTimer([&] {
+        stopped.setEnabled(false);
+        delete deleted;
+        deleted = nullptr;
+    });
+    stopped.setOnTimer([&] { ++stoppedTicks; });
+    deleted->setOnTimer([&] { ++deletedTicks; });
+    for (Timer *timer : {&killer, &stopped, deleted})
+        timer->setEnabled(true);
+
+    for (int i = 0; i < 3 && wake.isActive(); ++i) {
+        wall.wall += wake.due() - steady;
+        steady = wake.due();
+        wake.goOff();
+    }
+    EXPECT_EQ(stoppedTicks, 0) << "stopped before its tick in the same wake-up";
+    EXPECT_EQ(deletedTicks, 0) << "deleted before its tick in the same wake-up";
+    EXPECT_EQ(deleted, nullptr);
 }

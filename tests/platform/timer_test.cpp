@@ -17,8 +17,7 @@ struct TickLog
     QList<QPair<QString, qint64>> ticks;
     void watch(Timer &timer, const QString &name, const ManualClock &clock)
     {
-        QObject::connect(&timer, &Timer::timeout, &timer,
-                         [this, name, &clock] { ticks.append({name, clock.msecsSinceEpoch()}); });
+        timer.setOnTimer([this, name, &clock] { ticks.append({name, clock.msecsSinceEpoch()}); });
     }
 };
 
@@ -103,8 +102,8 @@ TEST(Timer, HandlerMayDeleteAnotherDueTimer)
     killer.setInterval(1000);
     victim->setInterval(1000);
     int victimTicks = 0;
-    QObject::connect(victim, &Timer::timeout, victim, [&] { ++victimTicks; });
-    QObject::connect(&killer, &Timer::timeout, &killer, [&] {
+    victim->setOnTimer([&] { ++victimTicks; });
+    killer.setOnTimer([&] {
         delete victim;
         victim = nullptr;
     });

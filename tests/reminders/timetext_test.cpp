@@ -380,15 +380,6 @@ TEST(IsReminderDue, FailsWithTheConversionError)
     }
 }
 
-TEST_F(SettingsInForce, ShortFormsUseTheSettingsInForce)
-{
-    LocaleTimeSettings::setCurrent(withSeparator(QLatin1Char('.')));
-    EXPECT_EQ(ParseTimeOfDay(QStringLiteral("10.30.00PM")), at(22, 30, 0));
-    EXPECT_EQ(FormatLongTime(at(22, 30, 0)), "10.30.00 pm");
-    EXPECT_TRUE(IsReminderDue(at(22, 30, 0), QStringLiteral("10.30.00PM")));
-    EXPECT_THROW(IsReminderDue(at(22, 30, 0), QStringLiteral("10:30:00PM")), EConvertError);
-}
-
 TEST(AssignTimeText, AssignedTextsAndWhatTheyConvertTo)
 {
     struct Case

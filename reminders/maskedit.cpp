@@ -3,6 +3,7 @@
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "localetimesettings.h"
+#include "timefield.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,7 +97,8 @@ MaskEdit::MaskEdit(QWidget *parent)
     // Whatever changes the text around the editing commands (a base-class
     // call, an accessibility client) is taken as an assignment, so the
     // display keeps its ten positions.
-    connect(this, &QLineEdit::textChanged, this, &MaskEdit::adoptForeignText);
+    Dispatcher::connect(this, &QLineEdit::textChanged, this,
+                        [this](const QString &text) { adoptForeignText(text); });
     LocaleTimeSettings::onChange(
         this, [this] { useSeparator(LocaleTimeSettings::current().timeSeparator); });
 }
@@ -480,15 +482,16 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool selected = hasSelectedText();
-    QAction *cutAction = menu->addAction(tr("Cu&t"), this, &MaskEdit::cut);
-    cutAction->setEnabled(selected);
-    QAction *copyAction = menu->addAction(tr("&Copy"), this, &QLineEdit::copy);
-    copyAction->setEnabled(selected);
-    QAction *pasteAction = menu->addAction(tr("&Paste"), this, &MaskEdit::paste);
-    pasteAction->setEnabled(!QApplication::clipboard()->text().isEmpty());
-    QAction *deleteAction = menu->addAction(tr("Delete"), this, &MaskEdit::deleteForward);
-    deleteAction->setEnabled(selected);
+    const auto addItem = [this, menu](const QString &text, bool enabled, auto command) {
+        QAction *item = menu->addAction(text);
+        item->setEnabled(enabled);
+        Dispatcher::connect(item, &QAction::triggered, this, command);
+    };
+    addItem(tr("Cu&t"), selected, [this] { cut(); });
+    addItem(tr("&Copy"), selected, [this] { copy(); });
+    addItem(tr("&Paste"), !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    addItem(tr("Delete"), selected, [this] { deleteForward(); });
     menu->addSeparator();
-    menu->addAction(tr("Select All"), this, &QLineEdit::selectAll);
+    addItem(tr("Select All"), true, [this] { selectAll(); });
     menu->popup(event->globalPos());
 }

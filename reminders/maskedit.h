@@ -37,9 +37,6 @@ public:
     void validateEdit();
     static QString invalidInputMessage();
 
-    // The display the Escape key goes back to.
-    QString restorePoint() const { return m_restorePoint; }
-
     // Editing commands that keep the mask (the keys and the context menu use
     // them). Pasted characters go through the typing rules, except that a
     // separator right after a separator position is taken as already passed
