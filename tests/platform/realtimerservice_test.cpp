@@ -225,18 +225,50 @@ TEST(RealTimerService, TheClockTicksEachSecondOnceThroughLateWakeUpsStepsAndSusp
     }
 }
 
+namespace {
+
+// The real service on a wall clock and a system timer the test moves, both
+// clocks advancing together to each wake-up.
+class ServiceOnFakeTimer
+{
+public:
+    ServiceOnFakeTimer()
+        : m_service([this] { return m_steady; }, makeWake()), m_scope(m_wall, m_service)
+    {
+        m_wall.wall = 1'000'000'000'200;
+    }
+
+    bool pending() const { return m_wake->isActive(); }
+    void goOff()
+    {
+        m_wall.wall += m_wake->due() - m_steady;
+        m_steady = m_wake->due();
+        m_wake->goOff();
+    }
+
+private:
+    std::unique_ptr<WakeTimer> makeWake()
+    {
+        auto wake = std::make_unique<FakeWakeTimer>(m_steady);
+        m_wake = wake.get();
+        return wake;
+    }
+
+    SettableClock m_wall;
+    qint64 m_steady = 5000;
+    FakeWakeTimer *m_wake = nullptr;
+    RealTimerService m_service;
+    ServiceScope m_scope;
+};
+
+} // namespace
+
 TEST(RealTimerService, AnErrorInOneHandlerKeepsTheOtherTicksOfItsWakeUp)
 {
     Application application;
     application.setTitle(QStringLiteral("Kelvane"));
     MessageBoxRecorder boxes(application);
-    SettableClock wall;
-    wall.wall = 1'000'000'000'200;
-    qint64 steady = 5000;
-    auto owned = std::make_unique<FakeWakeTimer>(steady);
-    FakeWakeTimer &wake = *owned;
-    RealTimerService service([&steady] { return steady; }, std::move(owned));
-    const ServiceScope scope(wall, service);
+    ServiceOnFakeTimer service;
 
     QStringList ticked;
     Timer before, failing, after;
@@ -249,12 +281,7 @@ TEST(RealTimerService, AnErrorInOneHandlerKeepsTheOtherTicksOfItsWakeUp)
     for (Timer *timer : {&before, &failing, &after})
         timer->setEnabled(true);
 
-    const auto goOff = [&] {
-        steady = wake.due();
-        wall.wall = 1'000'000'000'200 + (steady - 5000);
-        wake.goOff();
-    };
-    goOff();
+    service.goOff();
     EXPECT_EQ(ticked, QStringList({"before", "failing", "after"}))
         << "all three were due in the one wake-up";
     EXPECT_EQ(boxes.texts(), QStringList({"'99:99:99 AM' is not a valid time."}))
@@ -263,21 +290,14 @@ TEST(RealTimerService, AnErrorInOneHandlerKeepsTheOtherTicksOfItsWakeUp)
     EXPECT_EQ(boxes.boxes().first().caption, QStringLiteral("Kelvane"));
 
     ticked.clear();
-    goOff();
+    service.goOff();
     EXPECT_EQ(ticked, QStringList({"before", "failing", "after"}))
         << "the failing timer and the others keep ticking";
 }
 
 TEST(RealTimerService, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick)
 {
-    SettableClock wall;
-    wall.wall = 1'000'000'000'200;
-    qint64 steady = 5000;
-    auto owned = std::make_unique<FakeWakeTimer>(steady);
-    FakeWakeTimer &wake = *owned;
-    RealTimerService service([&steady] { return steady; }, std::move(owned));
-    const ServiceScope scope(wall, service);
-
+    ServiceOnFakeTimer service;
     int stoppedTicks = 0, deletedTicks = 0;
     Timer killer, stopped;
     auto *deleted = new Timer;
@@ -291,11 +311,8 @@ TEST(RealTimerService, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick
     for (Timer *timer : {&killer, &stopped, deleted})
         timer->setEnabled(true);
 
-    for (int i = 0; i < 3 && wake.isActive(); ++i) {
-        wall.wall += wake.due() - steady;
-        steady = wake.due();
-        wake.goOff();
-    }
+    for (int i = 0; i < 3 && service.pending(); ++i)
+        service.goOff();
     EXPECT_EQ(stoppedTicks, 0) << "stopped before its tick in the same wake-up";
     EXPECT_EQ(deletedTicks, 0) << "deleted before its tick in the same wake-up";
     EXPECT_EQ(deleted, nullptr);
