@@ -57,7 +57,7 @@ public:
         : m_index(index), m_second(secondOfDay), m_fires(fires)
     {
         m_timer.setInterval(1000);
-        QObject::connect(&m_timer, &Timer::timeout, &m_timer, [this] { tick(); });
+        m_timer.setOnTimer([this] { tick(); });
         m_tracker.start(Clock::instance().msecsSinceEpoch() / 1000);
         m_timer.setEnabled(true);
     }
