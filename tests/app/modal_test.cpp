@@ -59,13 +59,6 @@ protected:
         LocaleTimeSettings::setCurrent(m_savedLocale);
     }
 
-    void storeSettings(const QByteArray &valueLines)
-    {
-        QFile file(settingsDir() + "/registry.reg");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n" + valueLines + "\r\n");
-    }
-
     // The program started and its main window shown and active; from here
     // on message boxes are the real ones.
     void startProgram()
@@ -73,17 +66,6 @@ protected:
         createLongLivedForms(*app);
         Input::activate(MainForm);
         boxes.reset();
-    }
-
-    // A new run: the windows and the shared state of the last one are gone.
-    void newRun()
-    {
-        boxes.reset();
-        app.reset();
-        processEvents();
-        Main::reset();
-        app = std::make_unique<Application>();
-        boxes = std::make_unique<MessageBoxRecorder>(*app);
     }
 
     TMDIChild *newReminderWindow()
@@ -177,8 +159,9 @@ TEST_F(ModalTest, TheActiveReminderWindowComesBackAfterAModalWindow)
         processEvents();
 
         ASSERT_EQ(answerer.answered(), 1);
-        if (!c.expectedBox.isEmpty())
+        if (!c.expectedBox.isEmpty()) {
             EXPECT_EQ(answerer.texts().constFirst(), c.expectedBox);
+        }
         EXPECT_EQ(MainForm->activeReminderWindow(), second) << "not the oldest window";
         EXPECT_EQ(QApplication::focusWidget(), second->timeField());
         EXPECT_EQ(Screen::instance()->activeForm(), second);

@@ -20,6 +20,7 @@
 #include "settingsstore.h"
 #include "startup.h"
 #include "timer.h"
+#include "whenshown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,36 +55,6 @@ namespace {
 
 const QString Farewell = QStringLiteral("VERSION 5.5 - 2 YEARS IN THE MAKING! THANK YOU!");
 const QString FarewellCaption = QStringLiteral("VERSION 5.5 FINAL VERSION!");
-
-// Runs a step inside the nested loop of a window's modal showing: the step is
-// posted when the window is shown, so the showing's own loop runs it.
-class WhenShown : public QObject
-{
-public:
-    WhenShown(QWidget *window, std::function<void()> step) : m_step(std::move(step))
-    {
-        window->installEventFilter(this);
-    }
-
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        Q_UNUSED(watched)
-        if (event->type() == QEvent::Show) {
-            ++shows;
-            QTimer::singleShot(0, this, [this] {
-                if (m_step)
-                    m_step();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_step;
-};
 
 // Notes the order in which the program's windows first receive an event,
 // which is the order of their creation.
@@ -124,15 +95,6 @@ protected:
         LocaleTimeSettings::setCurrent(m_savedLocale);
     }
 
-    // The settings file as a previous run (or the user) left it: value lines
-    // of the section the program reads.
-    void storeSettings(const QByteArray &valueLines)
-    {
-        QFile file(settingsDir() + "/registry.reg");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n" + valueLines + "\r\n");
-    }
-
     QString reminderFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = files.filePath(name);
@@ -143,18 +105,6 @@ protected:
     }
 
     void start() { createLongLivedForms(*app); }
-
-    // A new run in the same settings folder: the windows and the shared state
-    // of the last one are gone.
-    void restart()
-    {
-        boxes.reset();
-        app.reset();
-        processEvents();
-        Main::reset();
-        app = std::make_unique<Application>();
-        boxes = std::make_unique<MessageBoxRecorder>(*app);
-    }
 
     // The message loop shows the main window and it takes the focus: its
     // first activation runs now.
@@ -229,7 +179,7 @@ TEST_F(StartupTest, StoredSettingsShapeTheRun)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
+        newRun();
         storeSettings(c.stored);
         start();
         EXPECT_EQ(Main::SplashPending, c.splashPending);
@@ -254,7 +204,7 @@ TEST_F(StartupTest, HelpItemFollowsTheBrowserAsTheRunStarted)
     EXPECT_FALSE(helpItemEnabled()) << "until the next start";
     EXPECT_EQ(Main::BrowserPath, "");
 
-    restart();
+    newRun();
     start();
     EXPECT_TRUE(helpItemEnabled());
 }
@@ -345,7 +295,7 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
     const Case cases[] = {{0, 5000}, {3000, 2000}, {7000, 3000}, {10000, 5000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.delayBeforeActivation);
-        restart();
+        newRun();
         CommandLine::setArguments(
             QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n"), "ignored"});
         start();
@@ -420,7 +370,7 @@ TEST_F(StartupTest, TheCommandLineReminderEnablesTheReminderCommandsAtOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
+        newRun();
         storeSettings(c.stored);
         CommandLine::setArguments(QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n")});
         start();
@@ -521,7 +471,7 @@ TEST_F(StartupTest, EveryWayOfClosingShowsTheFarewellAndEndsTheProgram)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
+        newRun();
         storeSettings("\"Splash\"=\"0\"");
         start();
         showMainWindow();
@@ -606,7 +556,7 @@ TEST_F(StartupTest, EveryArgumentTheUserGivesIsAReminderFileNoneGoesToQt)
         {"a UTF-8 name", {"caf\xC3\xA9.QKR"}, "caf\xC3\xA9.QKR"},
     };
     for (const auto &row : rows) {
-        restart();
+        newRun();
         storeSettings("\"Splash\"=\"0\"");
         const QByteArray message = QByteArray("Opened: ") + row.name;
         const QByteArray path = QFile::encodeName(files.path()) + '/' + row.file;
@@ -707,7 +657,7 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
             continue;
         ++row;
         // The settings file of that kind, and the command-line reminder file.
-        restart();
+        newRun();
         const QString settings = settingsDir() + QStringLiteral("/registry.reg");
         QFile::remove(settings);
         QDir(settings).removeRecursively();

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 
 #include <cerrno>
 #include <optional>
@@ -54,24 +53,15 @@ protected:
     // A run whose settings hold this browser path (none: not set).
     void startWithBrowser(const std::optional<QString> &browserPath)
     {
-        if (MainForm) {
-            boxes.reset();
-            app.reset();
-            processEvents();
-            Main::reset();
-            app = std::make_unique<Application>();
-            boxes = std::make_unique<MessageBoxRecorder>(*app);
-        }
+        if (MainForm)
+            newRun();
         QByteArray values = "\"Splash\"=\"0\"\r\n";
         if (browserPath) {
             QByteArray escaped = browserPath->toUtf8();
             escaped.replace("\\", "\\\\").replace("\"", "\\\"");
             values += "\"Browser\"=\"" + escaped + "\"\r\n";
         }
-        QFile file(settingsDir() + "/registry.reg");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n" + values + "\r\n");
-        file.close();
+        storeSettings(values);
         app->setTitle("Kelvane");
         app->createForm(MainForm);
         MainForm->show();

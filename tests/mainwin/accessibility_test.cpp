@@ -2,11 +2,11 @@
 // reminder window, the notice and the message boxes, through Qt's accessible
 // interfaces (the ones the AT-SPI bridge serves).
 
-#include "appfixture.h"
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "form1.h"
 #include "mainform.h"
+#include "mainwindowfixture.h"
 #include "mdichild.h"
 #include "panelstatusbar.h"
 
@@ -23,21 +23,7 @@
 
 namespace {
 
-class AccessibilityTest : public AppFixture
-{
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        app->setTitle("Kelvane");
-        app->createForm(MainForm);
-        app->createForm(Form1);
-        MainForm->show();
-        MainForm->activateWindow();
-        QApplication::setActiveWindow(MainForm);
-        processEvents();
-    }
-};
+using AccessibilityTest = MainWindowFixture;
 
 QAccessibleInterface *accessibleOf(QObject *object)
 {

@@ -343,21 +343,23 @@ TEST_F(FileCommandsTest, OpenThatCannotReadTheFileReportsAndOpensNoWindow)
     EXPECT_EQ(MainForm->reminderWindows().size(), 1);
 }
 
+// A file's first line is the caption; the frame draws it as the window has
+// it, an empty one empty and line feeds as blanks, while the caption keeps them.
 TEST_F(FileCommandsTest, OpenedFilesFillTheWindowAsTheReaderGivesThem)
 {
     struct Case
     {
         const char *file;
-        QString caption, time;
+        QString caption, time, drawn;
     };
     const Case cases[] = {
-        {"program.qkr", "Call the bank", "10:30:00PM"},
-        {"cr-only.qkr", "Call the bank", "10:30:00PM"},
-        {"three-lines.qkr", "Call the bank", "10:30:00PM"},
-        {"lf-only.qkr", "Call the bank\n10:30:00PM\n", "  :  :    "},
-        {"ctrlz-in-message.qkr", "Call", "  :  :    "},
-        {"one-line.qkr", "Call the bank", "  :  :    "},
-        {"empty.qkr", "", "  :  :    "},
+        {"program.qkr", "Call the bank", "10:30:00PM", "Call the bank"},
+        {"cr-only.qkr", "Call the bank", "10:30:00PM", "Call the bank"},
+        {"three-lines.qkr", "Call the bank", "10:30:00PM", "Call the bank"},
+        {"lf-only.qkr", "Call the bank\n10:30:00PM\n", "  :  :    ", "Call the bank 10:30:00PM "},
+        {"ctrlz-in-message.qkr", "Call", "  :  :    ", "Call"},
+        {"one-line.qkr", "Call the bank", "  :  :    ", "Call the bank"},
+        {"empty.qkr", "", "  :  :    ", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -367,6 +369,9 @@ TEST_F(FileCommandsTest, OpenedFilesFillTheWindowAsTheReaderGivesThem)
         EXPECT_EQ(window->windowTitle(), c.caption);
         EXPECT_EQ(window->timeField()->reminderTimeText(), c.time);
         EXPECT_FALSE(window->armed());
+        FrameStyle style(window->mdiFrame());
+        const QString drawn = style.drawnTitle();
+        EXPECT_TRUE(drawnAs(drawn, c.drawn)) << "drawn: " << drawn.toStdString();
     }
     EXPECT_EQ(MainForm->reminderWindows().size(), std::size(cases));
     EXPECT_TRUE(boxes->boxes().isEmpty());
@@ -387,32 +392,6 @@ TEST_F(FileCommandsTest, OpenThenSaveKeepsEveryByteOfTheFile)
     open(Fixtures + "windows-1252.qkr");
     EXPECT_EQ(MainForm->activeReminderWindow()->windowTitle(),
               QString::fromUtf8("Pay Jos\u00e9 \u20ac20 \u2013 rent"));
-}
-
-// A file's first line is the caption: the frame draws it as the window has
-// it, an empty one empty and line feeds as blanks; the caption keeps them.
-TEST_F(FileCommandsTest, OpenedCaptionsAreDrawnAsTheWindowHasThem)
-{
-    struct Case
-    {
-        const char *file;
-        QString caption, drawn;
-    };
-    const Case cases[] = {
-        {"empty.qkr", "", ""},
-        {"lf-only.qkr", "Call the bank\n10:30:00PM\n", "Call the bank 10:30:00PM "},
-        {"program.qkr", "Call the bank", "Call the bank"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
-        open(Fixtures + c.file);
-        TMDIChild *window = MainForm->activeReminderWindow();
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle(), c.caption);
-        FrameStyle style(window->mdiFrame());
-        const QString drawn = style.drawnTitle();
-        EXPECT_TRUE(drawnAs(drawn, c.drawn)) << "drawn: " << drawn.toStdString();
-    }
 }
 
 // The longest title any reminder window's frame was given while it watched:

@@ -1,11 +1,11 @@
 // The main window: menus, tool bar, status bar, clock and window commands.
 
-#include "appfixture.h"
 #include "form1.h"
 #include "hint.h"
 #include "input.h"
 #include "localetimesettings.h"
 #include "mainform.h"
+#include "mainwindowfixture.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
@@ -33,21 +33,9 @@
 
 namespace {
 
-class MainFormTest : public AppFixture
+class MainFormTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        app->setTitle("Kelvane");
-        app->createForm(MainForm);
-        app->createForm(Form1);
-        MainForm->show();
-        MainForm->activateWindow();
-        QApplication::setActiveWindow(MainForm);
-        processEvents();
-    }
-
     QString panel(int index) const { return MainForm->statusPanelText(index); }
     QAction *item(const char *name) const { return MainForm->action(name); }
 };

@@ -16,6 +16,7 @@
 #include "speedbutton.h"
 #include "startup.h"
 #include "testfiles.h"
+#include "whenshown.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -54,36 +55,19 @@ bool closing(const Form *dialog)
 // Runs a step inside the nested loop of the dialog's modal showing, as the
 // user acts while it is open. A step that leaves the dialog open has it
 // closed afterwards, so a failing test cannot hang in the loop.
-class WhileShown : public QObject
+class WhileShown : public WhenShown
 {
 public:
-    WhileShown(Form *dialog, std::function<void()> step) : m_dialog(dialog), m_step(std::move(step))
+    WhileShown(Form *dialog, std::function<void()> step)
+        : WhenShown(dialog, [dialog, step = std::move(step)] {
+              // The window manager hands the new window the focus.
+              Input::activate(dialog);
+              step();
+              if (dialog->isShownModal() && !closing(dialog))
+                  dialog->closeForm();
+          })
     {
-        dialog->installEventFilter(this);
     }
-
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        Q_UNUSED(watched)
-        if (event->type() == QEvent::Show) {
-            ++shows;
-            QTimer::singleShot(0, this, [this] {
-                // The window manager hands the new window the focus.
-                Input::activate(m_dialog);
-                m_step();
-                if (m_dialog->isShownModal() && !closing(m_dialog))
-                    m_dialog->closeForm();
-            });
-        }
-        return false;
-    }
-
-private:
-    Form *m_dialog;
-    std::function<void()> m_step;
 };
 
 class Form3Test : public AppFixture
@@ -96,13 +80,6 @@ protected:
     }
 
     QString settingsFile() const { return settingsDir() + QStringLiteral("/registry.reg"); }
-
-    // The settings as a previous run (or the user) left them.
-    void storeSettings(const QByteArray &valueLines)
-    {
-        TestFiles::put(settingsFile(), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"
-                                           + valueLines + "\r\n");
-    }
 
     // The start sequence up to the message loop, then the loop shows the
     // main window and its first activation runs.
@@ -123,12 +100,7 @@ protected:
     // A new run in the same settings folder.
     void restart()
     {
-        boxes.reset();
-        app.reset();
-        processEvents();
-        Main::reset();
-        app = std::make_unique<Application>();
-        boxes = std::make_unique<MessageBoxRecorder>(*app);
+        newRun();
         start();
     }
 

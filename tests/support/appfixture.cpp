@@ -2,6 +2,7 @@
 
 #include "filedialog.h"
 #include "mainstate.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,6 +27,16 @@ void AppFixture::TearDown()
     qunsetenv("KELVANE_SETTINGS_DIR");
 }
 
+void AppFixture::newRun()
+{
+    boxes.reset();
+    app.reset();
+    processEvents();
+    Main::reset();
+    app = std::make_unique<Application>();
+    boxes = std::make_unique<MessageBoxRecorder>(*app);
+}
+
 void AppFixture::processEvents()
 {
     // A deferred delete can queue more work (the active form changing), so a
@@ -39,4 +50,10 @@ void AppFixture::processEvents()
 QDateTime localTime(int year, int month, int day, int hour, int minute, int second, int ms)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
+}
+
+void AppFixture::storeSettings(const QByteArray &valueLines) const
+{
+    TestFiles::put(settingsDir() + QStringLiteral("/registry.reg"),
+                   "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n" + valueLines + "\r\n");
 }

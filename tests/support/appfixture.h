@@ -26,6 +26,12 @@ protected:
     void TearDown() override;
 
     QString settingsDir() const { return m_settingsDir.path(); }
+    // The settings file as a previous run (or the user) left it: value lines
+    // of the section the program reads.
+    void storeSettings(const QByteArray &valueLines) const;
+    // A new run in the same settings folder: the windows and the shared
+    // state of the last one are gone.
+    void newRun();
 
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<Application> app;
