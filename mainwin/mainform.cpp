@@ -19,7 +19,6 @@
 #include "notices.h"
 #include "reminderfilecommands.h"
 #include "screen.h"
-#include "settingsnames.h"
 #include "settingsstore.h"
 #include "speedbutton.h"
 #include "panelstatusbar.h"
@@ -137,13 +136,12 @@ void TMainForm::FormCreate()
     }
     setStatusPanelText(1, QString::number(Main::ActiveReminderCount));
 
-    using namespace SettingsNames;
     SettingsStore settings;
-    settings.OpenSettings(Store);
-    Main::SplashSetting = settings.ReadFlag(Section, Splash, true) ? 1 : 0;
-    Main::SecondsSetting = settings.ReadFlag(Section, Seconds, true) ? 1 : 0;
-    Main::BrowserName = settings.ReadText(Section, SettingsNames::BrowserName, QString());
-    Main::BrowserPath = settings.ReadText(Section, SettingsNames::BrowserPath, QString());
+    settings.OpenSettings();
+    Main::SplashSetting = settings.ReadFlag(Setting::Splash) ? 1 : 0;
+    Main::SecondsSetting = settings.ReadFlag(Setting::Seconds) ? 1 : 0;
+    Main::BrowserName = settings.ReadText(Setting::BrowserName);
+    Main::BrowserPath = settings.ReadText(Setting::BrowserPath);
     settings.CloseSettings();
 
     Main::SplashPending = Main::SplashSetting != 0 ? 1 : 0;

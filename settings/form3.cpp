@@ -5,7 +5,6 @@
 #include "dispatcher.h"
 #include "hint.h"
 #include "mainstate.h"
-#include "settingsnames.h"
 #include "settingsstore.h"
 #include "speedbutton.h"
 
@@ -57,15 +56,14 @@ void TForm3::FormCreate()
 
 void TForm3::BitBtn1Click()
 {
-    using namespace SettingsNames;
     // A failing write ends the save here: what was written stays, the clock
     // keeps its format and the dialog stays open for another try.
     SettingsStore settings;
-    settings.OpenSettings(Store);
-    settings.WriteFlag(Section, Splash, ui->CheckBox1->isChecked());
-    settings.WriteFlag(Section, Seconds, ui->CheckBox2->isChecked());
-    settings.WriteText(Section, BrowserPath, ui->Edit2->text());
-    settings.WriteText(Section, BrowserName, ui->Edit1->text());
+    settings.OpenSettings();
+    settings.WriteFlag(Setting::Splash, ui->CheckBox1->isChecked());
+    settings.WriteFlag(Setting::Seconds, ui->CheckBox2->isChecked());
+    settings.WriteText(Setting::BrowserPath, ui->Edit2->text());
+    settings.WriteText(Setting::BrowserName, ui->Edit1->text());
     settings.CloseSettings();
 
     Main::TimeDisplayFormat =

@@ -144,6 +144,34 @@ void SettingsStore::WriteText(const QString &section, const QString &name, const
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
+bool SettingsStore::ReadFlag(Setting setting)
+{
+    const SettingEntry &entry = SettingsTable::entry(setting);
+    Q_ASSERT(entry.type == SettingEntry::Type::Flag);
+    return ReadFlag(entry.section, entry.name, parseFlagNumber(entry.defaultValue).value_or(0) != 0);
+}
+
+QString SettingsStore::ReadText(Setting setting)
+{
+    const SettingEntry &entry = SettingsTable::entry(setting);
+    Q_ASSERT(entry.type == SettingEntry::Type::Text);
+    return ReadText(entry.section, entry.name, entry.defaultValue);
+}
+
+void SettingsStore::WriteFlag(Setting setting, bool value)
+{
+    const SettingEntry &entry = SettingsTable::entry(setting);
+    Q_ASSERT(entry.type == SettingEntry::Type::Flag);
+    WriteFlag(entry.section, entry.name, value);
+}
+
+void SettingsStore::WriteText(Setting setting, const QString &value)
+{
+    const SettingEntry &entry = SettingsTable::entry(setting);
+    Q_ASSERT(entry.type == SettingEntry::Type::Text);
+    WriteText(entry.section, entry.name, value);
+}
+
 void SettingsStore::CloseSettings()
 {
     m_registry.reset();

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "registryfile.h"
+#include "settingstable.h"
 
 class RegistryStore;
 
@@ -34,6 +35,15 @@ public:
     // store that cannot be opened makes the reads give their defaults and the
     // writes fail.
     void OpenSettings(const QString &storeName);
+    // The program's own store and settings, as the settings table has them:
+    // its section, value name and default; a flag read as a flag, a text as
+    // a text.
+    void OpenSettings() { OpenSettings(SettingsTable::Store); }
+    bool ReadFlag(Setting setting);
+    QString ReadText(Setting setting);
+    void WriteFlag(Setting setting, bool value);
+    void WriteText(Setting setting, const QString &value);
+
     bool ReadFlag(const QString &section, const QString &name, bool defaultValue);
     QString ReadText(const QString &section, const QString &name, const QString &defaultValue);
     void WriteFlag(const QString &section, const QString &name, bool value);
