@@ -4,6 +4,7 @@
 // on whatever machine runs this.
 
 #include "localetimesettings.h"
+#include "maskedit.h"
 #include "timetext.h"
 
 #include <QString>
@@ -107,16 +108,18 @@ void BM_DueByComparingTexts(benchmark::State &state)
 }
 BENCHMARK(BM_DueByComparingTexts);
 
-void BM_AssignTimeText(benchmark::State &state)
+// The program assigning a reminder time to the time field, as opening a file does.
+void BM_AssignToTimeField(benchmark::State &state)
 {
     const QString text = QStringLiteral("9:30:00PM");
+    MaskEdit field;
     const Stopwatch watch;
     for (auto _ : state) {
-        QString display = AssignTimeText(text, QLatin1Char(':'));
-        benchmark::DoNotOptimize(display);
+        field.assignText(text);
+        benchmark::DoNotOptimize(field.text());
     }
     reportAgainstBaseline(state, watch.nsPer(state.iterations()));
 }
-BENCHMARK(BM_AssignTimeText);
+BENCHMARK(BM_AssignToTimeField);
 
 } // namespace

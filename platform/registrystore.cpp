@@ -20,7 +20,6 @@ namespace {
 constexpr char StoreFileName[] = "registry.reg";
 constexpr char Root[] = "HKEY_CURRENT_USER\\";
 
-
 std::chrono::milliseconds patienceOverride{0};
 // Long enough for any save of another copy of the program, short enough that
 // a stopped copy holding the lock delays a start only a little.
@@ -97,12 +96,6 @@ QByteArray RegistryStore::keyPath(const QString &key)
     return QByteArray(Root) + key.toUtf8();
 }
 
-std::chrono::milliseconds RegistryStore::lockPatience()
-{
-    return patienceOverride > std::chrono::milliseconds::zero() ? patienceOverride
-                                                                : NormalPatience;
-}
-
 void RegistryStore::setLockPatience(std::chrono::milliseconds patience)
 {
     patienceOverride = patience;
@@ -130,12 +123,13 @@ std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
 
 // Read, change and write under the lock, so a change made by another process
 // between our read and our write cannot be lost.
-bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change,
-                           RegistryFile *result)
+bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change, RegistryFile *result)
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    const FileLock lock(filePath() + QStringLiteral(".lock"), lockPatience());
+    const FileLock lock(filePath() + QStringLiteral(".lock"),
+                        patienceOverride > patienceOverride.zero() ? patienceOverride
+                                                                   : NormalPatience);
     if (!lock.isLocked())
         return false;
     auto file = read();
@@ -154,43 +148,6 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change,
     if (result)
         *result = std::move(*file);
     return true;
-}
-
-bool RegistryStore::createKey(const QString &key)
-{
-    const QByteArray path = keyPath(key);
-    const auto file = read();
-    if (!file)
-        return false;
-    if (file->keyExists(path))
-        return true;
-    return update([&](RegistryFile &file) {
-        if (file.keyExists(path))
-            return Edit::Unchanged;
-        return file.createKey(path) ? Edit::Changed : Edit::Refused;
-    });
-}
-
-bool RegistryStore::keyExists(const QString &key) const
-{
-    const auto file = read();
-    return !key.isEmpty() && file && file->keyExists(keyPath(key));
-}
-
-RegistryLookup RegistryStore::queryValue(const QString &key, const QString &name,
-                                         RegistryValue *value) const
-{
-    const auto file = read();
-    if (!file)
-        return RegistryLookup::Missing;
-    return file->lookup(keyPath(key), name.toUtf8(), value);
-}
-
-bool RegistryStore::setValue(const QString &key, const QString &name, const RegistryValue &value)
-{
-    return update([&](RegistryFile &file) {
-        return file.setValue(keyPath(key), name.toUtf8(), value) ? Edit::Changed : Edit::Refused;
-    });
 }
 
 // The one atomic save of the platform: the old file stays whole until the

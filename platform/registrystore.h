@@ -44,7 +44,6 @@ public:
     static QString defaultFolder();
     // A key's full path in the model, from its path below the user's root.
     static QByteArray keyPath(const QString &key);
-    QString folder() const { return m_folder; }
     QString filePath() const;
 
     // Why the file could not be taken.
@@ -76,20 +75,9 @@ public:
     // stands goes to *result.
     bool update(const std::function<Edit(RegistryFile &)> &change, RegistryFile *result = nullptr);
 
-    // How long a change waits for another program's change to end.
-    static std::chrono::milliseconds lockPatience();
-    // Tests shorten the wait; a zero or negative value goes back to the normal one.
+    // How long a change waits for another program's change to end: tests
+    // shorten it; a zero or negative value goes back to the normal wait.
     static void setLockPatience(std::chrono::milliseconds patience);
-
-    // Creates the key and any missing key above it; true when it exists
-    // afterwards. Writes nothing when it exists already.
-    bool createKey(const QString &key);
-    bool keyExists(const QString &key) const;
-
-    RegistryLookup queryValue(const QString &key, const QString &name, RegistryValue *value) const;
-    // Sets a value of an existing key; false when the key does not exist or
-    // the file cannot be written.
-    bool setValue(const QString &key, const QString &name, const RegistryValue &value);
 
 private:
     bool save(const RegistryFile &file) const;

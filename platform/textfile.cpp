@@ -281,15 +281,6 @@ TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(FileNa
         openForReplacing();
 }
 
-TextFile::TextFile(QByteArray content) : m_buffer(std::move(content))
-{
-}
-
-TextFile TextFile::fromBytes(QByteArray content)
-{
-    return TextFile(std::move(content));
-}
-
 TextFile::~TextFile()
 {
     discard();

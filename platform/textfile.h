@@ -34,8 +34,6 @@ public:
     // Replacing through a symbolic link writes the file it points to; an
     // existing target keeps its permission bits (and its owner, where allowed).
     TextFile(const QString &path, Mode mode);
-    // Reads an in-memory text by the same rules as a file.
-    static TextFile fromBytes(QByteArray content);
     // Releases the file; an unfinished replacement is discarded, so the old
     // file stays as it was.
     ~TextFile();
@@ -79,8 +77,6 @@ public:
     static void setSystem(System *system);
 
 private:
-    explicit TextFile(QByteArray content);
-
     void openForReading();
     void openForReplacing();
     bool fillBuffer();

@@ -9,15 +9,6 @@
 #include <QByteArray>
 #include <QString>
 
-struct ReminderFileContent
-{
-    QByteArray message;
-    QByteArray time;
-};
-
-// Reads the two lines of a file's bytes.
-ReminderFileContent readReminderLines(const QByteArray &data);
-
 // The bytes of a reminder file.
 QByteArray formatReminderFile(const QByteArray &message, const QByteArray &time);
 
@@ -27,9 +18,6 @@ QByteArray formatReminderFile(const QByteArray &message, const QByteArray &time)
 // EInOutError a file that could not be opened leaves both slots unchanged, and
 // a failure later leaves in them what was read before it.
 void readReminderFile(const QString &path, QByteArray &message, QByteArray &time);
-
-// The same, all or nothing: on an EInOutError the caller has nothing.
-ReminderFileContent readReminderFile(const QString &path);
 
 // Writes a reminder file, replacing an existing one without asking. The old
 // file is never damaged: on an EInOutError it is left exactly as it was, and

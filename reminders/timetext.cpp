@@ -3,7 +3,6 @@
 #include "exceptions.h"
 
 #include <QStringView>
-#include <QTime>
 
 namespace {
 
@@ -122,11 +121,6 @@ void appendTwoDigits(QString &out, int value)
 
 } // namespace
 
-TimeOfDay TimeOfDay::fromTime(const QTime &time)
-{
-    return TimeOfDay{time.hour(), time.minute(), time.second(), time.msec()};
-}
-
 TimeOfDay ParseTimeOfDay(const QString &text, const LocaleTimeSettings &settings)
 {
     TimeOfDay time;
@@ -168,14 +162,4 @@ bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
     // would come twice a day.
     const TimeOfDay due = ParseTimeOfDay(reminderTimeText, settings);
     return due.hours == now.hours && due.minutes == now.minutes && due.seconds == now.seconds;
-}
-
-QString AssignTimeText(const QString &text, QChar separator)
-{
-    return TimeField::assignedDisplay(text, separator);
-}
-
-QString ReminderTimeText(const QString &display)
-{
-    return TimeField::yieldedText(display);
 }

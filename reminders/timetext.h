@@ -1,17 +1,13 @@
 #pragma once
 
-// The reminder time text and what the program does with it: the rules by
-// which the time field takes an assigned text, the conversion of the text to a
-// time of day, the long time rendering and the due test. Pure functions of
-// their arguments and the locale time settings; the time field itself is
-// platform/controls/maskedit.h.
+// The reminder time text and what the program does with it: the conversion
+// of the text to a time of day, the long time rendering and the due test.
+// Pure functions of their arguments and the locale time settings; the time
+// field's own text rules are timefield.h, the field itself maskedit.h.
 
 #include "localetimesettings.h"
-#include "timefield.h"
 
 #include <QString>
-
-class QTime;
 
 // A time of day without a date; milliseconds only for the current time.
 struct TimeOfDay
@@ -19,7 +15,6 @@ struct TimeOfDay
     int hours = 0, minutes = 0, seconds = 0;
     int milliseconds = 0;
 
-    static TimeOfDay fromTime(const QTime &time);
     int secondOfDay() const { return (hours * 60 + minutes) * 60 + seconds; }
 
     friend bool operator==(const TimeOfDay &, const TimeOfDay &) = default;
@@ -38,9 +33,3 @@ QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings
 // Throws EConvertError when the text is not a time.
 bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
                    const LocaleTimeSettings &settings);
-
-// The time field's display after the program assigns `text` to it (the rules
-// live with the field: TimeField::assignedDisplay).
-QString AssignTimeText(const QString &text, QChar separator);
-// What the time field yields from its display: every "_" becomes a space.
-QString ReminderTimeText(const QString &display);

@@ -148,7 +148,8 @@ bool SettingsStore::ReadFlag(Setting setting)
 {
     const SettingEntry &entry = SettingsTable::entry(setting);
     Q_ASSERT(entry.type == SettingEntry::Type::Flag);
-    return ReadFlag(entry.section, entry.name, parseFlagNumber(entry.defaultValue).value_or(0) != 0);
+    return ReadFlag(entry.section, entry.name,
+                    parseFlagNumber(entry.defaultValue).value_or(0) != 0);
 }
 
 QString SettingsStore::ReadText(Setting setting)

@@ -15,6 +15,7 @@
 #include "maskedit.h"
 #include "mdichild.h"
 #include "menuitem.h"
+#include "registryaccess.h"
 #include "registrystore.h"
 #include "screen.h"
 #include "settingsstore.h"
@@ -152,8 +153,10 @@ TEST_F(StartupTest, FirstStartWithoutSettingsUsesTheDefaultsAndCreatesTheStoreKe
     EXPECT_TRUE(boxes->boxes().isEmpty());
 
     RegistryStore registry(settingsDir());
-    EXPECT_TRUE(registry.keyExists("KVNE")) << "opening the store creates its key";
-    EXPECT_FALSE(registry.keyExists("KVNE\\KVNE")) << "reading never creates the section";
+    EXPECT_TRUE(RegistryAccess::keyExists(registry, "KVNE"))
+        << "opening the store creates its key";
+    EXPECT_FALSE(RegistryAccess::keyExists(registry, "KVNE\\KVNE"))
+        << "reading never creates the section";
 }
 
 TEST_F(StartupTest, StoredSettingsShapeTheRun)

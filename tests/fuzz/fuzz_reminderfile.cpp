@@ -4,19 +4,31 @@
 #include "fuzzcheck.h"
 #include "reminderfile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const ReminderFileContent read = readReminderLines(bytes);
-    FUZZ_CHECK(!read.message.contains('\r') && !read.time.contains('\r'));
-    FUZZ_CHECK(!read.message.contains('\x1A') && !read.time.contains('\x1A'));
-    const QByteArray written = formatReminderFile(read.message, read.time);
-    FUZZ_CHECK(written == read.message + "\r\n" + read.time + "\r\n");
-    const ReminderFileContent again = readReminderLines(written);
-    FUZZ_CHECK(again.message == read.message);
-    FUZZ_CHECK(again.time == read.time);
+    // One file, read and written through the program's own open and save.
+    static const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fuzz.QKR"));
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
+    file.close();
+
+    QByteArray message, time;
+    readReminderFile(path, message, time);
+    FUZZ_CHECK(!message.contains('\r') && !time.contains('\r'));
+    FUZZ_CHECK(!message.contains('\x1A') && !time.contains('\x1A'));
+    FUZZ_CHECK(formatReminderFile(message, time) == message + "\r\n" + time + "\r\n");
+    writeReminderFile(path, message, time);
+    QByteArray messageAgain, timeAgain;
+    readReminderFile(path, messageAgain, timeAgain);
+    FUZZ_CHECK(messageAgain == message);
+    FUZZ_CHECK(timeAgain == time);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "exceptions.h"
 #include "fuzzcheck.h"
+#include "timefield.h"
 #include "timetext.h"
 
 #include <cstddef>
@@ -19,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    const QString display = AssignTimeText(text, separator);
+    // The rules the time field applies when the program assigns a text.
+    const QString display = TimeField::assignedDisplay(text, separator);
     FUZZ_CHECK(display.size() == 10);
     FUZZ_CHECK(display[2] == separator && display[5] == separator);
-    FUZZ_CHECK(ReminderTimeText(display).size() == 10);
+    FUZZ_CHECK(TimeField::yieldedText(display).size() == 10);
 
     LocaleTimeSettings settings;
     settings.timeSeparator = separator;

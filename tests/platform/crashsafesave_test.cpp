@@ -6,6 +6,7 @@
 // The saver is this test program started again with KV_SAVE_LOOP set to the
 // folder: it then saves until it is killed, before any test runs.
 
+#include "registryaccess.h"
 #include "registrystore.h"
 #include "textfile.h"
 
@@ -95,8 +96,8 @@ QStringList temporaries(const QString &folder)
         } catch (const std::exception &) {
             std::_Exit(2);
         }
-        if (!store.setValue(Section, QStringLiteral("Count"),
-                            {RegistryType::String, settingVersion(n)}))
+        if (!RegistryAccess::setValue(store, Section, QStringLiteral("Count"),
+                                      {RegistryType::String, settingVersion(n)}))
             std::_Exit(3);
         if (!told) { // the parent kills only once saving runs
             std::fputs("saving\n", stdout);
@@ -125,9 +126,9 @@ TEST(CrashSafeSave, KilledSavesLeaveWholeFilesAndNoLastingTemporaries)
     const QString reminder = folder + QStringLiteral("/a.QKR");
     {
         RegistryStore store(folder);
-        ASSERT_TRUE(store.createKey(Section));
-        ASSERT_TRUE(store.setValue(Section, QStringLiteral("Count"),
-                                   {RegistryType::String, settingVersion(0)}));
+        ASSERT_TRUE(RegistryAccess::createKey(store, Section));
+        ASSERT_TRUE(RegistryAccess::setValue(store, Section, QStringLiteral("Count"),
+                                             {RegistryType::String, settingVersion(0)}));
         QFile file(reminder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(reminderVersion(0));

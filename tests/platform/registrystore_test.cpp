@@ -1,6 +1,7 @@
 // The per-user registry file: its text format, the model's round trip, where
 // it lives, and how it is replaced on disk.
 
+#include "registryaccess.h"
 #include "registrystore.h"
 
 #include <cerrno>
@@ -342,17 +343,18 @@ protected:
 
 TEST_F(RegistryStoreTest, CreatingAKeyCreatesFolderAndFile)
 {
-    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
     EXPECT_EQ(fileBytes(file()), QByteArray("REGEDIT4\n\n[HKEY_CURRENT_USER\\KVNE]\n\n"));
-    EXPECT_TRUE(m_store.keyExists(QStringLiteral("kvne")));
-    EXPECT_FALSE(m_store.keyExists(QStringLiteral("KVNE\\KVNE")));
+    EXPECT_TRUE(RegistryAccess::keyExists(m_store, QStringLiteral("kvne")));
+    EXPECT_FALSE(RegistryAccess::keyExists(m_store, QStringLiteral("KVNE\\KVNE")));
 }
 
 TEST_F(RegistryStoreTest, MissingFileHasNoKeysAndReadingLeavesItMissing)
 {
-    EXPECT_FALSE(m_store.keyExists(QStringLiteral("KVNE")));
-    EXPECT_EQ(m_store.queryValue(QStringLiteral("KVNE"), QStringLiteral("V"), nullptr),
-              RegistryLookup::Missing);
+    EXPECT_FALSE(RegistryAccess::keyExists(m_store, QStringLiteral("KVNE")));
+    EXPECT_EQ(
+        RegistryAccess::queryValue(m_store, QStringLiteral("KVNE"), QStringLiteral("V"), nullptr),
+        RegistryLookup::Missing);
     EXPECT_FALSE(QFile::exists(file()));
 }
 
@@ -364,8 +366,8 @@ TEST_F(RegistryStoreTest, AChangeKeepsEverythingElseInTheFile)
     const QString section = QStringLiteral("KVNE\\KVNE");
     const RegistryValue text{RegistryType::String, raw("new\0")};
 
-    ASSERT_TRUE(m_store.setValue(section, QStringLiteral("Splash"), text));
-    ASSERT_TRUE(m_store.setValue(section, QStringLiteral("Added"), text));
+    ASSERT_TRUE(RegistryAccess::setValue(m_store, section, QStringLiteral("Splash"), text));
+    ASSERT_TRUE(RegistryAccess::setValue(m_store, section, QStringLiteral("Added"), text));
 
     auto expected = RegistryFile::parse(original);
     ASSERT_TRUE(expected);
@@ -373,17 +375,18 @@ TEST_F(RegistryStoreTest, AChangeKeepsEverythingElseInTheFile)
     expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Added", text);
     EXPECT_EQ(fileBytes(file()), expected->serialize());
     RegistryValue value;
-    EXPECT_EQ(m_store.queryValue(section, QStringLiteral("SPLASH"), &value), RegistryLookup::Found);
+    EXPECT_EQ(RegistryAccess::queryValue(m_store, section, QStringLiteral("SPLASH"), &value),
+              RegistryLookup::Found);
     EXPECT_EQ(value, text);
 }
 
 TEST_F(RegistryStoreTest, SetValueNeedsAnExistingKey)
 {
-    EXPECT_FALSE(
-        m_store.setValue(QStringLiteral("KVNE"), QStringLiteral("V"), {RegistryType::String, "x"}));
-    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
-    EXPECT_TRUE(
-        m_store.setValue(QStringLiteral("KVNE"), QStringLiteral("V"), {RegistryType::String, "x"}));
+    EXPECT_FALSE(RegistryAccess::setValue(m_store, QStringLiteral("KVNE"), QStringLiteral("V"),
+                                          {RegistryType::String, "x"}));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
+    EXPECT_TRUE(RegistryAccess::setValue(m_store, QStringLiteral("KVNE"), QStringLiteral("V"),
+                                         {RegistryType::String, "x"}));
 }
 
 TEST_F(RegistryStoreTest, HugeValuesRoundTrip)
@@ -395,31 +398,36 @@ TEST_F(RegistryStoreTest, HugeValuesRoundTrip)
     text[100] = '\xE9'; // not UTF-8
     text.append('\0');
     const QString key = QStringLiteral("KVNE");
-    ASSERT_TRUE(m_store.createKey(key));
-    ASSERT_TRUE(m_store.setValue(key, QStringLiteral("Bin"), {RegistryType::Binary, bytes}));
-    ASSERT_TRUE(m_store.setValue(key, QStringLiteral("Text"), {RegistryType::String, text}));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, key));
+    ASSERT_TRUE(RegistryAccess::setValue(m_store, key, QStringLiteral("Bin"),
+                                         {RegistryType::Binary, bytes}));
+    ASSERT_TRUE(RegistryAccess::setValue(m_store, key, QStringLiteral("Text"),
+                                         {RegistryType::String, text}));
     RegistryValue value;
-    ASSERT_EQ(m_store.queryValue(key, QStringLiteral("Bin"), &value), RegistryLookup::Found);
+    ASSERT_EQ(RegistryAccess::queryValue(m_store, key, QStringLiteral("Bin"), &value),
+              RegistryLookup::Found);
     EXPECT_TRUE(value.data == bytes);
-    ASSERT_EQ(m_store.queryValue(key, QStringLiteral("Text"), &value), RegistryLookup::Found);
+    ASSERT_EQ(RegistryAccess::queryValue(m_store, key, QStringLiteral("Text"), &value),
+              RegistryLookup::Found);
     EXPECT_TRUE(value.data == text);
 }
 
 TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFileAndItsLock)
 {
-    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE\\KVNE")));
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(m_store.setValue(QStringLiteral("KVNE\\KVNE"), QStringLiteral("V%1").arg(i),
-                                     {RegistryType::String, "x"}));
+        ASSERT_TRUE(RegistryAccess::setValue(m_store, QStringLiteral("KVNE\\KVNE"),
+                                             QStringLiteral("V%1").arg(i),
+                                             {RegistryType::String, "x"}));
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
 }
 
 TEST_F(RegistryStoreTest, SavingKeepsTheFilesPermissions)
 {
-    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
     ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0600), 0);
-    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE\\KVNE")));
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -427,24 +435,24 @@ TEST_F(RegistryStoreTest, SavingKeepsTheFilesPermissions)
 
 TEST_F(RegistryStoreTest, AFailedSaveLeavesTheOldFileWhole)
 {
-    ASSERT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
     const QByteArray before = fileBytes(file());
     {
         // The new file cannot take the old one's place.
         FaultySystem system(SystemCall::Rename, EACCES);
-        EXPECT_FALSE(m_store.createKey(QStringLiteral("KVNE\\KVNE")));
+        EXPECT_FALSE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE\\KVNE")));
     }
     EXPECT_EQ(fileBytes(file()), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
     // A key that already exists needs no save and so still succeeds.
-    EXPECT_TRUE(m_store.createKey(QStringLiteral("KVNE")));
+    EXPECT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
 }
 
 TEST_F(RegistryStoreTest, AFolderThatCannotBeMadeMakesNothing)
 {
     ASSERT_TRUE(writeBytes(m_dir.path() + QStringLiteral("/plain"), "not a folder"));
     RegistryStore store(m_dir.path() + QStringLiteral("/plain/kelvane"));
-    EXPECT_FALSE(store.createKey(QStringLiteral("KVNE")));
-    EXPECT_FALSE(store.keyExists(QStringLiteral("KVNE")));
+    EXPECT_FALSE(RegistryAccess::createKey(store, QStringLiteral("KVNE")));
+    EXPECT_FALSE(RegistryAccess::keyExists(store, QStringLiteral("KVNE")));
 }

@@ -154,7 +154,7 @@ TEST(TextFileReading, SmallPiecesReadLikeTheWholeText)
     const QString path = dir.filePath("lines.qkr");
     for (const QByteArray &text : texts) {
         put(path, text);
-        TextFile whole = TextFile::fromBytes(text);
+        TextFile whole(path, TextFile::Mode::Read);
         const QList<QByteArray> expected = firstLines(whole, 4);
         for (std::size_t piece : {1, 2, 3}) {
             FaultySystem system;

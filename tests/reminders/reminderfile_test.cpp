@@ -39,6 +39,20 @@ const QString Fixtures = QStringLiteral(KV_TEST_DATA "/reminders/");
 
 using Call = SystemCall;
 
+struct ReminderFileContent
+{
+    QByteArray message;
+    QByteArray time;
+};
+
+// The two lines as opening the file puts them into the transfer slots.
+ReminderFileContent readBack(const QString &path)
+{
+    ReminderFileContent content;
+    readReminderFile(path, content.message, content.time);
+    return content;
+}
+
 std::string shown(const QByteArray &bytes)
 {
     return bytes.left(60).toPercentEncoding(" :").toStdString();
@@ -79,8 +93,11 @@ TEST(ReminderFileFormat, ReadsTwoLinesByTheClassicRules)
         {"code-page bytes untouched", "Caf\xE9\r\n\xFF\xFE\r\n", "Caf\xE9", "\xFF\xFE"},
         {"every byte value", everyByte, everyByte.left(0x0D), everyByte.mid(0x0E, 0x1A - 0x0E)},
     };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.QKR");
     for (const Row &row : rows) {
-        const ReminderFileContent content = readReminderLines(row.data);
+        put(path, row.data);
+        const ReminderFileContent content = readBack(path);
         EXPECT_EQ(content.message, row.message) << row.what << ": " << shown(content.message);
         EXPECT_EQ(content.time, row.time) << row.what << ": " << shown(content.time);
     }
@@ -117,7 +134,7 @@ TEST(ReminderFile, SavedReminderOpensAsTheSameReminder)
     for (const Row &row : rows) {
         writeReminderFile(path, row.message, row.time);
         EXPECT_EQ(contents(path), formatReminderFile(row.message, row.time)) << row.what;
-        const ReminderFileContent read = readReminderFile(path);
+        const ReminderFileContent read = readBack(path);
         EXPECT_EQ(read.message, row.message) << row.what;
         EXPECT_EQ(read.time, row.time) << row.what;
     }
@@ -142,7 +159,7 @@ TEST(ReminderFile, FilesFromOtherEditorsOpen)
         {"windows-1252.qkr", QByteArray("Pay Jos\xE9 \x80") + "20 \x96 rent", "10:30:00PM"},
     };
     for (const Row &row : rows) {
-        const ReminderFileContent read = readReminderFile(Fixtures + row.file);
+        const ReminderFileContent read = readBack(Fixtures + row.file);
         EXPECT_EQ(read.message, row.message) << row.file;
         EXPECT_EQ(read.time, row.time) << row.file;
     }
@@ -154,7 +171,7 @@ TEST(ReminderFile, OpenThenSaveUnchangedKeepsEveryByte)
     QTemporaryDir dir;
     for (const char *name : {"windows-1252.qkr", "utf-8.qkr"}) {
         const QByteArray original = contents(Fixtures + name);
-        const ReminderFileContent read = readReminderFile(Fixtures + name);
+        const ReminderFileContent read = readBack(Fixtures + name);
         const AnsiText message = AnsiText::fromBytes(read.message);
         const AnsiText time = AnsiText::fromBytes(read.time);
         EXPECT_EQ(message.display, u"Pay José €20 – rent"_qs) << name;

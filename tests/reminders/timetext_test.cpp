@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -380,7 +381,23 @@ TEST(IsReminderDue, FailsWithTheConversionError)
     }
 }
 
-TEST(AssignTimeText, AssignedTextsAndWhatTheyConvertTo)
+// The program assigns a text to a real time field, with a separator in force
+// as the locale would set it: the field's display, then the text it yields.
+class FieldAssignment : public SettingsInForce
+{
+protected:
+    MaskEdit &fieldWith(QChar separator)
+    {
+        LocaleTimeSettings::setCurrent(withSeparator(separator));
+        m_field = std::make_unique<MaskEdit>();
+        return *m_field;
+    }
+
+private:
+    std::unique_ptr<MaskEdit> m_field;
+};
+
+TEST_F(FieldAssignment, AssignedTextsAndWhatTheyConvertTo)
 {
     struct Case
     {
@@ -400,17 +417,18 @@ TEST(AssignTimeText, AssignedTextsAndWhatTheyConvertTo)
         {"10:30", "10:30:____", "10:30:    ", std::nullopt},
         {"123:45:67PM", "23:45:67PM", "23:45:67PM", std::nullopt},
     };
+    MaskEdit &field = fieldWith(QLatin1Char(':'));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.assigned);
-        const QString display = AssignTimeText(QString::fromLatin1(c.assigned), QLatin1Char(':'));
-        EXPECT_EQ(display, QString::fromLatin1(c.display));
-        const QString yielded = ReminderTimeText(display);
+        field.assignText(QString::fromLatin1(c.assigned));
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.display));
+        const QString yielded = field.reminderTimeText();
         EXPECT_EQ(yielded, QString::fromLatin1(c.yielded));
         EXPECT_EQ(parsed(yielded, Plain), c.time);
     }
 }
 
-TEST(AssignTimeText, AnyTextGivesTenPositionsWithTheSeparators)
+TEST_F(FieldAssignment, AnyTextGivesTenPositionsWithTheSeparators)
 {
     const QString texts[] = {QString(),
                              QString(1 << 20, QLatin1Char('7')),
@@ -421,23 +439,28 @@ TEST(AssignTimeText, AnyTextGivesTenPositionsWithTheSeparators)
                              QStringLiteral(":::::::::::::"),
                              QStringLiteral("1:2:3:4:5:6")};
     for (const QChar separator : {QChar(u':'), QChar(u'.'), QChar(u'시')}) {
+        MaskEdit &field = fieldWith(separator);
         for (const QString &text : texts) {
-            const QString display = AssignTimeText(text, separator);
+            field.assignText(text);
+            const QString display = field.text();
             ASSERT_EQ(display.size(), 10);
             EXPECT_EQ(display.at(2), separator);
             EXPECT_EQ(display.at(5), separator);
         }
     }
     // Written with another separator, the text loses its fields.
-    EXPECT_EQ(AssignTimeText(QStringLiteral("10:30:00PM"), QLatin1Char('.')), "PM.__.____");
-    EXPECT_THROW(ParseTimeOfDay(QStringLiteral("PM.  .    "), withSeparator(QLatin1Char('.'))),
+    MaskEdit &dots = fieldWith(QLatin1Char('.'));
+    dots.assignText(QStringLiteral("10:30:00PM"));
+    EXPECT_EQ(dots.text(), "PM.__.____");
+    EXPECT_THROW(ParseTimeOfDay(dots.reminderTimeText(), withSeparator(QLatin1Char('.'))),
                  EConvertError);
 }
 
-TEST(AssignTimeText, TextYieldedFromTypedInputGivesBackItsDisplay)
+TEST_F(FieldAssignment, TextYieldedFromTypedInputGivesBackItsDisplay)
 {
     Lcg random(11);
     for (const QChar separator : {QChar(u':'), QChar(u'.'), QChar(u'時')}) {
+        MaskEdit &field = fieldWith(separator);
         for (int i = 0; i < 2000; ++i) {
             // Anything typing can leave: digits, upper-case letters, unfilled.
             QString display;
@@ -451,7 +474,11 @@ TEST(AssignTimeText, TextYieldedFromTypedInputGivesBackItsDisplay)
                 else
                     display += QLatin1Char(char('A' + random.next(26)));
             }
-            ASSERT_EQ(AssignTimeText(ReminderTimeText(display), separator), display);
+            QString yielded = display;
+            yielded.replace(QLatin1Char('_'), QLatin1Char(' '));
+            field.assignText(yielded);
+            ASSERT_EQ(field.text(), display);
+            ASSERT_EQ(field.reminderTimeText(), yielded);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "mainform.h"
 #include "mainstate.h"
 #include "menuitem.h"
+#include "registryaccess.h"
 #include "registrystore.h"
 #include "speedbutton.h"
 #include "startup.h"
@@ -119,7 +120,7 @@ protected:
     QString stored(const QString &name) const
     {
         RegistryValue value;
-        if (RegistryStore(settingsDir()).queryValue(Section, name, &value)
+        if (RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name, &value)
             != RegistryLookup::Found)
             return QStringLiteral("<missing>");
         EXPECT_EQ(value.type, RegistryType::String) << name.toStdString();

@@ -23,6 +23,7 @@
 #include "exceptions.h"
 #include "faultysystem.h"
 #include "filelock.h"
+#include "registryaccess.h"
 #include "registrystore.h"
 #include "textfile.h"
 
@@ -111,8 +112,8 @@ protected:
     void storeValue(const QString &name, const RegistryValue &value)
     {
         RegistryStore registry(m_folder);
-        ASSERT_TRUE(registry.createKey(Section));
-        ASSERT_TRUE(registry.setValue(Section, name, value));
+        ASSERT_TRUE(RegistryAccess::createKey(registry, Section));
+        ASSERT_TRUE(RegistryAccess::setValue(registry, Section, name, value));
     }
 
     // The main window's reads at start, in its order.
@@ -188,11 +189,11 @@ TEST_F(SettingsStoreTest, SavedSettingsComeBackAtTheNextStart)
         // All four are string values; flags as the texts "1" and "0".
         RegistryStore registry(m_folder);
         RegistryValue value;
-        ASSERT_EQ(registry.queryValue(Section, QStringLiteral("TmeFmt"), &value),
+        ASSERT_EQ(RegistryAccess::queryValue(registry, Section, QStringLiteral("TmeFmt"), &value),
                   RegistryLookup::Found);
         EXPECT_EQ(value,
                   (RegistryValue{RegistryType::String, saved.seconds ? raw("1\0") : raw("0\0")}));
-        ASSERT_EQ(registry.queryValue(Section, QStringLiteral("BName"), &value),
+        ASSERT_EQ(RegistryAccess::queryValue(registry, Section, QStringLiteral("BName"), &value),
                   RegistryLookup::Found);
         EXPECT_EQ(value, (RegistryValue{RegistryType::String, saved.browserName.toUtf8() + '\0'}));
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+// Direct access to a registry store for tests that set up or inspect what is
+// stored, through the store's own read and locked update (the paths the
+// settings store takes). Keys are paths below the user's root, as "KVNE\\KVNE".
+
+#include "registrystore.h"
+
+#include <QString>
+
+namespace RegistryAccess {
+
+// Creates the key and any missing key above it; true when it exists afterwards.
+bool createKey(RegistryStore &store, const QString &key);
+bool keyExists(const RegistryStore &store, const QString &key);
+// Sets a value of an existing key; false when the key does not exist or the
+// file cannot be written.
+bool setValue(RegistryStore &store, const QString &key, const QString &name,
+              const RegistryValue &value);
+RegistryLookup queryValue(const RegistryStore &store, const QString &key, const QString &name,
+                          RegistryValue *value);
+
+} // namespace RegistryAccess
