@@ -9,17 +9,20 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "input.h"
 #include "localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
 #include "menuitem.h"
+#include "process.h"
 #include "registryaccess.h"
 #include "registrystore.h"
 #include "screen.h"
 #include "settingsstore.h"
 #include "startup.h"
+#include "systemdirs.h"
 #include "timer.h"
 #include "whenshown.h"
 
@@ -33,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -196,20 +200,46 @@ TEST_F(StartupTest, StoredSettingsShapeTheRun)
 
 TEST_F(StartupTest, HelpItemFollowsTheBrowserAsTheRunStarted)
 {
+    // What the Help item starts, instead of a real browser.
+    QList<QStringList> started;
+    Process::setLauncher([&](const QStringList &argv) {
+        started.append(argv);
+        return true;
+    });
+    SystemDirs::setWindowsDirectory(files.path());
+    const auto restore = qScopeGuard([] {
+        Process::setLauncher({});
+        SystemDirs::setWindowsDirectory(std::nullopt);
+    });
+    storeSettings("\"Splash\"=\"0\"");
     start();
+    showMainWindow();
     ASSERT_FALSE(helpItemEnabled());
-    // The Options dialog saves a browser path during the run.
-    SettingsStore store;
-    store.OpenSettings("KVNE");
-    store.WriteText("KVNE", "Browser", "/usr/bin/fox");
-    store.CloseSettings();
-    MainForm->UpdateMenuItems();
+
+    // The user saves a browser path in the Options dialog during the run.
+    WhenShown options(Form3, [] {
+        auto *path = Form3->findChild<QLineEdit *>("Edit2");
+        path->setFocus();
+        Input::type(path, QStringLiteral("/usr/bin/fox"));
+        Input::click(Form3->findChild<QPushButton *>("BitBtn1"));
+    });
+    MainForm->action("MainOptions1")->trigger();
+    processEvents();
+    ASSERT_EQ(options.shows, 1);
+    ASSERT_FALSE(Form3->isVisible()) << "the save closed the dialog";
     EXPECT_FALSE(helpItemEnabled()) << "until the next start";
     EXPECT_EQ(Main::BrowserPath, "");
+    MainForm->action("H1")->trigger();
+    EXPECT_TRUE(started.isEmpty()) << "the greyed item starts nothing";
 
     newRun();
     start();
-    EXPECT_TRUE(helpItemEnabled());
+    showMainWindow();
+    ASSERT_TRUE(helpItemEnabled());
+    MainForm->action("H1")->trigger();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.constFirst(),
+              QStringList({"/usr/bin/fox", files.path() + QStringLiteral("/kvne.html")}));
 }
 
 TEST_F(StartupTest, SettingsReadFailureEndsTheCreationHandlerAndTheProgramGoesOn)
