@@ -12,11 +12,6 @@
 
 namespace {
 Application *theApplication = nullptr;
-
-QMessageBox::Icon toQt(MessageBoxIcon icon)
-{
-    return icon == MessageBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon;
-}
 } // namespace
 
 Application::Application()
@@ -103,20 +98,13 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
     if (m_messageBoxHook)
         return m_messageBoxHook(request);
 
-    if (ModalShowing::programEnding())
-        return MessageBoxResult::Cancel;
-    QMessageBox box(toQt(request.icon), request.caption, request.text, QMessageBox::Ok);
+    QMessageBox box(request.icon == MessageBoxIcon::Stop ? QMessageBox::Critical
+                                                         : QMessageBox::NoIcon,
+                    request.caption, request.text, QMessageBox::Ok);
     box.setWindowModality(Qt::NonModal);
-    ModalShowing modal(&box);
-    connect(&box, &QMessageBox::finished, &box, [&modal] { modal.quit(); });
-    box.show();
-    box.activateWindow();
-    const ModalEnd end = modal.exec();
-    modal.finish();
     // Told to end meanwhile: no button was chosen.
-    if (end == ModalEnd::ProgramEnding)
-        return MessageBoxResult::Cancel;
-    return MessageBoxResult::Ok;
+    return ModalShowing::showDialog(box) == ModalEnd::ProgramEnding ? MessageBoxResult::Cancel
+                                                                    : MessageBoxResult::Ok;
 }
 
 MessageBoxResult Application::messageBox(const QString &text, const QString &caption)

@@ -1,15 +1,22 @@
 #include "clock.h"
 
-#include "systemclock.h"
+#include "installable.h"
 
 namespace {
+
+class SystemClock final : public Clock
+{
+public:
+    qint64 msecsSinceEpoch() const override { return QDateTime::currentMSecsSinceEpoch(); }
+};
+
 Clock *installedClock = nullptr;
+
 } // namespace
 
 Clock &Clock::instance()
 {
-    static SystemClock systemClock;
-    return installedClock ? *installedClock : systemClock;
+    return installedOr<Clock, SystemClock>(installedClock);
 }
 
 void Clock::setInstance(Clock *clock)

@@ -3,19 +3,8 @@
 #include "filename.h"
 
 namespace {
-
-QStringList &taken()
-{
-    static QStringList theArguments;
-    return theArguments;
-}
-
-std::optional<QStringList> &replacement()
-{
-    static std::optional<QStringList> theReplacement;
-    return theReplacement;
-}
-
+QStringList taken;
+std::optional<QStringList> replacement;
 } // namespace
 
 namespace CommandLine {
@@ -27,18 +16,18 @@ int take(int argc, char **argv)
         arguments.append(FileName::fromBytes(QByteArray(argv[i])));
     if (!arguments.isEmpty() && arguments.constFirst() == QLatin1String("--"))
         arguments.removeFirst();
-    taken() = arguments;
+    taken = arguments;
     return argc > 0 ? 1 : 0;
 }
 
 QStringList arguments()
 {
-    return replacement() ? *replacement() : taken();
+    return replacement ? *replacement : taken;
 }
 
 void setArguments(std::optional<QStringList> arguments)
 {
-    replacement() = std::move(arguments);
+    replacement = std::move(arguments);
 }
 
 } // namespace CommandLine

@@ -1,30 +1,31 @@
 #include "exceptions.h"
 
+namespace {
+
+// The classic run-time library's messages for the codes the program meets.
+QString messageFor(int code)
+{
+    static const struct
+    {
+        int code;
+        const char *message;
+    } known[] = {
+        {2, "File not found"},      {3, "Invalid filename"},         {4, "Too many open files"},
+        {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"},
+    };
+    for (const auto &entry : known) {
+        if (entry.code == code)
+            return QString::fromLatin1(entry.message);
+    }
+    return QStringLiteral("I/O error %1").arg(code);
+}
+
+} // namespace
+
 Exception::Exception(QString message)
     : m_message(std::move(message)), m_what(m_message.toUtf8())
 {
 }
 
 EInOutError::EInOutError(int code) : Exception(messageFor(code)), m_code(code) {}
-
-QString EInOutError::messageFor(int code)
-{
-    switch (code) {
-    case 2:
-        return QStringLiteral("File not found");
-    case 3:
-        return QStringLiteral("Invalid filename");
-    case 4:
-        return QStringLiteral("Too many open files");
-    case 5:
-        return QStringLiteral("File access denied");
-    case 100:
-        return QStringLiteral("Read beyond end of file");
-    case 101:
-        return QStringLiteral("Disk full");
-    case 106:
-        return QStringLiteral("Invalid numeric input");
-    default:
-        return QStringLiteral("I/O error %1").arg(code);
-    }
-}

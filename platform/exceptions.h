@@ -64,9 +64,6 @@ public:
 
     int code() const noexcept { return m_code; }
 
-    // The message the classic run-time library gives for a code.
-    static QString messageFor(int code);
-
 private:
     int m_code;
 };

@@ -66,18 +66,9 @@ bool FileDialog::execute()
         return true;
     }
 
-    if (ModalShowing::programEnding())
-        return false;
     QFileDialog dialog;
     setUp(dialog);
-
-    ModalShowing modal(&dialog);
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [&modal] { modal.quit(); });
-    dialog.show();
-    const ModalEnd end = modal.exec();
-    modal.finish();
-
-    if (end == ModalEnd::ProgramEnding)
+    if (ModalShowing::showDialog(dialog) == ModalEnd::ProgramEnding)
         return false;
     if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

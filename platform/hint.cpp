@@ -24,13 +24,6 @@ QString longPart(const QString &hint)
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 
-void set(QWidget *widget, const QString &hint, Tooltip tooltip)
-{
-    widget->setProperty(HintProperty, hint);
-    if (tooltip == Tooltip::On)
-        widget->setToolTip(shortPart(hint));
-}
-
 void set(QAction *action, const QString &hint)
 {
     action->setProperty(HintProperty, hint);

@@ -14,10 +14,7 @@ namespace Hint {
 QString shortPart(const QString &hint);
 QString longPart(const QString &hint);
 
-// Gives a control its hint; with tooltips on, the tooltip shows the short part
-// (an empty short part shows none).
-enum class Tooltip { Off, On };
-void set(QWidget *widget, const QString &hint, Tooltip tooltip = Tooltip::On);
+// Gives a menu item its hint; the status tip shows the long part.
 void set(QAction *action, const QString &hint);
 
 // The hint a control or menu item was given, empty if none.

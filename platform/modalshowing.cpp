@@ -6,6 +6,7 @@
 #include "windowdisabler.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QWindow>
 
@@ -30,6 +31,19 @@ ModalShowing::~ModalShowing()
 int ModalShowing::depth()
 {
     return modalDepth;
+}
+
+ModalEnd ModalShowing::showDialog(QDialog &dialog)
+{
+    if (programEnding())
+        return ModalEnd::ProgramEnding;
+    ModalShowing modal(&dialog);
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&modal] { modal.quit(); });
+    dialog.show();
+    dialog.activateWindow();
+    const ModalEnd end = modal.exec();
+    modal.finish();
+    return end;
 }
 
 bool ModalShowing::programEnding()

@@ -20,6 +20,7 @@
 #include <memory>
 
 class Form;
+class QDialog;
 class QEventLoop;
 class WindowDisabler;
 
@@ -47,6 +48,10 @@ public:
     // Enables the other windows again, restores the record, hides the window
     // and activates the window that was active before.
     void finish();
+
+    // Shows a dialog (a message box, a file dialog) modally until it
+    // finishes; nothing is shown once the program is ending.
+    static ModalEnd showDialog(QDialog &dialog);
 
     // How many modal showings are running their loops now.
     static int depth();

@@ -185,17 +185,6 @@ bool startDetached(const QString &path, const QStringList &argv)
 
 namespace Process {
 
-QStringList splitCommandLine(const QString &commandLine)
-{
-    qsizetype end = 0;
-    const QString program = programName(commandLine, end);
-    if (program.isEmpty() && skipBlanks(commandLine, 0) == commandLine.size())
-        return {};
-    QStringList argv{program};
-    argv.append(splitArguments(QStringView(commandLine).sliced(end)));
-    return argv;
-}
-
 QString quoteArgument(const QString &argument)
 {
     const bool plain = !argument.isEmpty()

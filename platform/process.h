@@ -12,15 +12,7 @@
 
 namespace Process {
 
-// Splits a command line the Windows way. Blanks (spaces, tabs) separate;
-// double quotes group. The program name ends at the first blank, or, when it
-// starts with a quote, at the next quote. In the arguments, "" inside quotes
-// is a literal quote, 2n backslashes before a quote give n backslashes and a
-// grouping quote, 2n+1 give n backslashes and a literal quote; other
-// backslashes are plain characters.
-QStringList splitCommandLine(const QString &commandLine);
-
-// Quotes an argument, when it needs it, so that the splitting above gives it
+// Quotes an argument, when it needs it, so that the splitting below gives it
 // back unchanged.
 QString quoteArgument(const QString &argument);
 
@@ -30,9 +22,15 @@ QString quoteArgument(const QString &argument);
 QString findProgram(const QString &name);
 
 // Starts the program a command line names with the rest of the line as its
-// arguments, and forgets it. An unquoted program name with blanks in it is
-// found as the system does: the shortest run of words that names a program.
-// True when the program started; callers of the classic call ignore it.
+// arguments, and forgets it. The line splits the Windows way: blanks (spaces,
+// tabs) separate, double quotes group; the program name ends at the first
+// blank or, when it starts with a quote, at the next quote. In the arguments
+// "" inside quotes is a literal quote, 2n backslashes before a quote give n
+// backslashes and a grouping quote, 2n+1 give n backslashes and a literal
+// quote; other backslashes are plain characters. An unquoted program name
+// with blanks in it is found as the system does: the shortest run of words
+// that names a program. True when the program started; callers of the
+// classic call ignore it.
 bool startCommandLine(const QString &commandLine);
 
 // Starts a program with its argument vector (argv[0] first, the program's

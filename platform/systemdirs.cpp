@@ -4,19 +4,15 @@
 #include <QDir>
 
 namespace {
-std::optional<QString> &replacement()
-{
-    static std::optional<QString> theReplacement;
-    return theReplacement;
-}
+std::optional<QString> replacement;
 } // namespace
 
 namespace SystemDirs {
 
 QString windowsDirectory()
 {
-    if (replacement())
-        return *replacement();
+    if (replacement)
+        return *replacement;
     const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                          + QStringLiteral("/../share/kelvane"));
     return QDir::toNativeSeparators(data);
@@ -24,7 +20,7 @@ QString windowsDirectory()
 
 void setWindowsDirectory(std::optional<QString> directory)
 {
-    replacement() = std::move(directory);
+    replacement = std::move(directory);
 }
 
 } // namespace SystemDirs

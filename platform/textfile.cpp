@@ -16,6 +16,7 @@
 
 #include "exceptions.h"
 #include "filename.h"
+#include "installable.h"
 
 namespace {
 
@@ -216,10 +217,7 @@ int TextFile::System::unlink(const char *path)
 
 TextFile::System &TextFile::system()
 {
-    if (installedSystem)
-        return *installedSystem;
-    static System realSystem;
-    return realSystem;
+    return installedOr(installedSystem);
 }
 
 void TextFile::setSystem(System *system)

@@ -27,22 +27,28 @@ TEST(Hint, SplitsAtTheFirstBar)
     }
 }
 
+// Hints given as a layout gives them: the "kelvaneHint" property, applied to
+// the window's controls.
 TEST(Hint, ComesFromTheNearestAncestorUpToTheWindow)
 {
     QWidget window;
+    window.setProperty("showHint", true);
     auto *panel = new QWidget(&window);
     auto *label = new QLabel(panel);
     auto *disabled = new QLabel(panel);
     disabled->setEnabled(false);
+    panel->setProperty("kelvaneHint", "Panel|Panel long");
+    disabled->setProperty("kelvaneHint", "Off|Disabled control");
+    Hint::applyLayoutHints(&window);
 
-    EXPECT_EQ(Hint::longPartUnder(label), "") << "no hint up the chain";
-    Hint::set(panel, "Panel|Panel long");
+    EXPECT_EQ(Hint::longPartUnder(&window), "") << "no hint up the chain";
     EXPECT_EQ(Hint::longPartUnder(label), "Panel long");
-    Hint::set(disabled, "Off|Disabled control");
     EXPECT_EQ(Hint::longPartUnder(disabled), "Disabled control");
     EXPECT_EQ(disabled->toolTip(), "Off");
 
     QWidget other;
-    Hint::set(&other, "Other window");
-    EXPECT_EQ(Hint::longPartUnder(&window), "") << "the chain stops at the window";
+    other.setProperty("kelvaneHint", "Other window");
+    auto *inner = new QWidget(&other);
+    inner->setWindowFlag(Qt::Window);
+    EXPECT_EQ(Hint::longPartUnder(inner), "") << "the chain stops at the window";
 }

@@ -29,55 +29,6 @@ bool noChildLeft()
     return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
-TEST(ProcessTest, CommandLinesSplitTheWindowsWay)
-{
-    struct Row
-    {
-        const char *name;
-        QString line;
-        QStringList argv;
-    };
-    const Row rows[] = {
-        {"program alone", "browse", {"browse"}},
-        {"blanks and tabs separate, runs count once", "a  b\tc ", {"a", "b", "c"}},
-        {"leading blanks are skipped", "   /data/kvne.html", {"/data/kvne.html"}},
-        {"empty line", "", {}},
-        {"blanks only", "  \t ", {}},
-        {"backslashes of a path are plain", R"(C:\Web\browse.exe C:\WINDOWS\kvne.html)",
-         {R"(C:\Web\browse.exe)", R"(C:\WINDOWS\kvne.html)"}},
-        {"quoted program keeps its blanks", R"("C:\Program Files\web.exe" page)",
-         {R"(C:\Program Files\web.exe)", "page"}},
-        {"quotes group inside an argument", R"(p "a b" c"d e"f)", {"p", "a b", "cd ef"}},
-        {"backslash quote is a literal quote", R"(p a\"b)", {"p", R"(a"b)"}},
-        {"four backslashes and a quote give two and group", R"(p a\\\\"b c")",
-         {"p", R"(a\\b c)"}},
-        {"three backslashes and a quote give one and a quote", R"(p a\\\"b)", {"p", R"(a\"b)"}},
-        {"doubled quote inside quotes", R"(p "a""b")", {"p", R"(a"b)"}},
-        {"trailing backslash inside quotes", R"(p "c:\dir\\")", {"p", R"(c:\dir\)"}},
-        {"empty quoted argument", R"(p "")", {"p", ""}},
-        {"unclosed quote runs to the end", R"(p "a b)", {"p", "a b"}},
-        {"shell characters are plain", "p a;b $(x) |y `z` >f &", {"p", "a;b", "$(x)", "|y", "`z`",
-                                                                   ">f", "&"}},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(Process::splitCommandLine(row.line), row.argv) << row.name;
-}
-
-TEST(ProcessTest, QuotedArgumentsSplitBackUnchanged)
-{
-    const QString arguments[] = {
-        "plain", "with blank", "", R"(a"b)", R"(c:\dir\)", R"(c:\dir with\ blanks\\)",
-        R"(\")", "tab\there", R"(/opt/My Apps/share/kelvane/kvne.html)", R"(""")",
-    };
-    for (const QString &argument : arguments) {
-        const QString line = "p " + Process::quoteArgument(argument);
-        EXPECT_EQ(Process::splitCommandLine(line), (QStringList{"p", argument})) << line.toStdString();
-    }
-    EXPECT_EQ(Process::quoteArgument("/usr/share/kelvane/kvne.html"),
-              "/usr/share/kelvane/kvne.html")
-        << "a path without blanks stays as it is";
-}
-
 class ProcessStartTest : public ::testing::Test
 {
 protected:
@@ -116,12 +67,73 @@ protected:
         });
     }
 
+    // The argument vector the start of a command line hands to the launcher,
+    // or none when nothing starts; no program is found on the path, so the
+    // line's own splitting decides.
+    QStringList startedFor(const QString &line)
+    {
+        qputenv("PATH", QFile::encodeName(m_dir.path()));
+        recordStarts();
+        m_started.clear();
+        Process::startCommandLine(line);
+        return m_started.isEmpty() ? QStringList() : m_started.constFirst();
+    }
+
     QList<QStringList> m_started;
 
 private:
     QTemporaryDir m_dir;
     QByteArray m_savedPath;
 };
+
+TEST_F(ProcessStartTest, CommandLinesSplitTheWindowsWay)
+{
+    struct Row
+    {
+        const char *name;
+        QString line;
+        QStringList argv;
+    };
+    const Row rows[] = {
+        {"program alone", "browse", {"browse"}},
+        {"blanks and tabs separate, runs count once", "a  b\tc ", {"a", "b", "c"}},
+        {"leading blanks are skipped", "   /data/kvne.html", {"/data/kvne.html"}},
+        {"empty line", "", {}},
+        {"blanks only", "  \t ", {}},
+        {"backslashes of a path are plain", R"(C:\Web\browse.exe C:\WINDOWS\kvne.html)",
+         {R"(C:\Web\browse.exe)", R"(C:\WINDOWS\kvne.html)"}},
+        {"quoted program keeps its blanks", R"("C:\Program Files\web.exe" page)",
+         {R"(C:\Program Files\web.exe)", "page"}},
+        {"quotes group inside an argument", R"(p "a b" c"d e"f)", {"p", "a b", "cd ef"}},
+        {"backslash quote is a literal quote", R"(p a\"b)", {"p", R"(a"b)"}},
+        {"four backslashes and a quote give two and group", R"(p a\\\\"b c")",
+         {"p", R"(a\\b c)"}},
+        {"three backslashes and a quote give one and a quote", R"(p a\\\"b)", {"p", R"(a\"b)"}},
+        {"doubled quote inside quotes", R"(p "a""b")", {"p", R"(a"b)"}},
+        {"trailing backslash inside quotes", R"(p "c:\dir\\")", {"p", R"(c:\dir\)"}},
+        {"empty quoted argument", R"(p "")", {"p", ""}},
+        {"unclosed quote runs to the end", R"(p "a b)", {"p", "a b"}},
+        {"shell characters are plain", "p a;b $(x) |y `z` >f &", {"p", "a;b", "$(x)", "|y", "`z`",
+                                                                   ">f", "&"}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(startedFor(row.line), row.argv) << row.name;
+}
+
+TEST_F(ProcessStartTest, QuotedArgumentsSplitBackUnchanged)
+{
+    const QString arguments[] = {
+        "plain", "with blank", "", R"(a"b)", R"(c:\dir\)", R"(c:\dir with\ blanks\\)",
+        R"(\")", "tab\there", R"(/opt/My Apps/share/kelvane/kvne.html)", R"(""")",
+    };
+    for (const QString &argument : arguments) {
+        const QString line = "p " + Process::quoteArgument(argument);
+        EXPECT_EQ(startedFor(line), (QStringList{"p", argument})) << line.toStdString();
+    }
+    EXPECT_EQ(Process::quoteArgument("/usr/share/kelvane/kvne.html"),
+              "/usr/share/kelvane/kvne.html")
+        << "a path without blanks stays as it is";
+}
 
 TEST_F(ProcessStartTest, BareNamesAreFoundOnThePath)
 {

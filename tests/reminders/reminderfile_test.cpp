@@ -279,15 +279,16 @@ TEST(ReminderFile, FailedSaveLeavesTheOldFileAsItWas)
         const char *what;
         const char *name;
         int code;
+        const char *message;
         Call failing;
         int osError;
     };
     const Row rows[] = {
-        {"disk full", "a.QKR", 101, Call::Write, ENOSPC},
-        {"read-only folder", "a.QKR", 5, Call::Create, EACCES},
-        {"read-only file", "a.QKR", 5, Call::Open, EACCES},
-        {"missing folder", "gone/a.QKR", 3, Call::None, 0},
-        {"a folder of that name", "folder.QKR", 5, Call::None, 0},
+        {"disk full", "a.QKR", 101, "Disk full", Call::Write, ENOSPC},
+        {"read-only folder", "a.QKR", 5, "File access denied", Call::Create, EACCES},
+        {"read-only file", "a.QKR", 5, "File access denied", Call::Open, EACCES},
+        {"missing folder", "gone/a.QKR", 3, "Invalid filename", Call::None, 0},
+        {"a folder of that name", "folder.QKR", 5, "File access denied", Call::None, 0},
     };
     for (const Row &row : rows) {
         QTemporaryDir dir;
@@ -298,7 +299,7 @@ TEST(ReminderFile, FailedSaveLeavesTheOldFileAsItWas)
         const int code =
             codeOf([&] { writeReminderFile(dir.filePath(row.name), "new", "11:00:00AM"); });
         EXPECT_EQ(code, row.code) << row.what;
-        EXPECT_EQ(EInOutError(code).message(), EInOutError::messageFor(row.code)) << row.what;
+        EXPECT_EQ(EInOutError(code).message(), row.message) << row.what;
         EXPECT_EQ(contents(dir.filePath("a.QKR")), "old\r\n10:30:00PM\r\n") << row.what;
         EXPECT_EQ(entries(dir.path()), (QStringList{"a.QKR", "folder.QKR"})) << row.what;
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+// A process-wide service that tests may replace: the one installed, else the
+// real one, made on first use.
+template <class Service, class Real = Service>
+Service &installedOr(Service *installed)
+{
+    if (installed)
+        return *installed;
+    static Real real;
+    return real;
+}

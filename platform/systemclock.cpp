@@ -1,6 +1,0 @@
-#include "systemclock.h"
-
-qint64 SystemClock::msecsSinceEpoch() const
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
