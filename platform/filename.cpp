@@ -41,25 +41,6 @@ int validSequence(const QByteArray &bytes, qsizetype at, char32_t *codePoint)
     return length;
 }
 
-void appendUtf8(QByteArray *out, char32_t c)
-{
-    if (c < 0x80) {
-        out->append(char(c));
-    } else if (c < 0x800) {
-        out->append(char(0xC0 | (c >> 6)));
-        out->append(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->append(char(0xE0 | (c >> 12)));
-        out->append(char(0x80 | ((c >> 6) & 0x3F)));
-        out->append(char(0x80 | (c & 0x3F)));
-    } else {
-        out->append(char(0xF0 | (c >> 18)));
-        out->append(char(0x80 | ((c >> 12) & 0x3F)));
-        out->append(char(0x80 | ((c >> 6) & 0x3F)));
-        out->append(char(0x80 | (c & 0x3F)));
-    }
-}
-
 } // namespace
 
 namespace FileName {
@@ -85,23 +66,25 @@ QString fromBytes(const QByteArray &bytes)
 
 QByteArray toBytes(const QString &name)
 {
+    // Runs of text go out as UTF-8, an escaped byte as itself and a lone
+    // surrogate that no name carried as U+FFFD. A surrogate pair is text even
+    // when its low half looks like an escape.
     QByteArray bytes;
     bytes.reserve(name.size());
+    qsizetype run = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t unit = name[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < name.size() &&
             QChar::isLowSurrogate(name[i + 1].unicode())) {
-            appendUtf8(&bytes, QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
             ++i;
-        } else if (unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF) {
-            bytes.append(char(unit - EscapeBase));
         } else if (QChar::isSurrogate(unit)) {
-            appendUtf8(&bytes, 0xFFFD); // a lone surrogate that no name carried
-        } else {
-            appendUtf8(&bytes, unit);
+            bytes += QStringView(name).sliced(run, i - run).toUtf8();
+            const bool escape = unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF;
+            bytes += escape ? QByteArray(1, char(unit - EscapeBase)) : QByteArray("\xEF\xBF\xBD");
+            run = i + 1;
         }
     }
-    return bytes;
+    return bytes + QStringView(name).sliced(run).toUtf8();
 }
 
 } // namespace FileName

@@ -180,41 +180,6 @@ void syncFolder(const QByteArray &path)
 
 } // namespace
 
-int TextFile::System::open(const char *path, int flags, unsigned mode)
-{
-    return ::open(path, flags, static_cast<mode_t>(mode));
-}
-
-long TextFile::System::read(int fd, void *buffer, std::size_t size)
-{
-    return ::read(fd, buffer, size);
-}
-
-long TextFile::System::write(int fd, const void *buffer, std::size_t size)
-{
-    return ::write(fd, buffer, size);
-}
-
-int TextFile::System::fsync(int fd)
-{
-    return ::fsync(fd);
-}
-
-int TextFile::System::close(int fd)
-{
-    return ::close(fd);
-}
-
-int TextFile::System::rename(const char *from, const char *to)
-{
-    return ::rename(from, to);
-}
-
-int TextFile::System::unlink(const char *path)
-{
-    return ::unlink(path);
-}
-
 TextFile::System &TextFile::system()
 {
     return installedOr(installedSystem);
@@ -227,48 +192,30 @@ void TextFile::setSystem(System *system)
 
 int TextFile::ioErrorCode(int osError)
 {
-    switch (osError) {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL: // what a file system says to a name it cannot hold
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: // a folder opened as a file is refused, not "not found"
-        return 5;
-    case EBADF:
-        return 6;
-    case ENOMEM:
-        return 8;
-    case EXDEV:
-        return 17;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-        return 21; // device not ready
-    case EIO:
-        return 31; // device not functioning
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-        return 32; // in use by another program: the sharing violation
-    case EEXIST:
-        return 80;
-    case ENOSPC:
-    case EDQUOT:
-        return 101;
-    case EFBIG:
-        return 223; // file too large
-    default:
-        return 1000 + osError;
+    static const struct
+    {
+        int osError, code;
+    } codes[] = {
+        {ENOENT, 2},
+        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},
+        {EINVAL, 3}, // what a file system says to a name it cannot hold
+        {EMFILE, 4}, {ENFILE, 4},
+        {EACCES, 5}, {EPERM, 5}, {EROFS, 5},
+        {EISDIR, 5}, // a folder opened as a file is refused, not "not found"
+        {EBADF, 6}, {ENOMEM, 8}, {EXDEV, 17},
+        {ENXIO, 21}, {ENODEV, 21}, {ENOMEDIUM, 21}, // device not ready
+        {EIO, 31},                                  // device not functioning
+        // In use by another program: the sharing violation.
+        {EBUSY, 32}, {ETXTBSY, 32}, {EAGAIN, 32},
+        {EEXIST, 80},
+        {ENOSPC, 101}, {EDQUOT, 101},
+        {EFBIG, 223}, // file too large
+    };
+    for (const auto &entry : codes) {
+        if (entry.osError == osError)
+            return entry.code;
     }
+    return 1000 + osError;
 }
 
 TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(FileName::toBytes(path))

@@ -19,6 +19,10 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class TextFile final
 {
@@ -64,13 +68,22 @@ public:
     {
     public:
         virtual ~System() = default;
-        virtual int open(const char *path, int flags, unsigned mode);
-        virtual long read(int fd, void *buffer, std::size_t size);
-        virtual long write(int fd, const void *buffer, std::size_t size);
-        virtual int fsync(int fd);
-        virtual int close(int fd);
-        virtual int rename(const char *from, const char *to);
-        virtual int unlink(const char *path);
+        virtual int open(const char *path, int flags, unsigned mode)
+        {
+            return ::open(path, flags, static_cast<mode_t>(mode));
+        }
+        virtual long read(int fd, void *buffer, std::size_t size)
+        {
+            return ::read(fd, buffer, size);
+        }
+        virtual long write(int fd, const void *buffer, std::size_t size)
+        {
+            return ::write(fd, buffer, size);
+        }
+        virtual int fsync(int fd) { return ::fsync(fd); }
+        virtual int close(int fd) { return ::close(fd); }
+        virtual int rename(const char *from, const char *to) { return ::rename(from, to); }
+        virtual int unlink(const char *path) { return ::unlink(path); }
     };
     static System &system();
     // Installs a system; nullptr goes back to the real one. Not owned.

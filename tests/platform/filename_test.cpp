@@ -21,6 +21,8 @@ TEST(FileName, EveryByteStringComesBackUnchanged)
         {"encoded surrogate", "\xED\xA0\x80", {}},
         {"sequence cut short", "\xE2\x82", {}},
         {"beyond the last code point", "\xF4\x90\x80\x80", {}},
+        {"four bytes whose low surrogate looks like an escaped byte", "\xF0\x90\x82\x80",
+         QString::fromUcs4(U"\U00010080", 1)},
     };
     for (const auto &row : rows) {
         const QString name = FileName::fromBytes(row.bytes);
@@ -33,4 +35,6 @@ TEST(FileName, EveryByteStringComesBackUnchanged)
     for (int byte = 1; byte < 256; ++byte)
         all.append(char(byte));
     EXPECT_EQ(FileName::toBytes(FileName::fromBytes(all)), all);
+    EXPECT_EQ(FileName::toBytes(QString(QChar(0xD800)) + QLatin1Char('a')), "\xEF\xBF\xBD" "a")
+        << "a lone surrogate that no name carried";
 }
