@@ -30,11 +30,6 @@ TAboutBox::~TAboutBox()
         AboutBox = nullptr;
 }
 
-void TAboutBox::OKButtonClick()
-{
-    closeForm();
-}
-
 void TAboutBox::showEvent(QShowEvent *event)
 {
     LabelFit::widenToText(this);

@@ -19,7 +19,7 @@ public:
     ~TAboutBox() override;
     Q_DISABLE_COPY_MOVE(TAboutBox)
 
-    void OKButtonClick();
+    void OKButtonClick() { closeForm(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
