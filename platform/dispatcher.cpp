@@ -7,22 +7,18 @@
 #include <exception>
 
 namespace {
-Dispatcher::Report &currentReport()
-{
-    static Dispatcher::Report report;
-    return report;
-}
+Dispatcher::Report currentReport;
 } // namespace
 
 void Dispatcher::setReport(Report report)
 {
-    currentReport() = std::move(report);
+    currentReport = std::move(report);
 }
 
 void Dispatcher::report(const QString &message)
 {
-    if (currentReport())
-        currentReport()(message);
+    if (currentReport)
+        currentReport(message);
     else
         qWarning("%s.", qUtf8Printable(message));
 }

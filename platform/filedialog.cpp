@@ -6,11 +6,7 @@
 #include <QFileInfo>
 
 namespace {
-FileDialog::Responder &responder()
-{
-    static FileDialog::Responder theResponder;
-    return theResponder;
-}
+FileDialog::Responder responder;
 
 // "Reminder Files|*.QKR" as a Qt name filter. The dialog's listing ignores
 // case, so *.QKR lists a.qkr too.
@@ -27,7 +23,7 @@ FileDialog::FileDialog(FileDialogKind kind) : m_kind(kind) {}
 
 void FileDialog::setResponder(Responder r)
 {
-    responder() = std::move(r);
+    responder = std::move(r);
 }
 
 void FileDialog::setUp(QFileDialog &dialog) const
@@ -58,8 +54,8 @@ void FileDialog::setUp(QFileDialog &dialog) const
 
 bool FileDialog::execute()
 {
-    if (responder()) {
-        const QString chosen = responder()(*this);
+    if (responder) {
+        const QString chosen = responder(*this);
         if (chosen.isEmpty())
             return false;
         m_fileName = chosen;

@@ -83,11 +83,7 @@ TimeFormatShape shapeOf(const QString &format)
     return shape;
 }
 
-std::optional<LocaleTimeSettings> &inForce()
-{
-    static std::optional<LocaleTimeSettings> settings;
-    return settings;
-}
+std::optional<LocaleTimeSettings> inForce;
 
 struct ChangeListener
 {
@@ -95,11 +91,7 @@ struct ChangeListener
     std::function<void()> callback;
 };
 
-std::vector<ChangeListener> &listeners()
-{
-    static std::vector<ChangeListener> list;
-    return list;
-}
+std::vector<ChangeListener> listeners;
 
 // Lives as a child of the watcher's context; Qt removes the filter when it dies.
 class LocaleChangeFilter : public QObject
@@ -145,19 +137,17 @@ LocaleTimeSettings LocaleTimeSettings::fromLocale(const QLocale &locale)
 
 const LocaleTimeSettings &LocaleTimeSettings::current()
 {
-    std::optional<LocaleTimeSettings> &settings = inForce();
-    if (!settings)
-        settings = fromLocale(QLocale::system());
-    return *settings;
+    if (!inForce)
+        inForce = fromLocale(QLocale::system());
+    return *inForce;
 }
 
 void LocaleTimeSettings::setCurrent(const LocaleTimeSettings &settings)
 {
-    inForce() = settings;
-    std::vector<ChangeListener> &list = listeners();
-    std::erase_if(list, [](const ChangeListener &l) { return l.context.isNull(); });
+    inForce = settings;
+    std::erase_if(listeners, [](const ChangeListener &l) { return l.context.isNull(); });
     // A callback may add listeners: call a copy.
-    const std::vector<ChangeListener> snapshot = list;
+    const std::vector<ChangeListener> snapshot = listeners;
     for (const ChangeListener &listener : snapshot) {
         if (listener.context)
             listener.callback();
@@ -171,9 +161,8 @@ void LocaleTimeSettings::watchSystemChanges(QObject *context)
 
 void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callback)
 {
-    std::vector<ChangeListener> &list = listeners();
-    std::erase_if(list, [](const ChangeListener &l) { return l.context.isNull(); });
-    list.push_back(ChangeListener{context, std::move(callback)});
+    std::erase_if(listeners, [](const ChangeListener &l) { return l.context.isNull(); });
+    listeners.push_back(ChangeListener{context, std::move(callback)});
 }
 
 QString LocaleTimeSettings::longTimeFormat() const

@@ -20,11 +20,7 @@
 
 namespace {
 
-Process::Launcher &replacement()
-{
-    static Process::Launcher theLauncher;
-    return theLauncher;
-}
+Process::Launcher replacement;
 
 bool isBlank(QChar c)
 {
@@ -270,8 +266,8 @@ bool startCommandLine(const QString &commandLine)
 
 bool start(const QStringList &argv)
 {
-    if (replacement())
-        return replacement()(argv);
+    if (replacement)
+        return replacement(argv);
     if (argv.isEmpty())
         return false;
     const QString path = findProgram(argv.first());
@@ -282,7 +278,7 @@ bool start(const QStringList &argv)
 
 void setLauncher(Launcher launcher)
 {
-    replacement() = std::move(launcher);
+    replacement = std::move(launcher);
 }
 
 } // namespace Process

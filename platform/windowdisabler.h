@@ -12,7 +12,7 @@
 // Qt's modality, so a window shown while they are open (a due reminder's
 // notice) stays usable.
 //
-// Two things Qt does not do for a disabled window, done here:
+// Three things Qt does not do for a disabled window, done here:
 // - it keeps its focused control: disabling takes the focus away, and the
 //   window would otherwise hand it to its first control when it is active
 //   again (the first reminder window instead of the one the user was in);
