@@ -4,28 +4,43 @@
 #include "fuzzcheck.h"
 #include "reminderfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// The bytes put in place as another program would write them (no sync: the
+// reader is what is fuzzed here).
+void put(const QString &path, const QByteArray &bytes)
 {
-    // One file, read and written through the program's own open and save.
-    static const QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fuzz.QKR"));
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
-    file.close();
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // One file, read through the program's own open; in memory where the
+    // system offers it, as the reader and not the disk is fuzzed.
+    static const QTemporaryDir dir(
+        (QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QDir::tempPath())
+        + QStringLiteral("/kelvane-fuzz-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("fuzz.QKR"));
+    put(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
     QByteArray message, time;
     readReminderFile(path, message, time);
     FUZZ_CHECK(!message.contains('\r') && !time.contains('\r'));
     FUZZ_CHECK(!message.contains('\x1A') && !time.contains('\x1A'));
-    FUZZ_CHECK(formatReminderFile(message, time) == message + "\r\n" + time + "\r\n");
-    writeReminderFile(path, message, time);
+    const QByteArray written = formatReminderFile(message, time);
+    FUZZ_CHECK(written == message + "\r\n" + time + "\r\n");
+    put(path, written);
     QByteArray messageAgain, timeAgain;
     readReminderFile(path, messageAgain, timeAgain);
     FUZZ_CHECK(messageAgain == message);
