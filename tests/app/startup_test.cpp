@@ -28,8 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include "mdiworkspace.h"
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>
@@ -516,7 +515,7 @@ TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
     WhenShown splash(Form2, [this] { clock->advance(5000); });
     bool closeAsked = false;
     QObject script; // ends the connection with the test
-    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &script, [&] {
+    QObject::connect(MainForm->mdiArea(), &MdiWorkspace::activeFrameChanged, &script, [&] {
         if (closeAsked)
             return;
         closeAsked = true;

@@ -13,7 +13,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QMdiSubWindow>
+#include "mdiframe.h"
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>

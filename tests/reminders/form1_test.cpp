@@ -8,7 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
-#include <QMdiArea>
+#include "mdiworkspace.h"
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>

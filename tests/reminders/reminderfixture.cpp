@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
+#include "mdiworkspace.h"
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -41,7 +41,7 @@ void ReminderFixture::SetUp()
 
 void ReminderFixture::TearDown()
 {
-    host->area()->closeAllSubWindows();
+    host->area()->closeAll();
     processEvents();
     host.reset();
     notice.reset();
