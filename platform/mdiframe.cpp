@@ -19,9 +19,9 @@ namespace {
 // elide at a repaint all the same.
 constexpr qsizetype MaxLaidOutTitle = 1024;
 
-// An icon's width: room for the icon, a few letters of the caption and the
-// restore and close buttons.
-constexpr int IconWidth = 160;
+// Where the style draws the title bar inside the frame's outline, the bar
+// sits this far in.
+constexpr int TitleBarInset = 4;
 
 // How far one arrow key moves the frame while it is moved by the keyboard.
 constexpr int KeyboardMoveStep = 8;
@@ -113,21 +113,27 @@ int MdiFrame::titleBarHeight() const
     return style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
 }
 
+int MdiFrame::titleBarInset() const
+{
+    return style()->styleHint(QStyle::SH_TitleBar_NoBorder, nullptr, this) ? 0 : TitleBarInset;
+}
+
 QRect MdiFrame::titleBarRect() const
 {
-    const int border = borderWidth();
-    return QRect(border, border, width() - 2 * border, titleBarHeight());
+    const int inset = titleBarInset();
+    return QRect(inset, inset, width() - 2 * inset, titleBarHeight());
 }
 
 QSize MdiFrame::iconSize() const
 {
-    return QSize(IconWidth, titleBarHeight() + 2 * borderWidth());
+    return QSize(style()->pixelMetric(QStyle::PM_MdiSubWindowMinimizedWidth, nullptr, this),
+                 titleBarHeight() + 2 * titleBarInset());
 }
 
 void MdiFrame::updateMargins()
 {
     const int border = borderWidth();
-    setContentsMargins(border, border + titleBarHeight(), border, border);
+    setContentsMargins(border, titleBarInset() + titleBarHeight(), border, border);
 }
 
 QStyleOptionTitleBar MdiFrame::titleBarOption() const
@@ -170,6 +176,13 @@ void MdiFrame::paintEvent(QPaintEvent *event)
         painter.setFont(titleFont());
         style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
     }
+    // The outline: round the icon only where the style draws one around the
+    // title bar, and never over the title bar.
+    const bool inset = titleBarInset() > 0;
+    if (isMinimized() && !inset)
+        return;
+    if (!inset)
+        painter.setClipRect(rect().adjusted(0, bar.bottom() + 1, 0, 0));
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.state.setFlag(QStyle::State_Active, m_active);
@@ -498,6 +511,9 @@ void MdiFrame::resizeEvent(QResizeEvent *event)
 void MdiFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Minimising and restoring send their own: the frame shows all along.
+    if (event->spontaneous())
+        return;
     // The window shows with its frame (taking it in hid it).
     if (m_window && !isMinimized() && m_window->isHidden())
         m_window->show();
@@ -507,6 +523,8 @@ void MdiFrame::showEvent(QShowEvent *event)
 void MdiFrame::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
     if (m_keyboardMove)
         endKeyboardMove(true);
     m_workspace->frameHidden(this);

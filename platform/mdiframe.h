@@ -46,6 +46,9 @@ public:
     // The title bar's height and the border's width under the current style.
     int titleBarHeight() const;
     int borderWidth() const;
+    // How far in the title bar sits: none where the style draws no outline
+    // around it.
+    int titleBarInset() const;
 
     // The system menu, as the title bar's icon opens it (built on first use).
     QMenu *systemMenu();

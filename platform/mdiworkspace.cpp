@@ -132,7 +132,7 @@ MdiFrame *MdiWorkspace::addWindow(QWidget *window)
             || m_nextPlace.y() + size.height() > visible.height()))
         m_nextPlace = QPoint(0, 0);
     frame->move(m_nextPlace);
-    const int step = frame->titleBarHeight() + frame->borderWidth();
+    const int step = frame->contentsMargins().top();
     m_nextPlace += QPoint(step, step);
     return frame;
 }
@@ -245,7 +245,7 @@ void MdiWorkspace::cascade()
         frame->move(place);
         frame->raise();
         coverUnder(frame);
-        const int step = frame->titleBarHeight() + frame->borderWidth();
+        const int step = frame->contentsMargins().top();
         place += QPoint(step, step);
     }
     m_nextPlace = place;

@@ -14,6 +14,7 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "mdiworkspace.h"
 #include "menuitem.h"
 #include "registrystore.h"
 #include "screen.h"
@@ -28,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include "mdiworkspace.h"
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>

@@ -14,6 +14,8 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 #include "textfile.h"
 
 #include <QApplication>
@@ -26,8 +28,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>

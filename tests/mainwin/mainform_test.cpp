@@ -9,6 +9,8 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 #include "menuitem.h"
 #include "panelstatusbar.h"
 #include "process.h"
@@ -22,8 +24,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>

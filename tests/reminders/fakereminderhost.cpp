@@ -3,7 +3,6 @@
 #include "exceptions.h"
 #include "mainstate.h"
 #include "mdichild.h"
-
 #include "mdiframe.h"
 #include "mdiworkspace.h"
 

@@ -6,6 +6,8 @@
 #include "input.h"
 #include "localetimesettings.h"
 #include "maskedit.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,8 +15,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
