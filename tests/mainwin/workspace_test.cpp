@@ -266,6 +266,38 @@ TEST_F(WorkspaceTest, PressingActivatesAndTheTitleBarDrags)
     EXPECT_EQ(activeCaption(), "1");
 }
 
+// The system menu's Move: the arrow keys move the window; Enter keeps the
+// new place, Escape takes it back; the keyboard then goes back to the window.
+TEST_F(WorkspaceTest, TheSystemMenusMoveTakesTheArrowKeys)
+{
+    TMDIChild *window = newWindow("moved");
+    MdiFrame *frame = window->mdiFrame();
+    frame->move(100, 100);
+    struct Row
+    {
+        const char *what;
+        int endKey;
+        QPoint kept;
+    };
+    const Row rows[] = {
+        {"Enter keeps the new place", Qt::Key_Return, QPoint(16, -8)},
+        {"Escape takes it back", Qt::Key_Escape, QPoint(0, 0)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QPoint from = frame->pos();
+        frame->systemMenu()->findChild<QAction *>("move")->trigger();
+        for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
+            Input::pressKey(frame, key);
+        EXPECT_EQ(frame->pos(), from + QPoint(16, -8)) << "the arrows move it";
+        Input::pressKey(frame, row.endKey);
+        EXPECT_EQ(frame->pos(), from + row.kept);
+        Input::pressKey(frame, Qt::Key_Left);
+        EXPECT_EQ(frame->pos(), from + row.kept) << "still moving after the end";
+        EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    }
+}
+
 TEST_F(WorkspaceTest, KeysSwitchAndCloseWindows)
 {
     newWindows(3);
