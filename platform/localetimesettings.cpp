@@ -1,5 +1,7 @@
 #include "localetimesettings.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
@@ -172,7 +174,13 @@ void LocaleTimeSettings::watchSystemChanges(QObject *context)
 void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callback)
 {
     std::vector<ChangeListener> &list = listeners();
-    std::erase_if(list, [](const ChangeListener &l) { return l.context.isNull(); });
+    // Gone listeners are swept once the list has doubled since the last
+    // sweep: a new window costs the same however many windows there are.
+    static std::size_t sweepAt = 64;
+    if (list.size() >= sweepAt) {
+        std::erase_if(list, [](const ChangeListener &l) { return l.context.isNull(); });
+        sweepAt = std::max<std::size_t>(64, 2 * list.size());
+    }
     list.push_back(ChangeListener{context, std::move(callback)});
 }
 
