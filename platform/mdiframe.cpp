@@ -82,7 +82,6 @@ MdiFrame::MdiFrame(QWidget *window, MdiWorkspace *workspace, QWidget *viewport)
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
     setWindowTitle(window->windowTitle().left(MaxLaidOutTitle));
     updateMargins();
     // Opaque, so that repaints inside it stop at it.

@@ -2,6 +2,7 @@
 // it, driven as the user drives them: title bar buttons, dragging, the system
 // menu, the keyboard, the Window menu's commands.
 
+#include "bitbtn.h"
 #include "framestyle.h"
 #include "input.h"
 #include "mainform.h"
@@ -326,6 +327,20 @@ TEST_F(WorkspaceTest, KeysSwitchAndCloseWindows)
         EXPECT_TRUE(MainForm->activeReminderWindow()->isAncestorOf(QApplication::focusWidget()));
     }
     EXPECT_EQ(listOrder(), QStringList({"1", "2"})) << "most recently active first";
+}
+
+// Tab goes round the active window's own controls, never into another's.
+TEST_F(WorkspaceTest, TabStaysInTheActiveWindow)
+{
+    const QList<TMDIChild *> windows = newWindows(2);
+    TMDIChild *active = windows.at(1);
+    active->saveButton()->setFocus(Qt::TabFocusReason);
+    Input::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), active->timeField()) << "from the last control";
+    Input::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(active->saveButton()))
+        << "back from the first";
+    EXPECT_EQ(activeCaption(), "2");
 }
 
 // The window list: the most recently focused first; a new window last until
