@@ -15,6 +15,8 @@
 #include "localetimesettings.h"
 #include "mainstate.h"
 #include "mdichild.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 #include "menuitem.h"
 #include "notices.h"
 #include "reminderfilecommands.h"
@@ -26,8 +28,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QResizeEvent>
 
@@ -65,7 +65,7 @@ TMainForm::~TMainForm()
 {
     Dispatcher::run([this] { FormDestroy(); });
     // The reminder windows go while this window's lists still exist.
-    qDeleteAll(ui->mdiArea->subWindowList());
+    qDeleteAll(ui->mdiArea->frames());
     if (ReminderHost::instance() == this)
         ReminderHost::setInstance(nullptr);
     if (MainForm == this)
@@ -109,17 +109,10 @@ void TMainForm::connectCommands()
     Dispatcher::connect(ui->NewBtn, &QToolButton::clicked, this, &TMainForm::NewBtnClick);
     Dispatcher::connect(ui->ExitBtn, &QToolButton::clicked, this, &TMainForm::FileExitItemClick);
 
-    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
-                        [this](QMdiSubWindow *frame) {
-                            if (frame) {
-                                if (auto *child = qobject_cast<TMDIChild *>(frame->widget())) {
-                                    m_focusOrder.removeOne(child);
-                                    m_focusOrder.prepend(child);
-                                }
-                            }
-                            if (Screen *screen = Screen::instance())
-                                screen->update();
-                        });
+    Dispatcher::connect(ui->mdiArea, &MdiWorkspace::activeFrameChanged, this, [] {
+        if (Screen *screen = Screen::instance())
+            screen->update();
+    });
     Dispatcher::connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
 }
 
@@ -243,16 +236,17 @@ void TMainForm::SaveBtnClick()
 
 void TMainForm::WindowCascadeItemClick()
 {
-    ui->mdiArea->cascadeSubWindows();
+    ui->mdiArea->cascade();
 }
 
 void TMainForm::WindowTileItemClick()
 {
     // Horizontal tiling: the windows one below the other across the
     // workspace. Reminder windows have a fixed size, so only their places move.
-    QList<QMdiSubWindow *> frames;
+    ui->mdiArea->uncoverAll();
+    QList<MdiFrame *> frames;
     for (TMDIChild *child : reminderWindows()) {
-        if (QMdiSubWindow *frame = child->mdiFrame(); frame && !frame->isMinimized())
+        if (MdiFrame *frame = child->mdiFrame(); frame && !frame->isMinimized())
             frames.append(frame);
     }
     if (frames.isEmpty())
@@ -270,9 +264,9 @@ void TMainForm::WindowArrangeItemClick()
     int left = area.left();
     int rowBottom = area.bottom() + 1;
     int rowHeight = 0;
-    const QList<QMdiSubWindow *> frames = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (QMdiSubWindow *frame : frames) {
-        if (!frame->isMinimized())
+    const QList<MdiFrame *> frames = ui->mdiArea->frames(MdiWorkspace::Order::Creation);
+    for (MdiFrame *frame : frames) {
+        if (!frame->isMinimized() || !frame->isOpen())
             continue;
         if (left > area.left() && left + frame->width() > area.right() + 1) {
             left = area.left();
@@ -289,7 +283,7 @@ void TMainForm::WindowMinimizeItemClick()
 {
     const QList<TMDIChild *> windows = reminderWindows();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        if (QMdiSubWindow *frame = windows.at(i)->mdiFrame())
+        if (MdiFrame *frame = windows.at(i)->mdiFrame())
             frame->showMinimized();
     }
 }
@@ -334,7 +328,7 @@ void TMainForm::Timer1Timer()
 void TMainForm::UpdateMenuItems()
 {
     // The eight commands that need a reminder window.
-    const bool any = !reminderWindows().isEmpty();
+    const bool any = hasReminderWindows();
     for (QAction *item : {ui->FileCloseItem, ui->SaveAs1, ui->FileSaveItem, ui->WindowCascadeItem,
                           ui->WindowTileItem, ui->WindowArrangeItem, ui->WindowMinimizeItem})
         MenuItem::setEnabled(item, any);
@@ -345,17 +339,30 @@ void TMainForm::UpdateMenuItems()
 
 QList<TMDIChild *> TMainForm::reminderWindows() const
 {
+    // The workspace's activation order: a new window, never activated, last.
     QList<TMDIChild *> windows;
-    for (TMDIChild *child : m_focusOrder) {
-        if (child->mdiFrame() && !child->isFreed())
+    for (MdiFrame *frame : ui->mdiArea->frames(MdiWorkspace::Order::Activation)) {
+        auto *child = qobject_cast<TMDIChild *>(frame->widget());
+        if (child && !child->isFreed())
             windows.append(child);
     }
     return windows;
 }
 
+bool TMainForm::hasReminderWindows() const
+{
+    // Stops at the first: the commands' states follow every activation.
+    for (MdiFrame *frame : ui->mdiArea->frames(MdiWorkspace::Order::Creation)) {
+        auto *child = qobject_cast<TMDIChild *>(frame->widget());
+        if (child && !child->isFreed())
+            return true;
+    }
+    return false;
+}
+
 TMDIChild *TMainForm::activeReminderWindow() const
 {
-    QMdiSubWindow *frame = ui->mdiArea->activeSubWindow();
+    MdiFrame *frame = ui->mdiArea->activeFrame();
     return frame ? qobject_cast<TMDIChild *>(frame->widget()) : nullptr;
 }
 
@@ -366,18 +373,10 @@ Form *TMainForm::activeMdiChild() const
 
 void TMainForm::adoptReminderWindow(TMDIChild *window)
 {
-    QMdiSubWindow *frame = ui->mdiArea->addSubWindow(
-        window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (window->outerSize().isValid())
-        frame->setFixedSize(window->outerSize());
     // Newest last in the window list; its activation moves it to the front.
-    m_focusOrder.append(window);
-    Dispatcher::connect(window, &QObject::destroyed, this,
-                        [this, window] { m_focusOrder.removeOne(window); });
+    MdiFrame *frame = ui->mdiArea->addWindow(window);
     window->showForm();
-    ui->mdiArea->setActiveSubWindow(frame);
+    ui->mdiArea->activate(frame);
 }
 
 void TMainForm::fillWindowList()
@@ -390,24 +389,26 @@ void TMainForm::fillWindowList()
             item->deleteLater();
         }
     }
-    const QList<QMdiSubWindow *> frames = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    const QList<MdiFrame *> frames = ui->mdiArea->frames(MdiWorkspace::Order::Creation);
     if (frames.isEmpty())
         return;
     QAction *separator = ui->Window1->addSeparator();
     separator->setProperty("windowListEntry", true);
     int number = 1;
-    for (QMdiSubWindow *frame : frames) {
+    for (MdiFrame *frame : frames) {
+        if (!frame->isOpen())
+            continue;
         QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
             TMDIChild::shownCaption(frame->widget()->windowTitle())));
         entry->setProperty("windowListEntry", true);
         entry->setCheckable(true);
-        entry->setChecked(frame == ui->mdiArea->activeSubWindow());
-        QPointer<QMdiSubWindow> target = frame;
+        entry->setChecked(frame == ui->mdiArea->activeFrame());
+        QPointer<MdiFrame> target = frame;
         Dispatcher::connect(entry, &QAction::triggered, this, [this, target] {
             if (target) {
                 if (target->isMinimized())
                     target->showNormal();
-                ui->mdiArea->setActiveSubWindow(target);
+                ui->mdiArea->activate(target);
             }
         });
     }
@@ -430,7 +431,7 @@ PanelStatusBar *TMainForm::statusBar() const
     return ui->StatusBar;
 }
 
-QMdiArea *TMainForm::mdiArea() const
+MdiWorkspace *TMainForm::mdiArea() const
 {
     return ui->mdiArea;
 }

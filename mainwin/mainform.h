@@ -15,7 +15,7 @@ class MainForm;
 }
 
 class QAction;
-class QMdiArea;
+class MdiWorkspace;
 class PanelStatusBar;
 class Timer;
 class TMDIChild;
@@ -60,6 +60,7 @@ public:
     // focused first, a new one last.
     QList<TMDIChild *> reminderWindows() const;
     TMDIChild *activeReminderWindow() const;
+    bool hasReminderWindows() const;
 
     Form *activeMdiChild() const override;
 
@@ -73,7 +74,7 @@ public:
     // Controls, for the windows' own tests.
     PanelStatusBar *statusBar() const;
     QAction *action(const char *name) const;
-    QMdiArea *mdiArea() const;
+    MdiWorkspace *mdiArea() const;
     QWidget *control(const char *name) const;
 
 protected:
@@ -91,7 +92,6 @@ private:
     std::unique_ptr<Ui::MainForm> ui;
     Timer *m_timer1;
     std::unique_ptr<ReminderFileCommands> m_files;
-    QList<TMDIChild *> m_focusOrder;
     QMetaObject::Connection m_menuUpdates;
     bool m_exitAlignedRight = false;
     bool m_commandLineOpened = false;

@@ -3,6 +3,7 @@
 #include "classicfonts.h"
 #include "dispatcher.h"
 #include "exceptions.h"
+#include "mdiframe.h"
 #include "modalshowing.h"
 #include "screen.h"
 
@@ -11,7 +12,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcutEvent>
@@ -42,13 +42,13 @@ void Form::setDialogBorder()
 void Form::setOuterSize(int width, int height)
 {
     m_outerSize = QSize(width, height);
-    if (QMdiSubWindow *frame = mdiFrame())
+    if (MdiFrame *frame = mdiFrame())
         frame->setFixedSize(m_outerSize);
 }
 
-QMdiSubWindow *Form::mdiFrame() const
+MdiFrame *Form::mdiFrame() const
 {
-    return qobject_cast<QMdiSubWindow *>(parentWidget());
+    return qobject_cast<MdiFrame *>(parentWidget());
 }
 
 void Form::setModalResult(int result)
@@ -93,7 +93,7 @@ void Form::showForm()
         return;
     if (!m_shownBefore)
         placeAtFirstShowing();
-    if (QMdiSubWindow *frame = mdiFrame())
+    if (MdiFrame *frame = mdiFrame())
         frame->showNormal();
     showNormal();
     raise();
@@ -142,10 +142,7 @@ void Form::closeForm()
         setModalResult(ModalResult::Cancel);
         return;
     }
-    if (QMdiSubWindow *frame = mdiFrame())
-        frame->close();
-    else
-        close();
+    close();
 }
 
 bool Form::closeQuery()
@@ -188,7 +185,7 @@ void Form::closeEvent(QCloseEvent *event)
     CloseAction action = defaultCloseAction();
     Dispatcher::run([&] { formClose(action); });
 
-    QMdiSubWindow *frame = mdiFrame();
+    MdiFrame *frame = mdiFrame();
     switch (action) {
     case CloseAction::None:
         event->ignore();
@@ -209,7 +206,7 @@ void Form::closeEvent(QCloseEvent *event)
         event->accept();
         m_freed = true;
         if (frame)
-            frame->setAttribute(Qt::WA_DeleteOnClose, true);
+            frame->release();
         else if (m_ownedByApplication)
             Q_EMIT freed();
         else

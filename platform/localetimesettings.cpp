@@ -1,5 +1,7 @@
 #include "localetimesettings.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
@@ -161,7 +163,13 @@ void LocaleTimeSettings::watchSystemChanges(QObject *context)
 
 void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callback)
 {
-    std::erase_if(listeners, [](const ChangeListener &l) { return l.context.isNull(); });
+    // Gone listeners are swept once the list has doubled since the last
+    // sweep: a new window costs the same however many windows there are.
+    static std::size_t sweepAt = 64;
+    if (listeners.size() >= sweepAt) {
+        std::erase_if(listeners, [](const ChangeListener &l) { return l.context.isNull(); });
+        sweepAt = std::max<std::size_t>(64, 2 * listeners.size());
+    }
     listeners.push_back(ChangeListener{context, std::move(callback)});
 }
 

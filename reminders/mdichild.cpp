@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QFont>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 
 #include "bitbtn.h"
 #include "clock.h"
@@ -16,6 +15,7 @@
 #include "hint.h"
 #include "mainstate.h"
 #include "maskedit.h"
+#include "mdiframe.h"
 #include "reminderhost.h"
 #include "timer.h"
 #include "timetext.h"
@@ -82,45 +82,25 @@ bool TMDIChild::event(QEvent *event)
     // no maximize box.
     if (event->type() == QEvent::ParentChange)
         fitFrame();
-    const bool handled = Form::event(event);
-    // Also after the frame's own watch, had it seen the change first.
+    // The frame shows the caption as far as it can lay it out.
     if (event->type() == QEvent::WindowTitleChange)
         showCaptionInFrame();
-    return handled;
+    return Form::event(event);
 }
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
-    // The frame copies a new caption whole and elides it at once, which for a
-    // long line of a file takes minutes: it is given the caption to show
-    // first, and then leaves the title it did not copy alone.
-    if (watched == this) {
-        if (event->type() == QEvent::WindowTitleChange)
-            showCaptionInFrame();
-        return false;
-    }
     // The frame's borders and title bar follow its style and font: whenever
     // they may have changed, the client area is fitted again.
-    if (watched == mdiFrame()) {
-        switch (event->type()) {
-        case QEvent::ContentsRectChange:
-            fitFrameSize();
-            break;
-        case QEvent::Show:
-            fitFrameSize();
-            // Installed last, so seen before the frame's own watch.
-            installEventFilter(this);
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == mdiFrame()
+        && (event->type() == QEvent::ContentsRectChange || event->type() == QEvent::Show))
+        fitFrameSize();
     return Form::eventFilter(watched, event);
 }
 
 void TMDIChild::fitFrame()
 {
-    QMdiSubWindow *frame = mdiFrame();
+    MdiFrame *frame = mdiFrame();
     if (!frame)
         return;
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -133,7 +113,7 @@ void TMDIChild::fitFrame()
 
 void TMDIChild::fitFrameSize()
 {
-    QMdiSubWindow *frame = mdiFrame();
+    MdiFrame *frame = mdiFrame();
     // A minimized frame is an icon of the workspace's own size.
     if (!frame || !outerSize().isValid() || frame->isMinimized())
         return;
@@ -149,13 +129,12 @@ void TMDIChild::fitFrameSize()
 
 void TMDIChild::showCaptionInFrame()
 {
-    QMdiSubWindow *frame = mdiFrame();
+    MdiFrame *frame = mdiFrame();
     if (!frame)
         return;
-    // The frame would keep its last title for an empty one and drops a "[*]"
-    // as its modified mark: it is given the caption to show as it is.
-    QString shown = shownCaption(windowTitle());
-    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    // The frame lays out its title at every repaint: it is given the caption
+    // as far as it can show.
+    const QString shown = shownCaption(windowTitle());
     if (frame->windowTitle() != shown)
         frame->setWindowTitle(shown);
 }

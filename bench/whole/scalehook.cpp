@@ -14,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTime>
 #include <QTimer>
 
@@ -25,7 +23,7 @@ QMainWindow *shownMainWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<QMainWindow *>(widget);
-        if (window && window->isVisible() && window->findChild<QMdiArea *>())
+        if (window && window->isVisible() && window->findChild<QWidget *>(QStringLiteral("mdiArea")))
             return window;
     }
     return nullptr;
@@ -42,13 +40,14 @@ void typeText(QWidget *field, const QString &text)
     }
 }
 
-void armAll(QMdiArea *workspace)
+void armAll(QWidget *workspace)
 {
     const QString time = QTime::currentTime().addSecs(12 * 3600).toString(QStringLiteral("hhmmssAP"));
     int armed = 0;
-    for (QMdiSubWindow *sub : workspace->subWindowList()) {
-        auto *field = sub->findChild<QLineEdit *>(QStringLiteral("MaskEdit1"));
-        auto *ok = sub->findChild<QAbstractButton *>(QStringLiteral("BitBtn1"));
+    // Each reminder window's form, whatever frame holds it.
+    for (QWidget *form : workspace->findChildren<QWidget *>(QStringLiteral("MDIChild"))) {
+        auto *field = form->findChild<QLineEdit *>(QStringLiteral("MaskEdit1"));
+        auto *ok = form->findChild<QAbstractButton *>(QStringLiteral("BitBtn1"));
         if (!field || !ok)
             continue;
         typeText(field, time);
@@ -70,7 +69,7 @@ void start(QMainWindow *window, int count)
     }
     ScaleRun::run(count, [newItem] { newItem->trigger(); });
     if (qEnvironmentVariableIntValue("KV_BENCH_ARM") == 1)
-        armAll(window->findChild<QMdiArea *>());
+        armAll(window->findChild<QWidget *>(QStringLiteral("mdiArea")));
 }
 
 void installHook()

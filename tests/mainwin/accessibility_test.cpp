@@ -8,12 +8,12 @@
 #include "mainform.h"
 #include "mainwindowfixture.h"
 #include "mdichild.h"
+#include "mdiframe.h"
 #include "panelstatusbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>

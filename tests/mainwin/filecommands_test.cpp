@@ -14,6 +14,8 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 #include "textfile.h"
 
 #include <QApplication>
@@ -26,8 +28,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -406,7 +406,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::WindowTitleChange) {
-            if (auto *frame = qobject_cast<QMdiSubWindow *>(watched))
+            if (auto *frame = qobject_cast<MdiFrame *>(watched))
                 longest = std::max(longest, frame->windowTitle().size());
         }
         return false;
@@ -562,7 +562,7 @@ TEST_F(FileCommandsTest, ToolBarSaveSavesTheActiveReminderWindow)
 {
     TMDIChild *first = newReminder(QStringLiteral("First"), QStringLiteral("083000AM"));
     TMDIChild *second = newReminder(QStringLiteral("Second"));
-    MainForm->mdiArea()->setActiveSubWindow(first->mdiFrame());
+    MainForm->mdiArea()->activate(first->mdiFrame());
     processEvents();
     ASSERT_EQ(MainForm->activeReminderWindow(), first);
 

@@ -3,11 +3,10 @@
 #include "exceptions.h"
 #include "mainstate.h"
 #include "mdichild.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
-FakeReminderHost::FakeReminderHost() : m_area(std::make_unique<QMdiArea>())
+FakeReminderHost::FakeReminderHost() : m_area(std::make_unique<MdiWorkspace>())
 {
     m_area->resize(640, 480);
     ReminderHost::setInstance(this);
@@ -27,10 +26,9 @@ void FakeReminderHost::setStatusPanelText(int panel, const QString &text)
 void FakeReminderHost::adoptReminderWindow(TMDIChild *window)
 {
     // The frame's buttons and size are the reminder window's own business.
-    QMdiSubWindow *frame = m_area->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    MdiFrame *frame = m_area->addWindow(window);
     window->showForm();
-    m_area->setActiveSubWindow(frame);
+    m_area->activate(frame);
 }
 
 TMDIChild *FakeReminderHost::newReminderWindow()

@@ -8,7 +8,6 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,6 +15,7 @@
 #include <QTextEdit>
 
 #include "form1.h"
+#include "mdiworkspace.h"
 #include "reminderfixture.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include "input.h"
 #include "localetimesettings.h"
 #include "maskedit.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,8 +15,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -370,17 +370,17 @@ TEST_F(MaskEditTest, FocusLeavingForAnotherWindowIsNotChecked)
 TEST_F(MaskEditTest, MovingToAnotherMdiChildIsNotChecked)
 {
     // Two reminder-like forms in one frame: the check guards its own form only.
-    QMdiArea frame;
+    MdiWorkspace frame;
     auto *first = new QWidget;
     auto *mdiField = new MaskEdit(first);
     auto *firstButton = new QPushButton(QStringLiteral("Ok"), first);
     firstButton->move(0, 30);
     auto *second = new QWidget;
     auto *secondEdit = new QLineEdit(second);
-    frame.addSubWindow(first)->show();
-    frame.addSubWindow(second)->show();
+    frame.addWindow(first)->show();
+    frame.addWindow(second)->show();
     Input::activate(&frame);
-    frame.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    frame.activate(qobject_cast<MdiFrame *>(first->parentWidget()));
     mdiField->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), mdiField);
     type(QStringLiteral("9:3000PM"));

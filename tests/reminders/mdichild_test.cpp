@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 #include "bitbtn.h"
@@ -23,6 +21,8 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "mdiframe.h"
+#include "mdiworkspace.h"
 #include "reminderfixture.h"
 #include "timer.h"
 
@@ -121,7 +121,7 @@ TEST_F(ReminderWindowTest, NewWindowHasTheLayoutsControlsAndFrame)
 
     // In the workspace: 194 x 185 outside, or larger where this frame's title
     // bar and borders need more around the layout; fixed; no maximize box.
-    QMdiSubWindow *frame = window->mdiFrame();
+    MdiFrame *frame = window->mdiFrame();
     ASSERT_NE(frame, nullptr);
     const QSize outer = frame->size();
     EXPECT_GE(outer.width(), 194);
@@ -151,7 +151,7 @@ TEST_F(ReminderWindowTest, EveryControlShowsWholeWhateverTheFramesTitleBar)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.frame);
         TMDIChild *window = newWindow();
-        QMdiSubWindow *frame = window->mdiFrame();
+        MdiFrame *frame = window->mdiFrame();
         ASSERT_NE(frame, nullptr);
         FrameStyle style(frame, row.titleBarHeight, row.borderWidth);
         processEvents();
@@ -504,7 +504,7 @@ TEST_F(ReminderWindowTest, ClosingAnArmedWindowLowersTheCount)
     processEvents();
     EXPECT_TRUE(idle.isNull());
     EXPECT_EQ(host->panel(1), "1") << "closing a disarmed window changed the count";
-    EXPECT_EQ(host->area()->subWindowList().size(), 1);
+    EXPECT_EQ(host->area()->frames().size(), 1);
 
     advanceTo(localTime(2000, 1, 1, 22, 30, 1));
     EXPECT_EQ(noticeMessages(), QStringList{"Kept"});

@@ -3,16 +3,15 @@
 #include "form1.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "mdiworkspace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -41,7 +40,7 @@ void ReminderFixture::SetUp()
 
 void ReminderFixture::TearDown()
 {
-    host->area()->closeAllSubWindows();
+    host->area()->closeAll();
     processEvents();
     host.reset();
     notice.reset();
@@ -86,5 +85,4 @@ QStringList ReminderFixture::noticeMessages() const
         messages.append(n.message);
     return messages;
 }
-
 

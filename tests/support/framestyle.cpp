@@ -1,11 +1,12 @@
 #include "framestyle.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
+#include "mdiframe.h"
+
 #include <QStyleFactory>
 #include <QStyleOptionTitleBar>
 
-FrameStyle::FrameStyle(QMdiSubWindow *frame, int titleBarHeight, int borderWidth)
+FrameStyle::FrameStyle(MdiFrame *frame, int titleBarHeight, int borderWidth)
     : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), m_frame(frame),
       m_titleBarHeight(titleBarHeight), m_borderWidth(borderWidth)
 {

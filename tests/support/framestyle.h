@@ -9,13 +9,13 @@
 #include <QProxyStyle>
 #include <QString>
 
-class QMdiSubWindow;
+class MdiFrame;
 
 class FrameStyle final : public QProxyStyle
 {
 public:
     // titleBarHeight and borderWidth 0: the application style's own.
-    explicit FrameStyle(QMdiSubWindow *frame, int titleBarHeight = 0, int borderWidth = 0);
+    explicit FrameStyle(MdiFrame *frame, int titleBarHeight = 0, int borderWidth = 0);
     ~FrameStyle() override;
     Q_DISABLE_COPY_MOVE(FrameStyle)
 
@@ -28,7 +28,7 @@ public:
                             QPainter *painter, const QWidget *widget = nullptr) const override;
 
 private:
-    QPointer<QMdiSubWindow> m_frame;
+    QPointer<MdiFrame> m_frame;
     int m_titleBarHeight;
     int m_borderWidth;
     mutable QString m_drawnTitle;

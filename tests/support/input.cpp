@@ -108,6 +108,47 @@ void click(QWidget *target)
     QApplication::sendEvent(target, &release);
 }
 
+namespace {
+
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const QPointF pos(at);
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+void clickAt(QWidget *target, QPoint at)
+{
+    sendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void doubleClickAt(QWidget *target, QPoint at)
+{
+    clickAt(target, at);
+    sendMouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void drag(QWidget *target, QPoint from, QPoint to)
+{
+    // The global position is taken where the press was: the target moves
+    // under the mouse.
+    const QPoint origin = target->mapToGlobal(QPoint(0, 0));
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(origin + at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
 void activate(QWidget *window)
 {
     window->show();

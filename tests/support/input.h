@@ -3,6 +3,7 @@
 // Keyboard and mouse input for widget tests, delivered the way the
 // application delivers real input.
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -26,6 +27,13 @@ void type(const QString &script);
 // A left click: the control takes the focus if it takes it on click, then
 // gets the press and the release.
 void click(QWidget *target);
+// A left click at a point of a control (its coordinates), without moving the
+// focus first: the control's own press handling decides.
+void clickAt(QWidget *target, QPoint at);
+// A left double click there: press, release, double click, release.
+void doubleClickAt(QWidget *target, QPoint at);
+// The left button pressed at `from`, the mouse moved to `to`, released there.
+void drag(QWidget *target, QPoint from, QPoint to);
 // Makes a top-level window the active one.
 void activate(QWidget *window);
 
