@@ -31,6 +31,11 @@ TEST(AnsiText, ShowsUtf8AsUtf8AndAnythingElseAsWindows1252)
         {"cut-off UTF-8 at the end", "ab\xE2\x82", u"abâ‚"_qs},
         {"byte-order mark kept as a character", "\xEF\xBB\xBFhi", u"\uFEFFhi"_qs},
         {"NUL bytes kept", QByteArray("a\0b", 3), QString(u"a\0b"_qs)},
+        {"the last code point is UTF-8", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"_qs},
+        {"past the last code point is not UTF-8", "\xF4\x90\x80\x80", u"ô\u0090€€"_qs},
+        {"a noncharacter is still UTF-8", "\xEF\xBF\xBE", u"\uFFFE"_qs},
+        {"a stray byte after a long ASCII run", "abcdefghijklmnopq\xE9", u"abcdefghijklmnopqé"_qs},
+        {"UTF-8 across an eight-byte boundary", "abcdefg\xC3\xA9xyz", u"abcdefgéxyz"_qs},
     };
     for (const Row &row : rows) {
         const AnsiText text = AnsiText::fromBytes(row.bytes);
