@@ -424,8 +424,10 @@ QByteArrayView RegistryFile::sectionPath(const Section &section) const
     return QByteArrayView(m_text).sliced(section.pathStart, section.pathSize);
 }
 
-std::vector<RegistryFile::ValueLines> RegistryFile::sectionValues(std::size_t index) const
+const std::vector<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::size_t index) const
 {
+    if (index == m_valuesOf)
+        return m_values;
     // From just after the "]" to the "[" of the next key: what parse() took
     // in between, read the same way.
     const Section &section = m_sections[index];
@@ -433,7 +435,9 @@ std::vector<RegistryFile::ValueLines> RegistryFile::sectionValues(std::size_t in
     const qsizetype to =
         index + 1 < m_sections.size() ? m_sections[index + 1].pathStart - 1 : m_text.size();
     const QByteArrayView body = QByteArrayView(m_text).sliced(from, to - from);
-    std::vector<ValueLines> values;
+    m_values.clear();
+    m_valuesOf = index;
+    std::vector<ValueLines> &values = m_values;
     LineReader lines(body);
     QByteArrayView line;
     while (lines.next(&line)) {
@@ -524,6 +528,8 @@ void RegistryFile::materialize() const
     m_materialized = true;
     m_text = QByteArray();
     m_sections = {};
+    m_values = {};
+    m_valuesOf = std::size_t(-1);
 }
 
 const std::vector<RegistryFile::Key> &RegistryFile::keys() const

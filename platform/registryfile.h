@@ -143,7 +143,7 @@ private:
     QByteArrayView sectionPath(const Section &section) const;
     QByteArrayView firstLine(const ValueLines &lines) const; // trimmed
     // The value lines of m_sections[index], in order.
-    std::vector<ValueLines> sectionValues(std::size_t index) const;
+    const std::vector<ValueLines> &sectionValues(std::size_t index) const;
 
     Key *findKey(const QByteArray &path);
     const Key *findKey(const QByteArray &path) const;
@@ -153,6 +153,10 @@ private:
     mutable QByteArray m_text;
     bool m_unicodeExport = false;
     mutable std::deque<Section> m_sections; // grows without moving what it holds
+    // The value lines of the section found last: reads of one key, as at the
+    // start, find its lines once.
+    mutable std::size_t m_valuesOf = std::size_t(-1);
+    mutable std::vector<ValueLines> m_values;
     mutable bool m_materialized = true;
     mutable std::vector<Key> m_keys;
 };
