@@ -328,7 +328,7 @@ qsizetype trailingBackslashes(QByteArrayView text)
 
 // Hex data whose line ends in "\" goes on in the next line: reads past those
 // lines. False when the text ends, or a zero byte comes, before the data does.
-bool skipContinuedData(LineReader &lines, QByteArrayView data, QByteArrayView *last)
+bool skipContinuedData(LineReader &lines, QByteArrayView data)
 {
     if (!startsWithText(data, "hex"))
         return true;
@@ -336,9 +336,10 @@ bool skipContinuedData(LineReader &lines, QByteArrayView data, QByteArrayView *l
     // replaces the last of them with its own text.
     qsizetype open = trailingBackslashes(data);
     while (open > 0) {
-        if (!lines.next(last) || last->contains('\0'))
+        QByteArrayView line;
+        if (!lines.next(&line) || line.contains('\0'))
             return false;
-        const QByteArrayView part = last->trimmed();
+        const QByteArrayView part = line.trimmed();
         const qsizetype backslashes = trailingBackslashes(part);
         open = backslashes == part.size() ? open - 1 + backslashes : backslashes;
     }
@@ -411,8 +412,7 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
         QByteArrayView data;
         if (file.m_sections.empty() || !splitValueLine(trimmed, nullptr, &data))
             return fail(index, line);
-        QByteArrayView last = line;
-        if (!skipContinuedData(lines, data, &last))
+        if (!skipContinuedData(lines, data))
             return fail(index, line); // cut off in the middle of the data
     }
     file.m_materialized = false;
@@ -446,11 +446,8 @@ const std::vector<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::si
         if (trimmed.isEmpty() || trimmed.startsWith(';') ||
             !splitValueLine(trimmed, nullptr, &data))
             continue;
-        QByteArrayView last = line;
-        skipContinuedData(lines, data, &last);
-        const qsizetype start = line.data() - m_text.constData();
-        values.push_back(ValueLines{start, line.size(),
-                                    last.data() + last.size() - m_text.constData() - start});
+        skipContinuedData(lines, data);
+        values.push_back(ValueLines{line.data() - m_text.constData(), line.size()});
     }
     return values;
 }
@@ -471,7 +468,9 @@ RegistryFile::Value RegistryFile::readValue(const ValueLines &where) const
     QByteArray raw;
     const bool continued = startsWithText(data, "hex") && data.endsWith('\\');
     if (continued) {
-        LineReader lines(QByteArrayView(m_text).sliced(where.start, where.size));
+        // The lines parse() took in, found again by the same rule: up to the
+        // end of the text, as an empty last line ends nowhere else.
+        LineReader lines(QByteArrayView(m_text).sliced(where.start));
         QByteArrayView next;
         lines.next(&next);
         raw = joined = data.toByteArray();

@@ -129,12 +129,11 @@ private:
         qsizetype pathStart;
         qsizetype pathSize;
     };
-    // A value's first line and the lines that continue its data.
+    // Where a value's first line is; the lines that continue its data follow.
     struct ValueLines
     {
         qsizetype start;
         qsizetype firstLineSize;
-        qsizetype size; // up to the end of the last line
     };
 
     // Builds the whole model from the parsed text, once.

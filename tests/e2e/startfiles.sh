@@ -26,11 +26,7 @@ out=${KV_SMOKE_OUT:-$PWD}
 python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
 
-need_tools xvfb-run xdotool openbox xprop xwininfo dbus-run-session
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-need_us_locale
-need_program
+need_accessibility_run
 
 # Everything below runs inside the virtual X server and a session bus of its
 # own, on which the accessibility bus runs.
@@ -38,8 +34,7 @@ in_xvfb KV_STARTFILES_INSIDE 1280x1024 "" "dbus-run-session --" "$@"
 
 start_work "$out/e2e-startfiles-failure.png" 40
 start_openbox
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=($!)
+start_accessibility_bus
 
 # The program's reminder windows as the accessibility bus has them, one line
 # each: its caption (the first 40 characters and the length); then a line
@@ -48,26 +43,17 @@ reminder_windows() {
     "$python" - "$kelvane_pid" <<'PY'
 import sys
 import pyatspi
+from programtree import find, program
 
-pid = int(sys.argv[1])
-
-def find(node, test, found):
-    if test(node):
-        found.append(node)
-    for child in node:
-        if child is not None:
-            find(child, test, found)
-    return found
-
-apps = [a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.get_process_id() == pid]
-if not apps:
+app = program(int(sys.argv[1]))
+if app is None:
     sys.exit()
-for pane in find(apps[0], lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, []):
+for pane in find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, []):
     for frame in pane:
         if frame is not None and frame.getRole() == pyatspi.ROLE_FRAME:
             print("window %s (%d)" % (frame.name[:40], len(frame.name)))
 items = {n.name: n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
-         for n in find(apps[0], lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
+         for n in find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
                        and n.parent.getRole() == pyatspi.ROLE_MENU_BAR, [])}
 if "File" in items and "Help" in items:
     print("menus", "ltr" if items["File"] < items["Help"] else "rtl")

@@ -219,6 +219,8 @@ TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem
          "\"V\"=\"x\"\r\n"},
         {"backslashes eaten by empty lines",
          "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"H\"=hex:02\\\\\\\n\n\n\"V\"=\"y\"\n"},
+        {"unreadable continued data whose last line is the file's empty last line",
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"v\"\n\"H\"=hex:0g,\\\n\n"},
         {"carriage returns alone, comments and unreadable data",
          "REGEDIT4\r[HKEY_CURRENT_USER\\K]\r; note\r\"U\"=\"open\r@=hex:zz\r\"V\"=\"v\"\r"},
         {"the registry editor's version 5.00 in UTF-16",
@@ -237,12 +239,14 @@ TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem
                 const RegistryLookup lookup = lazy->lookup(key.path, value.name, &got);
                 EXPECT_EQ(lookup, value.readable ? RegistryLookup::Found : RegistryLookup::Unreadable)
                     << c.name << ": " << value.name.data();
-                if (value.readable)
+                if (value.readable) {
                     EXPECT_EQ(got, value.value) << c.name << ": " << value.name.data();
+                }
             }
             EXPECT_EQ(lazy->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing) << c.name;
         }
         EXPECT_EQ(*lazy, *model) << c.name;
+        EXPECT_EQ(RegistryFile::parse(model->serialize()), model) << c.name << ": written back";
     }
 }
 
