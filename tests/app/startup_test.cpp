@@ -691,8 +691,9 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
         if (r.report.isEmpty()) {
             EXPECT_TRUE(reports.isEmpty()) << r.name << ": " << reports.join(" / ").toStdString();
             ASSERT_EQ(MainForm->reminderWindows().size(), 1) << r.name;
-            if (r.kind == Kind::Huge) // the whole line, kept whole
+            if (r.kind == Kind::Huge) { // the whole line, kept whole
                 EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle().size(), HugeSize);
+            }
         } else {
             EXPECT_EQ(reports, QStringList{r.report}) << r.name;
             EXPECT_TRUE(MainForm->reminderWindows().isEmpty()) << r.name;
