@@ -80,3 +80,23 @@ TEST(AnsiText, SavesTheOriginalBytesUnlessEdited)
         EXPECT_EQ(AnsiText::fromBytes(row.bytes).bytesFor(row.edited), row.saved) << row.what;
     }
 }
+
+TEST(AnsiText, ALineDecodedTwiceWhileSharedDecodingLivesIsOneText)
+{
+    // A window made from a file decodes its first line for the caption and
+    // again for the message: a line of megabytes must not become two texts.
+    const QByteArray line = QByteArray("Caf\xE9 ") + QByteArray(1000, 'x');
+    const QByteArray other = "Tea \xE2\x98\x95";
+    QString first;
+    QString again;
+    {
+        const AnsiText::SharedDecoding shared;
+        first = AnsiText::decode(line);
+        again = AnsiText::fromBytes(line).display; // a copy of the array, as handed on
+        EXPECT_EQ(again.constData(), first.constData()) << "decoded twice";
+        EXPECT_EQ(AnsiText::decode(other), u"Tea ☕"_qs) << "other bytes decode as themselves";
+        EXPECT_EQ(AnsiText::decode(QByteArray(line)), first) << "the same bytes, decoded again";
+    }
+    EXPECT_EQ(first, u"Café "_qs + QString(1000, u'x'));
+    EXPECT_NE(AnsiText::decode(line).constData(), first.constData()) << "shared after its scope";
+}
