@@ -1,6 +1,7 @@
 #include "ansitext.h"
 
 #include <array>
+#include <cstring>
 
 #include <QStringDecoder>
 
@@ -26,17 +27,94 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-} // namespace
-
-QString AnsiText::decode(const QByteArray &bytes)
+// Whether the bytes are UTF-8 as the standard has it: no overlong form, no
+// surrogate, nothing past U+10FFFF, nothing cut off. Such bytes decode and
+// encode again to themselves. Checked before decoding, so a long text that is
+// not UTF-8 is decoded once, and plain ASCII goes eight bytes a step.
+bool isUtf8(const QByteArray &bytes)
 {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        quint64 word;
+        while (end - p >= qsizetype(sizeof word)) {
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += sizeof word;
+        }
+        if (p == end)
+            break;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // overlong below
+            else if (lead == 0xED)
+                high = 0x9F; // surrogates above
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F; // past U+10FFFF above
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+QString decodeBytes(const QByteArray &bytes)
+{
+    if (!isUtf8(bytes))
+        return decodeWindows1252(bytes);
     // Keep a leading byte-order mark as a character, so that the text and its
     // UTF-8 stay one to one.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8(bytes);
-    if (!utf8.hasError() && text.toUtf8() == bytes)
-        return text;
-    return decodeWindows1252(bytes);
+    return utf8(bytes);
+}
+
+AnsiText::SharedDecoding *sharedDecoding = nullptr;
+
+} // namespace
+
+AnsiText::SharedDecoding::SharedDecoding() : m_outer(sharedDecoding)
+{
+    sharedDecoding = this;
+}
+
+AnsiText::SharedDecoding::~SharedDecoding()
+{
+    sharedDecoding = m_outer;
+}
+
+QString AnsiText::decode(const QByteArray &bytes)
+{
+    if (!sharedDecoding || bytes.isEmpty())
+        return decodeBytes(bytes);
+    if (!sharedDecoding->m_bytes.isSharedWith(bytes)) {
+        sharedDecoding->m_text = decodeBytes(bytes);
+        sharedDecoding->m_bytes = bytes;
+    }
+    return sharedDecoding->m_text;
 }
 
 AnsiText AnsiText::fromBytes(QByteArray bytes)

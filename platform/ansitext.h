@@ -21,4 +21,24 @@ struct AnsiText
     // The bytes to save for a text shown from this one: the original bytes
     // when the user left it as it was, else the edited text in UTF-8.
     QByteArray bytesFor(const QString &edited) const;
+
+    // While one lives, decoding the very same bytes again (the same shared
+    // array, as a text handed on from a file) gives back the text decoded
+    // first, shared rather than built anew: a window made from a file decodes
+    // its line for the caption and for the message, and a line may be
+    // hundreds of megabytes.
+    class SharedDecoding
+    {
+    public:
+        SharedDecoding();
+        ~SharedDecoding();
+        SharedDecoding(const SharedDecoding &) = delete;
+        SharedDecoding &operator=(const SharedDecoding &) = delete;
+
+    private:
+        friend struct AnsiText;
+        SharedDecoding *m_outer;
+        QByteArray m_bytes;
+        QString m_text;
+    };
 };

@@ -1,7 +1,9 @@
 #include "registryfile.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -67,12 +69,12 @@ std::optional<quint32> parseHexNumber(QByteArrayView text)
     return number;
 }
 
-// A quoted text starting at *pos; on success *pos is just past the closing quote.
+// A quoted text starting at *pos, appended to *out (when given); on success
+// *pos is just past the closing quote.
 bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
 {
     if (*pos >= line.size() || line[*pos] != '"')
         return false;
-    out->clear();
     const char *data = line.data();
     const qsizetype size = line.size();
     for (qsizetype i = *pos + 1; i < size;) {
@@ -80,7 +82,8 @@ bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
         qsizetype end = i;
         while (end < size && data[end] != '"' && data[end] != '\\')
             ++end;
-        out->append(data + i, end - i);
+        if (out)
+            out->append(data + i, end - i);
         if (end >= size)
             return false;
         if (data[end] == '"') {
@@ -89,7 +92,8 @@ bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
         }
         if (end + 1 >= size || (data[end + 1] != '\\' && data[end + 1] != '"'))
             return false;
-        out->append(data[end + 1]);
+        if (out)
+            out->append(data[end + 1]);
         i = end + 2;
     }
     return false;
@@ -139,6 +143,7 @@ std::optional<RegistryValue> parseData(QByteArrayView data)
     if (data.startsWith('"')) {
         qsizetype pos = 0;
         QByteArray text;
+        text.reserve(data.size()); // room for the zero too: no second copy of a long text
         if (!readQuoted(data, &pos, &text) || pos != data.size())
             return std::nullopt;
         // The registry keeps a string with its terminating zero.
@@ -252,123 +257,291 @@ bool storableName(QByteArrayView name)
     return !name.contains('\n') && !name.contains('\r') && !name.contains('\0');
 }
 
+// The lines of a text, each without its line end: a line ends at LF, CR LF or
+// a CR alone, and the last one needs no end. Line ends are found with memchr
+// and each byte is looked at once, so a line of megabytes costs its bytes.
+class LineReader
+{
+public:
+    explicit LineReader(QByteArrayView text) : m_text(text) {}
+
+    bool next(QByteArrayView *line)
+    {
+        const qsizetype size = m_text.size();
+        if (m_pos >= size)
+            return false;
+        const qsizetype end = std::min(nextOf('\n', &m_nextLf), nextOf('\r', &m_nextCr));
+        *line = m_text.sliced(m_pos, end - m_pos);
+        m_pos = end + 1;
+        if (end + 1 < size && m_text[end] == '\r' && m_text[end + 1] == '\n')
+            ++m_pos;
+        ++m_index;
+        return true;
+    }
+    // The line last read, counted from 0.
+    qsizetype index() const { return m_index; }
+
+private:
+    qsizetype nextOf(char c, qsizetype *cached) const
+    {
+        if (*cached < m_pos) {
+            const void *found = std::memchr(m_text.data() + m_pos, c, size_t(m_text.size() - m_pos));
+            *cached = found ? static_cast<const char *>(found) - m_text.data() : m_text.size();
+        }
+        return *cached;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    qsizetype m_index = -1;
+    qsizetype m_nextLf = -1;
+    qsizetype m_nextCr = -1;
+};
+
+// A value line (trimmed) taken apart: its name and the data after "=",
+// trimmed. False when the line is no value line.
+bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
+{
+    qsizetype pos = 1;
+    if (line.startsWith('"')) {
+        pos = 0;
+        if (!readQuoted(line, &pos, name))
+            return false;
+    } else if (!line.startsWith('@')) {
+        return false;
+    }
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        ++pos;
+    if (pos >= line.size() || line[pos] != '=')
+        return false;
+    *data = line.sliced(pos + 1).trimmed();
+    return true;
+}
+
+qsizetype trailingBackslashes(QByteArrayView text)
+{
+    qsizetype count = 0;
+    while (count < text.size() && text[text.size() - 1 - count] == '\\')
+        ++count;
+    return count;
+}
+
+// Hex data whose line ends in "\" goes on in the next line: reads past those
+// lines. False when the text ends, or a zero byte comes, before the data does.
+bool skipContinuedData(LineReader &lines, QByteArrayView data)
+{
+    if (!startsWithText(data, "hex"))
+        return true;
+    // The data read so far ends in this many backslashes; each line taken in
+    // replaces the last of them with its own text.
+    qsizetype open = trailingBackslashes(data);
+    while (open > 0) {
+        QByteArrayView line;
+        if (!lines.next(&line) || line.contains('\0'))
+            return false;
+        const QByteArrayView part = line.trimmed();
+        const qsizetype backslashes = trailingBackslashes(part);
+        open = backslashes == part.size() ? open - 1 + backslashes : backslashes;
+    }
+    return true;
+}
+
+// ASCII case folded, for looking names up as the registry compares them.
+QByteArray folded(QByteArrayView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = asciiLower(text[i]);
+    return out;
+}
+
 } // namespace
 
 std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error)
 {
     const auto fail = [&](qsizetype lineIndex, QByteArrayView line) {
         if (error)
-            *error = ParseError{int(lineIndex + 1), line.toByteArray()};
+            *error = ParseError{int(lineIndex + 1),
+                                line.first(std::min(line.size(), ErrorTextLimit)).toByteArray()};
         return std::nullopt;
     };
 
+    RegistryFile file;
     // The registry editor's own export is UTF-16LE; read as UTF-8 like the rest.
-    QByteArray decoded;
     QByteArrayView body = text;
     if (body.startsWith("\xFF\xFE")) {
         if (body.size() % 2 != 0)
             return fail(0, body.first(std::min<qsizetype>(body.size(), 80)));
-        decoded = QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data() + 2),
-                                     (body.size() - 2) / 2)
-                      .toUtf8();
-        body = decoded;
-    } else if (body.startsWith("\xEF\xBB\xBF")) { // the mark some editors put first
-        body = body.sliced(3);
+        file.m_text = QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data() + 2),
+                                         (body.size() - 2) / 2)
+                          .toUtf8();
+        body = file.m_text;
+    } else {
+        file.m_text = text; // shared, not copied
+        body = file.m_text;
+        if (body.startsWith("\xEF\xBB\xBF")) // the mark some editors put first
+            body = body.sliced(3);
     }
     // A file just created empty is an empty registry, not a damaged one.
     if (body.trimmed().isEmpty())
         return RegistryFile();
 
-    // A line ends at LF, CR LF or a CR alone; the last one needs no end.
-    QList<QByteArrayView> lines;
-    for (qsizetype start = 0; start < body.size();) {
-        qsizetype end = start;
-        while (end < body.size() && body[end] != '\n' && body[end] != '\r')
-            ++end;
-        lines.append(body.sliced(start, end - start));
-        if (end + 1 < body.size() && body[end] == '\r' && body[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    const QByteArrayView header = lines.front().trimmed();
-    const bool unicodeExport = header == VersionFiveHeader;
-    if (header != Header && !unicodeExport)
-        return fail(0, lines.front());
+    LineReader lines(body);
+    QByteArrayView line;
+    lines.next(&line);
+    const QByteArrayView header = line.trimmed();
+    file.m_unicodeExport = header == VersionFiveHeader;
+    if (header != Header && !file.m_unicodeExport)
+        return fail(0, line);
 
-    RegistryFile file;
-    Key *current = nullptr;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype first = i;
-        const QByteArrayView line = lines[i].trimmed();
+    const char *base = file.m_text.constData();
+    while (lines.next(&line)) {
+        const qsizetype index = lines.index();
+        const QByteArrayView trimmed = line.trimmed();
         // A text file holds no zero byte.
-        if (line.contains('\0'))
-            return fail(i, lines[i]);
-        if (line.isEmpty() || line.startsWith(';'))
+        if (trimmed.contains('\0'))
+            return fail(index, line);
+        if (trimmed.isEmpty() || trimmed.startsWith(';'))
             continue;
-        if (line.startsWith('[')) {
-            if (line.size() < 3 || !line.endsWith(']'))
-                return fail(i, lines[i]);
-            const QByteArray path = line.sliced(1, line.size() - 2).toByteArray();
-            current = file.findKey(path);
-            if (!current)
-                current = &file.m_keys.emplace_back(Key{path, {}});
+        if (trimmed.startsWith('[')) {
+            if (trimmed.size() < 3 || !trimmed.endsWith(']'))
+                return fail(index, line);
+            file.m_sections.push_back(Section{trimmed.data() + 1 - base, trimmed.size() - 2});
             continue;
         }
-        if (!current)
-            return fail(i, lines[i]);
+        QByteArrayView data;
+        if (file.m_sections.empty() || !splitValueLine(trimmed, nullptr, &data))
+            return fail(index, line);
+        if (!skipContinuedData(lines, data))
+            return fail(index, line); // cut off in the middle of the data
+    }
+    file.m_materialized = false;
+    return file;
+}
 
-        Value value;
-        qsizetype pos = 1;
-        if (line.startsWith('"')) {
-            pos = 0;
-            if (!readQuoted(line, &pos, &value.name))
-                return fail(i, lines[i]);
-        } else if (!line.startsWith('@')) {
-            return fail(i, lines[i]);
+QByteArrayView RegistryFile::sectionPath(const Section &section) const
+{
+    return QByteArrayView(m_text).sliced(section.pathStart, section.pathSize);
+}
+
+const std::vector<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::size_t index) const
+{
+    if (index == m_valuesOf)
+        return m_values;
+    // From just after the "]" to the "[" of the next key: what parse() took
+    // in between, read the same way.
+    const Section &section = m_sections[index];
+    const qsizetype from = section.pathStart + section.pathSize + 1;
+    const qsizetype to =
+        index + 1 < m_sections.size() ? m_sections[index + 1].pathStart - 1 : m_text.size();
+    const QByteArrayView body = QByteArrayView(m_text).sliced(from, to - from);
+    m_values.clear();
+    m_valuesOf = index;
+    std::vector<ValueLines> &values = m_values;
+    LineReader lines(body);
+    QByteArrayView line;
+    while (lines.next(&line)) {
+        const QByteArrayView trimmed = line.trimmed();
+        QByteArrayView data;
+        if (trimmed.isEmpty() || trimmed.startsWith(';') ||
+            !splitValueLine(trimmed, nullptr, &data))
+            continue;
+        skipContinuedData(lines, data);
+        values.push_back(ValueLines{line.data() - m_text.constData(), line.size()});
+    }
+    return values;
+}
+
+QByteArrayView RegistryFile::firstLine(const ValueLines &lines) const
+{
+    return QByteArrayView(m_text).sliced(lines.start, lines.firstLineSize).trimmed();
+}
+
+RegistryFile::Value RegistryFile::readValue(const ValueLines &where) const
+{
+    Value value;
+    QByteArrayView data;
+    splitValueLine(firstLine(where), &value.name, &data); // parse() checked it
+    // Continued hex data is joined for reading and kept as it stood for
+    // writing back when it cannot be read.
+    QByteArray joined;
+    QByteArray raw;
+    const bool continued = startsWithText(data, "hex") && data.endsWith('\\');
+    if (continued) {
+        // The lines parse() took in, found again by the same rule: up to the
+        // end of the text, as an empty last line ends nowhere else.
+        LineReader lines(QByteArrayView(m_text).sliced(where.start));
+        QByteArrayView next;
+        lines.next(&next);
+        raw = joined = data.toByteArray();
+        while (joined.endsWith('\\') && lines.next(&next)) {
+            joined.chop(1);
+            joined.append(next.trimmed());
+            raw.append('\n');
+            raw.append(next);
         }
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        if (pos >= line.size() || line[pos] != '=')
-            return fail(i, lines[i]);
-        const QByteArrayView data = line.sliced(pos + 1).trimmed();
+    }
+    const QByteArrayView whole = continued ? QByteArrayView(joined) : data;
+    if (auto parsed = parseData(whole)) {
+        value.value = std::move(*parsed);
+        if (m_unicodeExport && startsWithText(whole, "hex"))
+            value.value.data = unicodeTextAsUtf8(value.value);
+    } else {
+        value.readable = false;
+        value.rawData = continued ? raw : data.toByteArray();
+    }
+    return value;
+}
 
-        QByteArray raw = data.toByteArray();
-        QByteArray joined = raw;
-        if (startsWithText(data, "hex")) {
-            while (joined.endsWith('\\')) {
-                if (++i >= lines.size() || lines[i].contains('\0'))
-                    return fail(first, lines[first]); // cut off in the middle of the data
-                joined.chop(1);
-                joined.append(lines[i].trimmed());
-                raw.append('\n');
-                raw.append(lines[i]);
+void RegistryFile::materialize() const
+{
+    if (m_materialized)
+        return;
+    // Repeated keys merge, the first listing giving the place; a value named
+    // again takes the place of the first and the data of the last.
+    std::vector<Key> keys;
+    QHash<QByteArray, std::size_t> keyAt;
+    QHash<QByteArray, std::size_t> valueAt; // folded path, LF, folded name
+    for (std::size_t index = 0; index < m_sections.size(); ++index) {
+        const QByteArrayView path = sectionPath(m_sections[index]);
+        const QByteArray pathKey = folded(path);
+        auto known = keyAt.constFind(pathKey);
+        if (known == keyAt.constEnd()) {
+            known = keyAt.insert(pathKey, keys.size());
+            keys.push_back(Key{path.toByteArray(), {}});
+        }
+        std::vector<Value> &values = keys[*known].values;
+        for (const ValueLines &lines : sectionValues(index)) {
+            Value value = readValue(lines);
+            const QByteArray valueKey = pathKey + '\n' + folded(value.name);
+            const auto same = valueAt.constFind(valueKey);
+            if (same != valueAt.constEnd()) {
+                values[*same] = std::move(value);
+            } else {
+                valueAt.insert(valueKey, values.size());
+                values.push_back(std::move(value));
             }
         }
-        if (const auto parsed = parseData(joined)) {
-            value.value = *parsed;
-            if (unicodeExport && startsWithText(joined, "hex"))
-                value.value.data = unicodeTextAsUtf8(value.value);
-        } else {
-            value.readable = false;
-            value.rawData = raw;
-        }
-        auto &values = current->values;
-        const auto same = std::find_if(values.begin(), values.end(), [&](const Value &v) {
-            return sameText(v.name, value.name);
-        });
-        if (same != values.end())
-            *same = std::move(value);
-        else
-            values.push_back(std::move(value));
     }
-    return file;
+    m_keys = std::move(keys);
+    m_materialized = true;
+    m_text = QByteArray();
+    m_sections = {};
+    m_values = {};
+    m_valuesOf = std::size_t(-1);
+}
+
+const std::vector<RegistryFile::Key> &RegistryFile::keys() const
+{
+    materialize();
+    return m_keys;
 }
 
 QByteArray RegistryFile::serialize() const
 {
     QByteArray out(Header);
     out.append("\n\n");
-    for (const Key &key : m_keys) {
+    for (const Key &key : keys()) {
         out.append('[');
         out.append(key.path);
         out.append("]\n");
@@ -383,6 +556,12 @@ QByteArray RegistryFile::serialize() const
 
 bool RegistryFile::keyExists(const QByteArray &path) const
 {
+    if (!m_materialized) {
+        return std::any_of(m_sections.begin(), m_sections.end(), [&](const Section &section) {
+            const QByteArrayView listed = sectionPath(section);
+            return sameText(listed, path) || isBelow(listed, path);
+        });
+    }
     return std::any_of(m_keys.begin(), m_keys.end(), [&](const Key &key) {
         return sameText(key.path, path) || isBelow(key.path, path);
     });
@@ -390,6 +569,7 @@ bool RegistryFile::keyExists(const QByteArray &path) const
 
 bool RegistryFile::createKey(const QByteArray &path)
 {
+    materialize();
     if (path.isEmpty() || path != path.trimmed() || !storableName(path))
         return false;
     const QList<QByteArray> parts = path.split('\\');
@@ -422,6 +602,30 @@ bool RegistryFile::createKey(const QByteArray &path)
 RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray &name,
                                     RegistryValue *value) const
 {
+    if (!m_materialized) {
+        // The last value line of that name in any listing of the key; only
+        // its data is read.
+        std::optional<ValueLines> found;
+        for (std::size_t index = 0; index < m_sections.size(); ++index) {
+            if (!sameText(sectionPath(m_sections[index]), keyPath))
+                continue;
+            for (const ValueLines &lines : sectionValues(index)) {
+                QByteArray listedName;
+                QByteArrayView data;
+                splitValueLine(firstLine(lines), &listedName, &data);
+                if (sameText(listedName, name))
+                    found = lines;
+            }
+        }
+        if (!found)
+            return RegistryLookup::Missing;
+        Value v = readValue(*found);
+        if (!v.readable)
+            return RegistryLookup::Unreadable;
+        if (value)
+            *value = std::move(v.value);
+        return RegistryLookup::Found;
+    }
     const Key *key = findKey(keyPath);
     if (!key)
         return RegistryLookup::Missing;
@@ -442,6 +646,7 @@ bool RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
 {
     if (!storableName(name))
         return false;
+    materialize();
     Key *key = findKey(keyPath);
     // A key known only through a key below it gets its own listing now.
     if (!key && keyExists(keyPath) && createKey(keyPath))

@@ -30,10 +30,18 @@
 //
 // Key paths and value names compare without regard to ASCII case, as the
 // registry does; a key exists when it or any key below it is listed.
+//
+// A file may be huge (a value of a hundred megabytes, millions of keys) and
+// the start reads only four values: parsing checks the grammar in one pass
+// over the bytes and notes where each key and value line is; a value's data
+// is read only when it is looked up. The whole model is built only when it is
+// changed, written or listed.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -86,7 +94,8 @@ public:
     };
 
     // Where a text stopped being the grammar: its line number (from 1) and
-    // the line as it stands in the text.
+    // the line as it stands in the text (its first ErrorTextLimit bytes).
+    static constexpr qsizetype ErrorTextLimit = 1024;
     struct ParseError
     {
         int line = 0;
@@ -96,7 +105,7 @@ public:
     static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
     QByteArray serialize() const;
 
-    const std::vector<Key> &keys() const { return m_keys; }
+    const std::vector<Key> &keys() const;
 
     bool keyExists(const QByteArray &path) const;
     // Adds the key and every missing key above it; false when the path is not
@@ -109,11 +118,44 @@ public:
     // its place; false when the key does not exist or the name cannot be stored.
     bool setValue(const QByteArray &keyPath, const QByteArray &name, const RegistryValue &value);
 
-    bool operator==(const RegistryFile &) const = default;
+    bool operator==(const RegistryFile &other) const { return keys() == other.keys(); }
 
 private:
+    // A "[path]" line of the parsed text; its value lines follow it up to the
+    // next one. Only these are noted: a file of millions of keys costs a
+    // small entry a key, its values are found again when looked up.
+    struct Section
+    {
+        qsizetype pathStart;
+        qsizetype pathSize;
+    };
+    // Where a value's first line is; the lines that continue its data follow.
+    struct ValueLines
+    {
+        qsizetype start;
+        qsizetype firstLineSize;
+    };
+
+    // Builds the whole model from the parsed text, once.
+    void materialize() const;
+    Value readValue(const ValueLines &lines) const;
+    QByteArrayView sectionPath(const Section &section) const;
+    QByteArrayView firstLine(const ValueLines &lines) const; // trimmed
+    // The value lines of m_sections[index], in order.
+    const std::vector<ValueLines> &sectionValues(std::size_t index) const;
+
     Key *findKey(const QByteArray &path);
     const Key *findKey(const QByteArray &path) const;
 
-    std::vector<Key> m_keys;
+    // Either the parsed text with its places, or the model built from it;
+    // building the model lets the text go.
+    mutable QByteArray m_text;
+    bool m_unicodeExport = false;
+    mutable std::deque<Section> m_sections; // grows without moving what it holds
+    // The value lines of the section found last: reads of one key, as at the
+    // start, find its lines once.
+    mutable std::size_t m_valuesOf = std::size_t(-1);
+    mutable std::vector<ValueLines> m_values;
+    mutable bool m_materialized = true;
+    mutable std::vector<Key> m_keys;
 };

@@ -24,12 +24,14 @@ void ReminderFileCommands::FileOpenItemClick()
     if (!m_openDialog.execute())
         return;
     readIntoSlots(m_openDialog.fileName());
+    const AnsiText::SharedDecoding oneDecoding; // the caption and the message
     CreateReminderWindow(AnsiText::decode(Main::ReminderMessage));
 }
 
 void ReminderFileCommands::OpenCommandLineReminder(const QString &firstArgument)
 {
     readIntoSlots(firstArgument);
+    const AnsiText::SharedDecoding oneDecoding; // the caption and the message
     CreateReminderWindow(AnsiText::decode(Main::ReminderMessage));
 }
 

@@ -636,6 +636,13 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
     for (qsizetype i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 7919 + 13) % 256);
     const bool privileged = ::geteuid() == 0; // file permissions do not stop root
+    // A settings file with a value of 100 MB that the start does not read and,
+    // after it, one that it does; a reminder file whose first line is 100 MB.
+    constexpr qsizetype HugeSize = 100 * 1000 * 1000;
+    const QByteArray hugeSettings =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n\"Notes\"=\"" +
+        QByteArray(HugeSize, 'n') + "\"\r\n\"BName\"=\"Read past the notes\"\r\n";
+    const QByteArray hugeReminder = QByteArray(HugeSize, 'm') + "\r\n10:30:00PM\r\n";
 
     enum class Kind
     {
@@ -665,8 +672,8 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
         case Kind::Garbage:
             put(path, garbage);
             break;
-        case Kind::Huge: // 16 MB; a short first line, as the caption is laid out whole
-            put(path, "Huge\r\n10:30:00PM\r\n" + QByteArray(16 * 1024 * 1024, 'h'));
+        case Kind::Huge: // 100 MB
+            put(path, path.endsWith(QStringLiteral(".reg")) ? hugeSettings : hugeReminder);
             break;
         case Kind::Folder:
             ASSERT_TRUE(QDir().mkpath(path));
@@ -706,13 +713,19 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
         showMainWindow();
         const qint64 ms = elapsed.elapsed();
 
-        // The settings give the defaults.
+        // The settings give the defaults, and what the huge file holds.
         EXPECT_EQ(Main::SplashSetting, 1) << r.name;
         EXPECT_EQ(Main::TimeDisplayFormat, "HH:NN:SS") << r.name;
+        EXPECT_EQ(Main::BrowserName,
+                  r.kind == Kind::Huge ? QStringLiteral("Read past the notes") : QString())
+            << r.name;
         QStringList reports = boxes->texts();
         if (r.report.isEmpty()) {
             EXPECT_TRUE(reports.isEmpty()) << r.name << ": " << reports.join(" / ").toStdString();
-            EXPECT_EQ(MainForm->reminderWindows().size(), 1) << r.name;
+            ASSERT_EQ(MainForm->reminderWindows().size(), 1) << r.name;
+            if (r.kind == Kind::Huge) { // the whole line, kept whole
+                EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle().size(), HugeSize);
+            }
         } else {
             EXPECT_EQ(reports, QStringList{r.report}) << r.name;
             EXPECT_TRUE(MainForm->reminderWindows().isEmpty()) << r.name;

@@ -24,11 +24,7 @@ out=${KV_SMOKE_OUT:-$PWD}
 python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
 
-need_tools xvfb-run xdotool openbox xprop xwininfo dbus-run-session
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-need_us_locale
-need_program
+need_accessibility_run
 
 # Everything below runs inside the virtual X server and a session bus of its
 # own, on which the accessibility bus runs.
@@ -45,8 +41,7 @@ screenshot() {
 # --- The window manager and the accessibility bus -----------------------------
 
 start_openbox
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-pids+=($!)
+start_accessibility_bus
 
 private_settings '"Splash"="0"'
 
@@ -65,9 +60,9 @@ layout_faults() {
     "$python" - "$kelvane_pid" <<'PY'
 import sys
 import pyatspi
+from programtree import find, program
 
 pid = int(sys.argv[1])
-desktop = pyatspi.Registry.getDesktop(0)
 
 def extents(node):
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -77,19 +72,11 @@ def inside(inner, outer):
     return (inner[0] >= outer[0] and inner[1] >= outer[1]
             and inner[2] <= outer[2] and inner[3] <= outer[3])
 
-def find(node, test, found):
-    if test(node):
-        found.append(node)
-    for child in node:
-        if child is not None:
-            find(child, test, found)
-    return found
-
-apps = [a for a in desktop if a is not None and a.get_process_id() == pid]
-if not apps:
+app = program(pid)
+if app is None:
     print("the program is not on the accessibility bus")
     sys.exit()
-panes = find(apps[0], lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, [])
+panes = find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, [])
 frames = [f for pane in panes for f in pane if f is not None and f.getRole() == pyatspi.ROLE_FRAME]
 if not frames:
     print("no reminder window in the workspace")

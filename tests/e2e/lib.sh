@@ -58,6 +58,25 @@ need_program() {
     [ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
 }
 
+# What a script needs that reads the program over the accessibility bus, in
+# an English locale, under openbox ($python: the Python with pyatspi).
+need_accessibility_run() {
+    need_tools xvfb-run xdotool openbox xprop xwininfo dbus-run-session
+    [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
+    "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+    need_us_locale
+    need_program
+}
+
+# The accessibility bus on the session bus the script runs in; the readers
+# find programtree.py next to this file.
+start_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+    pids+=($!)
+    PYTHONPATH=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    export PYTHONPATH
+}
+
 # A scratch folder and the processes started into $pids, both gone at exit.
 start_work() { # failure picture, logs shown on failure (see fail)
     fail_shot=${1:-}

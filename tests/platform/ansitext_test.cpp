@@ -31,6 +31,11 @@ TEST(AnsiText, ShowsUtf8AsUtf8AndAnythingElseAsWindows1252)
         {"cut-off UTF-8 at the end", "ab\xE2\x82", u"abâ‚"_qs},
         {"byte-order mark kept as a character", "\xEF\xBB\xBFhi", u"\uFEFFhi"_qs},
         {"NUL bytes kept", QByteArray("a\0b", 3), QString(u"a\0b"_qs)},
+        {"the last code point is UTF-8", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"_qs},
+        {"past the last code point is not UTF-8", "\xF4\x90\x80\x80", u"ô\u0090€€"_qs},
+        {"a noncharacter is still UTF-8", "\xEF\xBF\xBE", u"\uFFFE"_qs},
+        {"a stray byte after a long ASCII run", "abcdefghijklmnopq\xE9", u"abcdefghijklmnopqé"_qs},
+        {"UTF-8 across an eight-byte boundary", "abcdefg\xC3\xA9xyz", u"abcdefgéxyz"_qs},
     };
     for (const Row &row : rows) {
         const AnsiText text = AnsiText::fromBytes(row.bytes);
@@ -74,4 +79,24 @@ TEST(AnsiText, SavesTheOriginalBytesUnlessEdited)
     for (const Row &row : rows) {
         EXPECT_EQ(AnsiText::fromBytes(row.bytes).bytesFor(row.edited), row.saved) << row.what;
     }
+}
+
+TEST(AnsiText, ALineDecodedTwiceWhileSharedDecodingLivesIsOneText)
+{
+    // A window made from a file decodes its first line for the caption and
+    // again for the message: a line of megabytes must not become two texts.
+    const QByteArray line = QByteArray("Caf\xE9 ") + QByteArray(1000, 'x');
+    const QByteArray other = "Tea \xE2\x98\x95";
+    QString first;
+    QString again;
+    {
+        const AnsiText::SharedDecoding shared;
+        first = AnsiText::decode(line);
+        again = AnsiText::fromBytes(line).display; // a copy of the array, as handed on
+        EXPECT_EQ(again.constData(), first.constData()) << "decoded twice";
+        EXPECT_EQ(AnsiText::decode(other), u"Tea ☕"_qs) << "other bytes decode as themselves";
+        EXPECT_EQ(AnsiText::decode(QByteArray(line)), first) << "the same bytes, decoded again";
+    }
+    EXPECT_EQ(first, u"Café "_qs + QString(1000, u'x'));
+    EXPECT_NE(AnsiText::decode(line).constData(), first.constData()) << "shared after its scope";
 }

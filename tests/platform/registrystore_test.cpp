@@ -80,6 +80,15 @@ private:
 
 const QByteArray Key = "HKEY_CURRENT_USER\\K";
 
+// A text as the registry editor's version 5.00 export stores it: UTF-16LE
+// after a byte-order mark.
+QByteArray utf16(const char *text)
+{
+    const QString string = QString::fromUtf8(text);
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char *>(string.utf16()), string.size() * 2);
+}
+
 } // namespace
 
 // ---- the text format ------------------------------------------------------
@@ -192,6 +201,54 @@ TEST(RegistryFileFormat, DuplicateKeysAndValuesMergeLaterWinning)
     ASSERT_EQ(file->lookup(Key, "A", &value), RegistryLookup::Found);
     EXPECT_EQ(value.data, raw("2\0"));
     EXPECT_EQ(file->keys().front().values.size(), 2u);
+}
+
+TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem)
+{
+    // A lookup reads one value's lines where the parse found them; building
+    // the whole model reads them all. Both must agree on every value.
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"a key listed twice, a name repeated",
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"1\"\n\"B\"=hex:01\n"
+         "[HKEY_CURRENT_USER\\k]\n\"a\"=\"2\"\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:3\n"},
+        {"continued data holding a key-like line",
+         "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"H\"=hex:01,\\\r\n[HKEY_CURRENT_USER\\X]\r\n"
+         "\"V\"=\"x\"\r\n"},
+        {"backslashes eaten by empty lines",
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"H\"=hex:02\\\\\\\n\n\n\"V\"=\"y\"\n"},
+        {"unreadable continued data whose last line is the file's empty last line",
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"v\"\n\"H\"=hex:0g,\\\n\n"},
+        {"carriage returns alone, comments and unreadable data",
+         "REGEDIT4\r[HKEY_CURRENT_USER\\K]\r; note\r\"U\"=\"open\r@=hex:zz\r\"V\"=\"v\"\r"},
+        {"the registry editor's version 5.00 in UTF-16",
+         utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+               "\"E\"=hex(2):41,00,42,00,00,00\r\n\"V\"=\"caf\u00e9\"\r\n")},
+    };
+    for (const auto &c : cases) {
+        const auto model = RegistryFile::parse(c.text);
+        const auto lazy = RegistryFile::parse(c.text);
+        ASSERT_TRUE(model && lazy) << c.name;
+        ASSERT_FALSE(model->keys().empty()) << c.name;
+        for (const RegistryFile::Key &key : model->keys()) {
+            EXPECT_TRUE(lazy->keyExists(key.path)) << c.name << ": " << key.path.data();
+            for (const RegistryFile::Value &value : key.values) {
+                RegistryValue got;
+                const RegistryLookup lookup = lazy->lookup(key.path, value.name, &got);
+                EXPECT_EQ(lookup, value.readable ? RegistryLookup::Found : RegistryLookup::Unreadable)
+                    << c.name << ": " << value.name.data();
+                if (value.readable) {
+                    EXPECT_EQ(got, value.value) << c.name << ": " << value.name.data();
+                }
+            }
+            EXPECT_EQ(lazy->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing) << c.name;
+        }
+        EXPECT_EQ(*lazy, *model) << c.name;
+        EXPECT_EQ(RegistryFile::parse(model->serialize()), model) << c.name << ": written back";
+    }
 }
 
 // ---- round trip -----------------------------------------------------------

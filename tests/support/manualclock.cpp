@@ -30,8 +30,13 @@ void ManualClock::advance(qint64 milliseconds)
         m_steady = std::max(m_steady, m_queue.nextDeadline());
         const std::vector<TimerQueue::Ticket> due = m_queue.rescheduleEarliest(
             m_steady, [this](int interval) { return m_steady + interval; });
+        // A ticket goes stale only through a start or a stop; while no handler
+        // of this moment made one, every ticket holds without looking it up,
+        // which a month of a hundred one-second timers would pay for
+        // hundreds of millions of times.
+        const quint64 changesBefore = m_changes;
         for (const TimerQueue::Ticket &ticket : due) {
-            if (m_queue.holds(ticket))
+            if (m_changes == changesBefore || m_queue.holds(ticket))
                 ticket.timer->fire();
         }
     }
@@ -50,10 +55,12 @@ void ManualClock::suspend(qint64 milliseconds)
 
 void ManualClock::start(Timer *timer)
 {
+    ++m_changes;
     m_queue.schedule(timer, timer->interval(), m_steady + timer->interval());
 }
 
 void ManualClock::stop(Timer *timer)
 {
+    ++m_changes;
     m_queue.remove(timer);
 }

@@ -35,4 +35,5 @@ private:
     qint64 m_steady = 0;     // milliseconds since the clock's creation
     qint64 m_wallOffset = 0; // wall time (ms since the epoch) minus steady
     TimerQueue m_queue;
+    quint64 m_changes = 0; // timers started or stopped so far
 };

@@ -1,0 +1,20 @@
+# The program's tree on the accessibility bus, for the end-to-end scripts'
+# readers (lib.sh puts this folder on their PYTHONPATH).
+import pyatspi
+
+
+def find(node, test, found):
+    """Every node below `node`, itself included, that passes `test`."""
+    if test(node):
+        found.append(node)
+    for child in node:
+        if child is not None:
+            find(child, test, found)
+    return found
+
+
+def program(pid):
+    """The program's application node, or None while it is not on the bus."""
+    apps = [a for a in pyatspi.Registry.getDesktop(0)
+            if a is not None and a.get_process_id() == pid]
+    return apps[0] if apps else None

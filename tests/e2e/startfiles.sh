@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# End-to-end test of the files the real program is started with, on a virtual
+# X server under openbox, in real time. Two parts, one a run:
+#   names  the reminder file named "-reverse", the one after "--" and one whose
+#          name is not UTF-8 each open as a reminder window titled with the
+#          file's message (read over the accessibility bus), with no report,
+#          and "-reverse" leaves the menus running left to right;
+#   huge   a settings file of 100 MB (one huge value, millions of keys, binary
+#          garbage) and a reminder file whose first line is 100 MB: the program
+#          shows what it should (the values read, the defaults' splash screen,
+#          the reminder window) and answers a key (Alt+F opens the File menu);
+#          with a settings file, within a second more than a start without it
+#          takes (processor time always, real time when the machine is not
+#          busier than its processors); the reminder line's time is noted.
+#
+# Usage: startfiles.sh names|huge path/to/kelvane
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# On failure: a screenshot e2e-startfiles-failure.png in $KV_SMOKE_OUT (default:
+# the current folder) and the program's output.
+
+set -euo pipefail
+
+part=${1:?usage: startfiles.sh names|huge path/to/kelvane}
+kelvane=${2:?usage: startfiles.sh names|huge path/to/kelvane}
+out=${KV_SMOKE_OUT:-$PWD}
+python=/usr/bin/python3
+. "$(dirname "$0")/lib.sh"
+
+need_accessibility_run
+
+# Everything below runs inside the virtual X server and a session bus of its
+# own, on which the accessibility bus runs.
+in_xvfb KV_STARTFILES_INSIDE 1280x1024 "" "dbus-run-session --" "$@"
+
+start_work "$out/e2e-startfiles-failure.png" 40
+start_openbox
+start_accessibility_bus
+
+# The program's reminder windows as the accessibility bus has them, one line
+# each: its caption (the first 40 characters and the length); then a line
+# "menus ltr" or "menus rtl" by where File and Help lie.
+reminder_windows() {
+    "$python" - "$kelvane_pid" <<'PY'
+import sys
+import pyatspi
+from programtree import find, program
+
+app = program(int(sys.argv[1]))
+if app is None:
+    sys.exit()
+for pane in find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, []):
+    for frame in pane:
+        if frame is not None and frame.getRole() == pyatspi.ROLE_FRAME:
+            print("window %s (%d)" % (frame.name[:40], len(frame.name)))
+items = {n.name: n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+         for n in find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
+                       and n.parent.getRole() == pyatspi.ROLE_MENU_BAR, [])}
+if "File" in items and "Help" in items:
+    print("menus", "ltr" if items["File"] < items["Help"] else "rtl")
+PY
+}
+has_reminder_window() { reminder_windows | grep '^window ' || true; }
+
+# Starts the program (arguments as launch_program's) and waits until its main
+# window answers: mapped, and Alt+F opens the File menu. Sets main and
+# answered_ms, the time that took.
+start_and_answer() {
+    local started
+    started=$(now_ms)
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+    main=$(wait_poll=0.05 wait_for 60 program_window '^Kelvane$') ||
+        fail "the main window did not appear within 60 s"
+    answer_alt_f
+    answered_ms=$(($(now_ms) - started))
+    answered_cpu_ms=$(cpu_ms)
+}
+
+# The processor time the program has used so far, in milliseconds.
+cpu_ms() {
+    local fields
+    read -r -a fields <"/proc/$kelvane_pid/stat"
+    # utime and stime, in clock ticks, after the name (which has no blank here).
+    echo $(((fields[13] + fields[14]) * 1000 / $(getconf CLK_TCK)))
+}
+
+# A second more than the plain start, in processor time always, and in real
+# time unless the machine is busier than its processors (then real time says
+# more about the other programs than about this one).
+check_second() { # what, ms, cpu ms, plain ms, plain cpu ms
+    local load cores
+    [ "$3" -le $(($5 + 1000)) ] ||
+        fail "$1: $3 ms of processor time, over a second more than the $5 ms of a plain start"
+    read -r load _ </proc/loadavg
+    cores=$(nproc)
+    if [ "${load%.*}" -ge "$cores" ]; then
+        note "$1: the machine is busy (load $load on $cores processors): $2 ms of real time not held to a second more than $4 ms"
+        return 0
+    fi
+    [ "$2" -le $(($4 + 1000)) ]
+}
+
+answer_alt_f() {
+    xdo windowactivate --sync "$main"
+    xdo key --clearmodifiers alt+f
+    wait_poll=0.05 wait_for 60 open_menu >/dev/null || fail "Alt+F opened no menu within 60 s"
+    xdo key --clearmodifiers Escape
+    wait_for 5 no_menu >/dev/null || fail "the File menu stayed open after Escape"
+}
+
+# Only the main window, and no report box, bears the program's title.
+no_report() {
+    local count
+    count=$(program_windows '^Kelvane$' | wc -l)
+    [ "$count" -eq 1 ] || fail "$1: $count windows titled \"Kelvane\" (a report?)"
+}
+
+names_part() {
+    private_settings '"Splash"="0"'
+    local folder="$work/files"
+    mkdir -p "$folder"
+    local odd=$'caf\xe9 \xff.QKR'
+    printf 'Opened minus reverse\r\n10:30:00PM\r\n' >"$folder/-reverse"
+    printf 'Opened after the end of options\r\n10:30:00PM\r\n' >"$folder/file.QKR"
+    printf 'Opened by a name not in UTF-8\r\n10:30:00PM\r\n' >"$folder/$odd"
+    # The names as a user types them in the reminders' folder.
+    cd "$folder"
+    local -a cases=(
+        "-reverse|Opened minus reverse|-reverse"
+        "-- file.QKR|Opened after the end of options|--|file.QKR"
+        "not UTF-8|Opened by a name not in UTF-8|$odd"
+    )
+    local row name message windows
+    for row in "${cases[@]}"; do
+        IFS="|" read -r name message _ <<<"$row"
+        local -a argv
+        IFS='|' read -r -a argv <<<"${row#*|*|}"
+        start_and_answer -- "${argv[@]}"
+        windows=$(wait_for 20 has_reminder_window) ||
+            fail "$name: no reminder window on the accessibility bus within 20 s"
+        [ "$windows" = "window $message (${#message})" ] ||
+            fail "$name: the reminder windows read '$windows', not the file's message"
+        no_report "$name"
+        reminder_windows | grep -x 'menus ltr' >/dev/null ||
+            fail "$name: the menus do not run left to right: $(reminder_windows | tail -1)"
+        note "$name: $windows"
+        stop_program
+    done
+    cd - >/dev/null
+}
+
+# Writes a huge file of one kind.
+huge_file() { # kind, path
+    local megabytes=100
+    local bytes=$((megabytes * 1000 * 1000))
+    case "$1" in
+    value)
+        {
+            printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n"Notes"="'
+            head -c "$bytes" /dev/zero | tr '\0' n
+            printf '"\r\n"BName"="Read past the notes"\r\n'
+        } >"$2"
+        ;;
+    keys)
+        {
+            printf 'REGEDIT4\r\n\r\n'
+            # 45 bytes a key with its value.
+            awk -v n=$((bytes / 45)) 'BEGIN { for (i = 0; i < n; i++)
+                printf "[HKEY_CURRENT_USER\\Other\\K%07d]\r\n\"V\"=\"1\"\r\n", i }'
+            printf '[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n'
+        } >"$2"
+        ;;
+    garbage) head -c "$bytes" /dev/urandom >"$2" ;;
+    line)
+        {
+            head -c "$bytes" /dev/zero | tr '\0' m
+            printf '\r\n10:30:00PM\r\n'
+        } >"$2"
+        ;;
+    esac
+}
+
+# How long the start with one kind of huge file takes to show what it should
+# and answer; sets shown_ms.
+start_huge() { # kind
+    private_settings '"Splash"="0"'
+    local -a args=()
+    if [ "$1" = line ]; then
+        huge_file line "$work/huge.QKR"
+        args=(-- "$work/huge.QKR")
+    else
+        huge_file "$1" "$work/settings/registry.reg"
+    fi
+    if [ "$1" != garbage ]; then
+        start_and_answer "${args[@]}"
+        shown_ms=$answered_ms
+        shown_cpu_ms=$answered_cpu_ms
+        no_report "huge $1"
+        return
+    fi
+    # The defaults: the splash screen shows at once, over the main window; it
+    # goes at its timer's tick, and then the main window answers.
+    local started
+    started=$(now_ms)
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    wait_poll=0.05 wait_for 60 titled_windows 2 >/dev/null ||
+        fail "huge garbage: no splash screen within 60 s"
+    shown_ms=$(($(now_ms) - started))
+    shown_cpu_ms=$(cpu_ms)
+    wait_for 15 titled_windows 1 >/dev/null || fail "huge garbage: the splash screen stayed"
+    main=$(program_window '^Kelvane$')
+    answer_alt_f
+}
+titled_windows() { [ "$(program_windows '^Kelvane$' | wc -l)" -eq "$1" ] && echo "$1"; }
+
+huge_part() {
+    local kind attempt plain_ms plain_cpu_ms
+    for kind in value keys garbage line; do
+        # Against a plain start just before: the machine may be busy. A
+        # moment of load may slow one try; a start that waits on the file
+        # is slow every time.
+        for attempt in 1 2; do
+            private_settings '"Splash"="0"'
+            start_and_answer
+            stop_program
+            plain_ms=$answered_ms
+            plain_cpu_ms=$answered_cpu_ms
+            start_huge "$kind"
+            note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
+                "processor time); a plain start $plain_ms ms ($plain_cpu_ms ms)"
+            # The reminder line is read whole into the window (caption and
+            # message), which on this machine still takes more than a second:
+            # it is held to opening and answering, its time only noted.
+            [ "$kind" = line ] && break
+            check_second "huge $kind" "$shown_ms" "$shown_cpu_ms" "$plain_ms" "$plain_cpu_ms" && break
+            [ "$attempt" -eq 1 ] || fail "huge $kind: $shown_ms ms to show and answer, over" \
+                "a second more than the $plain_ms ms of a plain start"
+            stop_program
+        done
+        if [ "$kind" = line ]; then
+            local windows
+            windows=$(wait_for 20 has_reminder_window) || fail "huge line: no reminder window"
+            case "$windows" in
+            "window $(printf 'm%.0s' {1..40}) "*) ;;
+            *) fail "huge line: the reminder window reads '$windows'" ;;
+            esac
+        fi
+        program_running || fail "huge $kind: the program ended"
+        stop_program
+        rm -f "$work/huge.QKR" "$work/settings/registry.reg"
+    done
+}
+
+case "$part" in
+names) names_part ;;
+huge) huge_part ;;
+*) fail "no part '$part'" ;;
+esac
+echo "PASS"
