@@ -4,6 +4,7 @@
 #include "bitbtn.h"
 #include "dispatcher.h"
 #include "hint.h"
+#include "longtextedit.h"
 #include "mainstate.h"
 #include "settingsstore.h"
 #include "speedbutton.h"
@@ -50,8 +51,8 @@ void TForm3::FormCreate()
         ui->CheckBox2->setChecked(true);
     if (Main::SplashSetting != 0)
         ui->CheckBox1->setChecked(true);
-    ui->Edit1->setText(Main::BrowserName);
-    ui->Edit2->setText(Main::BrowserPath);
+    ui->Edit1->setWholeText(Main::BrowserName);
+    ui->Edit2->setWholeText(Main::BrowserPath);
 }
 
 void TForm3::BitBtn1Click()
@@ -62,8 +63,8 @@ void TForm3::BitBtn1Click()
     settings.OpenSettings();
     settings.WriteFlag(Setting::Splash, ui->CheckBox1->isChecked());
     settings.WriteFlag(Setting::Seconds, ui->CheckBox2->isChecked());
-    settings.WriteText(Setting::BrowserPath, ui->Edit2->text());
-    settings.WriteText(Setting::BrowserName, ui->Edit1->text());
+    settings.WriteText(Setting::BrowserPath, ui->Edit2->wholeText());
+    settings.WriteText(Setting::BrowserName, ui->Edit1->wholeText());
     settings.CloseSettings();
 
     Main::TimeDisplayFormat =
@@ -81,5 +82,5 @@ void TForm3::SpeedButton1Click()
 {
     // Proposes the file last picked here, not what the field holds.
     if (m_openDialog1.execute())
-        ui->Edit2->setText(m_openDialog1.fileName());
+        ui->Edit2->setWholeText(m_openDialog1.fileName());
 }

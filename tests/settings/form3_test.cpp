@@ -9,6 +9,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
+#include "longtextedit.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "menuitem.h"
@@ -376,6 +377,27 @@ TEST_F(Form3Test, AwkwardTextsComeBackAsTyped)
         EXPECT_EQ(pathField()->text(), typedPath);
         EXPECT_EQ(nameField()->text(), typedName);
     }
+}
+
+TEST_F(Form3Test, ATextLongerThanAFieldHoldsIsKeptWholeThroughASave)
+{
+    // A hand-made settings file may hold any length; the field shows the
+    // start (never half a character) and a save writes the whole text back.
+    const QString name = QString(LongTextEdit::FieldLength - 1, u'n') + QStringLiteral("\U0001F600")
+                         + QStringLiteral("tail");
+    storeSettings("\"Splash\"=\"0\"\r\n\"Browser\"=\"/usr/bin/fox\"\r\n\"BName\"=\""
+                  + name.toUtf8() + "\"");
+    restart();
+    EXPECT_EQ(nameField()->text(), name.left(LongTextEdit::FieldLength - 1));
+    EXPECT_TRUE(nameField()->isReadOnly()) << "an edit could not tell which text it changes";
+    EXPECT_FALSE(pathField()->isReadOnly());
+    openOptions([&] {
+        pasteInto(pathField(), QStringLiteral("/usr/bin/new"));
+        Input::click(control("BitBtn1"));
+    });
+    ASSERT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(stored("BName"), name);
+    EXPECT_EQ(stored("Browser"), "/usr/bin/new");
 }
 
 // ---- closing without saving ------------------------------------------------
