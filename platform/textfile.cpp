@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -28,6 +29,18 @@ constexpr qsizetype ChunkSize = 64 * 1024;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char EndOfText = 0x1A;
+
+// Where in the piece the line ends: its first CR or end-of-text mark, or the
+// piece's length when the line goes on.
+qsizetype lineEnd(const char *piece, qsizetype length)
+{
+    const void *cr = std::memchr(piece, CR, size_t(length));
+    if (cr)
+        length = static_cast<const char *>(cr) - piece;
+    const void *eot = std::memchr(piece, EndOfText, size_t(length));
+    return eot ? static_cast<const char *>(eot) - piece : length;
+}
+
 // Symbolic links followed before a name counts as a loop, as the kernel does.
 constexpr int MaxLinkHops = 40;
 
@@ -314,9 +327,9 @@ QByteArray TextFile::readLine()
         }
         const char *data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
-        qsizetype end = m_pos;
-        while (end < size && data[end] != CR && data[end] != EndOfText)
-            ++end;
+        // A line ends at a CR or at the end-of-text mark, whichever comes
+        // first; memchr keeps a long line cheap.
+        qsizetype end = lineEnd(data + m_pos, size - m_pos) + m_pos;
         line.append(data + m_pos, end - m_pos);
         m_pos = end;
         if (end == size)
