@@ -17,7 +17,7 @@ namespace {
 
 // Titles are bounded by their windows; this bounds what any title costs to
 // elide at a repaint all the same.
-constexpr qsizetype MaxLaidOutTitle = 1024;
+constexpr qsizetype MaxLaidOutTitle = 512;
 
 // Where the style draws the title bar inside the frame's outline, the bar
 // sits this far in.

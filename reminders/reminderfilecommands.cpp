@@ -38,8 +38,11 @@ void ReminderFileCommands::OpenCommandLineReminder(const QString &firstArgument)
 TMDIChild *ReminderFileCommands::CreateReminderWindow(const QString &caption)
 {
     auto *window = new TMDIChild();
-    m_host->adoptReminderWindow(window);
+    // Captioned before it is shown: the frame's first paint has the caption,
+    // and a window not yet shown takes a caption of any length without a
+    // look through it.
     window->setWindowTitle(caption);
+    m_host->adoptReminderWindow(window);
     window->loadReminder(Main::ReminderMessage, Main::ReminderTime);
     return window;
 }
