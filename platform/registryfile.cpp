@@ -318,6 +318,29 @@ bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
     return true;
 }
 
+// Whether a value line (trimmed, one parse() took) is the value `name`. The
+// name is read out only when it holds an escape: a key of millions of values
+// is looked through without building a name for each.
+bool namesValue(QByteArrayView line, QByteArrayView name)
+{
+    if (line.startsWith('@'))
+        return name.isEmpty();
+    // Past more plain characters than the name has, it cannot be the name.
+    const QByteArrayView listed = line.sliced(1);
+    const qsizetype limit = std::min(listed.size(), name.size() + 1);
+    qsizetype end = 0;
+    while (end < limit && listed[end] != '"' && listed[end] != '\\')
+        ++end;
+    if (end == limit)
+        return false;
+    if (listed[end] == '"')
+        return sameText(listed.first(end), name);
+    QByteArray unescaped;
+    QByteArrayView data;
+    splitValueLine(line, &unescaped, &data);
+    return sameText(unescaped, name);
+}
+
 qsizetype trailingBackslashes(QByteArrayView text)
 {
     qsizetype count = 0;
@@ -424,7 +447,7 @@ QByteArrayView RegistryFile::sectionPath(const Section &section) const
     return QByteArrayView(m_text).sliced(section.pathStart, section.pathSize);
 }
 
-const std::vector<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::size_t index) const
+const std::deque<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::size_t index) const
 {
     if (index == m_valuesOf)
         return m_values;
@@ -437,7 +460,7 @@ const std::vector<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::si
     const QByteArrayView body = QByteArrayView(m_text).sliced(from, to - from);
     m_values.clear();
     m_valuesOf = index;
-    std::vector<ValueLines> &values = m_values;
+    std::deque<ValueLines> &values = m_values;
     LineReader lines(body);
     QByteArrayView line;
     while (lines.next(&line)) {
@@ -610,10 +633,7 @@ RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray 
             if (!sameText(sectionPath(m_sections[index]), keyPath))
                 continue;
             for (const ValueLines &lines : sectionValues(index)) {
-                QByteArray listedName;
-                QByteArrayView data;
-                splitValueLine(firstLine(lines), &listedName, &data);
-                if (sameText(listedName, name))
+                if (namesValue(firstLine(lines), name))
                     found = lines;
             }
         }

@@ -142,7 +142,7 @@ private:
     QByteArrayView sectionPath(const Section &section) const;
     QByteArrayView firstLine(const ValueLines &lines) const; // trimmed
     // The value lines of m_sections[index], in order.
-    const std::vector<ValueLines> &sectionValues(std::size_t index) const;
+    const std::deque<ValueLines> &sectionValues(std::size_t index) const;
 
     Key *findKey(const QByteArray &path);
     const Key *findKey(const QByteArray &path) const;
@@ -155,7 +155,7 @@ private:
     // The value lines of the section found last: reads of one key, as at the
     // start, find its lines once.
     mutable std::size_t m_valuesOf = std::size_t(-1);
-    mutable std::vector<ValueLines> m_values;
+    mutable std::deque<ValueLines> m_values; // millions of lines grow without moving
     mutable bool m_materialized = true;
     mutable std::vector<Key> m_keys;
 };
