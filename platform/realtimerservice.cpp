@@ -146,10 +146,8 @@ void RealTimerService::onWake()
         return deliveredSecond * Second + interval + AlignmentMargin - offset;
     };
     std::vector<TimerQueue::Ticket> due;
-    while (!m_queue.empty() && m_queue.nextDeadline() <= steadyNow) {
-        const std::vector<TimerQueue::Ticket> batch = m_queue.rescheduleEarliest(steadyNow, next);
-        due.insert(due.end(), batch.begin(), batch.end());
-    }
+    while (m_queue.rescheduleEarliest(steadyNow, next, due))
+        continue; // the next deadline, if it is due by now too
     rearm();
     for (const TimerQueue::Ticket &ticket : due) {
         if (m_queue.holds(ticket))

@@ -5,7 +5,6 @@
 // message goes to the shared notice window. It stays armed for the next day.
 
 #include <memory>
-#include <optional>
 
 #include <QString>
 
@@ -70,19 +69,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The seconds of the day at which a time text is due.
-    struct DueSeconds
-    {
-        int count = 0;
-        int seconds[2] = {};
-    };
-
     void setActiveReminderCount(int count);
     void fitFrame();
     void fitFrameSize();
     void showCaptionInFrame();
-    static DueSeconds dueSecondsOf(const QString &text, const LocaleTimeSettings &locale);
-    void forgetDueSeconds();
+    // The second of the day at which a time text is due.
+    static int dueSecondOf(const QString &text, const LocaleTimeSettings &locale);
+    void forgetDueSecond();
     QByteArray messageBytes() const;
     QByteArray timeBytes() const;
 
@@ -95,9 +88,9 @@ private:
     QString m_messageBeyondField;
     // The stretch of local time each tick looks at.
     DueTracker m_dueTracker;
-    // The due seconds of the time text as it is now; none until a tick needs
-    // them after a change.
-    std::optional<DueSeconds> m_due;
+    // The due second of the time text as it is now; -1 until a tick needs it
+    // after a change.
+    int m_dueSecond = -1;
     // The conversion of the time text failed and was reported: not reported
     // again until the text (or the locale's rules) change or the window is
     // armed anew.
