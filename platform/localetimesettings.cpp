@@ -171,8 +171,11 @@ void LocaleTimeSettings::watchSystemChanges(QObject *context)
 
 void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callback)
 {
+    // Every reminder window asks: listeners whose context is gone are dropped
+    // whenever the list has doubled, not at each new one.
     std::vector<ChangeListener> &list = listeners();
-    std::erase_if(list, [](const ChangeListener &l) { return l.context.isNull(); });
+    if (list.size() == list.capacity())
+        std::erase_if(list, [](const ChangeListener &l) { return l.context.isNull(); });
     list.push_back(ChangeListener{context, std::move(callback)});
 }
 

@@ -76,13 +76,14 @@ private:
     // offsets from before one is worked out afresh.
     static inline quint64 s_rulesGeneration = 0;
 
+    // What the common tick reads first, together.
     qint64 m_last = 0; // the last second looked at
-    // The second of the local day it was, and the end of its minute, up to
-    // which the zone's offset stays as it was then (zones change on whole
-    // minutes), by the rules of m_rulesGeneration.
-    int m_lastSecondOfDay = 0;
+    // The end of its minute, up to which the zone's offset stays as it was
+    // then (zones change on whole minutes), by the rules of m_rulesGeneration,
+    // and the second of the local day it was.
     qint64 m_offsetKnownUntil = 0;
     quint64 m_rulesGeneration = 0;
+    int m_lastSecondOfDay = 0;
     // The stretch is the one second m_lastSecondOfDay (the common tick);
     // otherwise it is m_stretch.
     bool m_oneSecond = false;

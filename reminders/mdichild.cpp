@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 
 #include "bitbtn.h"
+#include "classicfonts.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "form1.h"
@@ -36,19 +37,22 @@ constexpr qsizetype MaxFieldMessageLength = 65536;
 
 TMDIChild::TMDIChild(QWidget *parent)
     : Form(FormStyle::MdiChild, parent), ui(std::make_unique<Ui::MDIChild>()),
-      m_timer1(new Timer(this))
+      m_timer1(this)
 {
-    ui->setupUi(this);
+    // The layout's font, mapped already and set before the controls exist:
+    // they take it as they are made, and the polish finds nothing to map
+    // (each new font would go through every control again).
     QFont systemFont(QStringLiteral("System"));
     systemFont.setPixelSize(13);
     systemFont.setBold(true);
-    setFont(systemFont);
+    setFont(ClassicFonts::map(systemFont));
+    ui->setupUi(this);
     Hint::applyLayoutHints(this);
     ui->MaskEdit1->assignText(QStringLiteral("  :  :    "));
 
-    m_timer1->setInterval(1000);
-    m_timer1->setEnabled(false);
-    m_timer1->setOnTimer<&TMDIChild::Timer1Timer>(this);
+    m_timer1.setInterval(1000);
+    m_timer1.setEnabled(false);
+    m_timer1.setOnTimer<&TMDIChild::Timer1Timer>(this);
     Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TMDIChild::BitBtn1Click);
     Dispatcher::connect(ui->BitBtn2, &QPushButton::clicked, this, &TMDIChild::BitBtn2Click);
     Dispatcher::connect(ui->BitBtn3, &QPushButton::clicked, this, &TMDIChild::BitBtn3Click);
@@ -191,7 +195,7 @@ void TMDIChild::setActiveReminderCount(int count)
 
 void TMDIChild::BitBtn1Click()
 {
-    m_timer1->setEnabled(true);
+    m_timer1.setEnabled(true);
     m_dueTracker.start(Clock::instance().msecsSinceEpoch() / 1000);
     m_conversionFailed = false;
     setActiveReminderCount(Main::ActiveReminderCount + 1);
@@ -201,7 +205,7 @@ void TMDIChild::BitBtn1Click()
 
 void TMDIChild::BitBtn2Click()
 {
-    m_timer1->setEnabled(false);
+    m_timer1.setEnabled(false);
     setActiveReminderCount(Main::ActiveReminderCount - 1);
     ui->BitBtn1->setEnabled(true);
     ui->BitBtn2->setEnabled(false);
@@ -257,7 +261,7 @@ void TMDIChild::FormClose(CloseAction &action)
     action = CloseAction::Free;
     // The count always equals the number of armed windows.
     if (armed()) {
-        m_timer1->setEnabled(false);
+        m_timer1.setEnabled(false);
         setActiveReminderCount(Main::ActiveReminderCount - 1);
     }
 }
@@ -296,7 +300,7 @@ QByteArray TMDIChild::timeBytes() const
 
 bool TMDIChild::armed() const
 {
-    return m_timer1->enabled();
+    return m_timer1.enabled();
 }
 
 MaskEdit *TMDIChild::timeField() const

@@ -11,6 +11,7 @@
 #include "ansitext.h"
 #include "duetracker.h"
 #include "form.h"
+#include "timer.h"
 
 struct LocaleTimeSettings;
 
@@ -21,7 +22,6 @@ class MDIChild;
 class BitBtn;
 class MaskEdit;
 class QLineEdit;
-class Timer;
 
 class TMDIChild final : public Form
 {
@@ -61,7 +61,7 @@ public:
     BitBtn *okButton() const;
     BitBtn *cancelButton() const;
     BitBtn *saveButton() const;
-    Timer *timer1() const { return m_timer1; }
+    Timer *timer1() { return &m_timer1; }
 
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }
@@ -80,14 +80,15 @@ private:
     QByteArray timeBytes() const;
 
     std::unique_ptr<Ui::MDIChild> ui;
-    Timer *m_timer1;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;
     // The end of a loaded message too long for the field to lay out at every
     // repaint; kept whole for the due notice and SAVE.
     QString m_messageBeyondField;
-    // The stretch of local time each tick looks at.
-    DueTracker m_dueTracker;
+
+    // What a tick reads, side by side: a thousand armed windows tick in one
+    // wake-up, and each touches as little memory as can be.
+    Timer m_timer1;
     // The due second of the time text as it is now; -1 until a tick needs it
     // after a change.
     int m_dueSecond = -1;
@@ -95,4 +96,6 @@ private:
     // again until the text (or the locale's rules) change or the window is
     // armed anew.
     bool m_conversionFailed = false;
+    // The stretch of local time each tick looks at.
+    DueTracker m_dueTracker;
 };
