@@ -14,14 +14,15 @@
 // and divide the instructions by the iterations and the windows.
 
 #include "clock.h"
+#include "coldcaches.h"
 #include "dispatcher.h"
+#include "fakewaketimer.h"
 #include "localetimesettings.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
 #include "realtimerservice.h"
 #include "timerservice.h"
-#include "waketimer.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -37,30 +38,6 @@
 
 namespace {
 
-// The system timer, going off when the benchmark says.
-class HandWakeTimer final : public WakeTimer
-{
-public:
-    void start(qint64 msecs) override
-    {
-        m_active = true;
-        m_in = msecs;
-    }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-
-    qint64 dueIn() const { return m_in; }
-    void goOff()
-    {
-        m_active = false;
-        timeout();
-    }
-
-private:
-    qint64 m_in = 0;
-    bool m_active = false;
-};
-
 class HandClock final : public Clock
 {
 public:
@@ -74,7 +51,7 @@ class ArmedWindows
 public:
     explicit ArmedWindows(int count)
     {
-        auto wake = std::make_unique<HandWakeTimer>();
+        auto wake = std::make_unique<FakeWakeTimer>(m_steady);
         m_wake = wake.get();
         m_service =
             std::make_unique<RealTimerService>([this] { return m_steady; }, std::move(wake));
@@ -109,8 +86,8 @@ public:
     // The system timer goes off on time; both clocks have moved on to it.
     void tick()
     {
-        m_steady += m_wake->dueIn();
-        m_clock.wall += m_wake->dueIn();
+        m_clock.wall += m_wake->due() - m_steady;
+        m_steady = m_wake->due();
         m_wake->goOff();
     }
 
@@ -119,14 +96,15 @@ public:
 private:
     qint64 m_steady = 5000;
     HandClock m_clock;
-    HandWakeTimer *m_wake = nullptr;
+    FakeWakeTimer *m_wake = nullptr;
     std::unique_ptr<RealTimerService> m_service;
     std::vector<std::unique_ptr<TMDIChild>> m_windows;
     QStringList m_reports;
 };
 
-// Nanoseconds per tick, by number of windows, in this run.
+// Nanoseconds per tick, warm and cold, by number of windows, in this run.
 std::map<int, double> tickNs;
+std::map<int, double> coldTickNs;
 
 void BM_TickFanOut(benchmark::State &state)
 {
@@ -137,14 +115,27 @@ void BM_TickFanOut(benchmark::State &state)
     for (auto _ : state)
         armed.tick();
     const double ns = double(watch.nsecsElapsed()) / double(state.iterations());
+    // As the idle program meets its ticks: caches gone cold in between.
+    constexpr int ColdTicks = 20;
+    double coldNs = 0;
+    for (int i = 0; i < ColdTicks; ++i) {
+        evictCaches();
+        watch.restart();
+        armed.tick();
+        coldNs += double(watch.nsecsElapsed()) / ColdTicks;
+    }
     if (armed.failed()) {
         state.SkipWithError("the armed windows did not tick quietly");
         return;
     }
     tickNs[windows] = ns;
+    coldTickNs[windows] = coldNs;
     state.counters["us_per_tick"] = ns / 1000;
-    if (const auto one = tickNs.find(1); one != tickNs.end() && windows > 1)
-        state.counters["ns_per_window"] = (ns - one->second) / (windows - 1);
+    state.counters["cold_us_per_tick"] = coldNs / 1000;
+    if (windows > 1 && tickNs.count(1)) {
+        state.counters["ns_per_window"] = (ns - tickNs[1]) / (windows - 1);
+        state.counters["cold_ns_per_window"] = (coldNs - coldTickNs[1]) / (windows - 1);
+    }
 }
 BENCHMARK(BM_TickFanOut)->Arg(1)->Arg(1000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

@@ -166,8 +166,8 @@ TEST_F(ReminderWindowTest, EveryControlShowsWholeWhateverTheFramesTitleBar)
         EXPECT_GE(client.width(), 186);
         EXPECT_GE(client.height(), 165);
         EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "resizable";
-        for (QWidget *control : window->centralWidget()->findChildren<QWidget *>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget *control :
+             window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             EXPECT_EQ(control->visibleRegion(), QRegion(control->rect()))
                 << control->objectName().toStdString() << " is cut off";
         }
