@@ -22,6 +22,7 @@
 #include "maskedit.h"
 #include "mdichild.h"
 #include "realtimerservice.h"
+#include "settableclock.h"
 #include "timerservice.h"
 
 #include <QDateTime>
@@ -37,13 +38,6 @@
 #include <vector>
 
 namespace {
-
-class HandClock final : public Clock
-{
-public:
-    qint64 msecsSinceEpoch() const override { return wall; }
-    qint64 wall = 0;
-};
 
 // N armed reminder windows on the real timer service.
 class ArmedWindows
@@ -95,7 +89,7 @@ public:
 
 private:
     qint64 m_steady = 5000;
-    HandClock m_clock;
+    SettableClock m_clock;
     FakeWakeTimer *m_wake = nullptr;
     std::unique_ptr<RealTimerService> m_service;
     std::vector<std::unique_ptr<TMDIChild>> m_windows;

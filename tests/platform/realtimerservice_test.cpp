@@ -9,6 +9,7 @@
 #include "fakewaketimer.h"
 #include "messageboxrecorder.h"
 #include "realtimerservice.h"
+#include "settableclock.h"
 #include "timer.h"
 #include "timerservice.h"
 
@@ -32,15 +33,6 @@ public:
 
 private:
     mutable qint64 m_reads = 0;
-};
-
-// A wall clock the test sets: it moves with the monotonic clock, and on its
-// own when the time is set or the machine sleeps.
-class SettableClock final : public Clock
-{
-public:
-    qint64 msecsSinceEpoch() const override { return wall; }
-    qint64 wall = 0;
 };
 
 // Installs a clock and a service for one test.
