@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "clock.h"
+#include "coldcaches.h"
 #include "dispatcher.h"
 #include "localetimesettings.h"
 #include "mainform.h"
@@ -160,16 +161,6 @@ double msSince(const QElapsedTimer &watch)
 }
 
 // ---- One second of ticks ---------------------------------------------------
-
-// Walks through more memory than the processor caches hold.
-void evictCaches()
-{
-    static std::vector<char> sweep(64 * 1024 * 1024);
-    for (std::size_t i = 0; i < sweep.size(); i += 64)
-        sweep[i] = char(sweep[i] + 1);
-    benchmark::DoNotOptimize(sweep.data());
-    benchmark::ClobberMemory();
-}
 
 // Milliseconds per second of ticks, by number of armed windows, in this run.
 std::map<int, double> secondOfTicksMs;

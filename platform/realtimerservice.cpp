@@ -19,6 +19,18 @@ constexpr qint64 AlignmentMargin = 3;
 constexpr qint64 OffsetJitter = 1;
 constexpr qint64 Second = 1000;
 
+// How many ticks ahead a timer's memory is asked for.
+constexpr std::size_t PrefetchAhead = 6;
+
+// The timer and what follows it (a window keeps the state its handler reads
+// beside its timer).
+void prefetchTimer(const Timer *timer)
+{
+    const char *at = reinterpret_cast<const char *>(timer);
+    __builtin_prefetch(at + sizeof(Timer) / 2);
+    __builtin_prefetch(at + sizeof(Timer) + 48);
+}
+
 bool alignedToSeconds(int interval)
 {
     return interval % Second == 0;
@@ -146,14 +158,18 @@ void RealTimerService::onWake()
         return deliveredSecond * Second + interval + AlignmentMargin - offset;
     };
     std::vector<TimerQueue::Ticket> due;
-    while (!m_queue.empty() && m_queue.nextDeadline() <= steadyNow) {
-        const std::vector<TimerQueue::Ticket> batch = m_queue.rescheduleEarliest(steadyNow, next);
-        due.insert(due.end(), batch.begin(), batch.end());
-    }
+    while (m_queue.rescheduleEarliest(steadyNow, next, due))
+        continue; // the next deadline, if it is due by now too
     rearm();
-    for (const TimerQueue::Ticket &ticket : due) {
-        if (m_queue.holds(ticket))
-            ticket.timer->fire();
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        // A thousand windows' timers lie on a thousand pages gone cold since
+        // the last second: each one is asked for a few ahead of its tick, so
+        // the waits overlap. (A prefetch of a timer deleted meanwhile is
+        // harmless: nothing is read.)
+        if (i + PrefetchAhead < due.size())
+            prefetchTimer(due[i + PrefetchAhead].timer);
+        if (m_queue.holds(due[i]))
+            due[i].timer->fire();
     }
 }
 

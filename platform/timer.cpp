@@ -35,9 +35,13 @@ void Timer::setEnabled(bool enabled)
 
 void Timer::fire()
 {
-    // A copy: the handler may delete this timer (its window closes).
-    if (const std::function<void()> handler = m_onTimer)
+    // From copies: the handler may delete this timer (its window closes).
+    if (const auto method = m_method) {
+        void *const receiver = m_receiver;
+        Dispatcher::run([method, receiver] { method(receiver); });
+    } else if (const std::function<void()> handler = m_onTimer) {
         Dispatcher::run(handler);
+    }
 }
 
 void Timer::update()

@@ -21,7 +21,19 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
+    void setOnTimer(std::function<void()> handler)
+    {
+        m_onTimer = std::move(handler);
+        m_method = nullptr;
+    }
+    // The handler as a method of its window (`setOnTimer<&Window::Timer1Timer>(this)`):
+    // two words to call, the cheapest tick for a timer that every window has.
+    template <auto Method, class Receiver> void setOnTimer(Receiver *receiver)
+    {
+        m_onTimer = nullptr;
+        m_receiver = receiver;
+        m_method = [](void *r) { (static_cast<Receiver *>(r)->*Method)(); };
+    }
 
     // Called by the timer service at each tick.
     void fire();
@@ -33,4 +45,6 @@ private:
     bool m_enabled = false;
     bool m_running = false;
     std::function<void()> m_onTimer;
+    void *m_receiver = nullptr;
+    void (*m_method)(void *receiver) = nullptr;
 };

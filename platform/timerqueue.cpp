@@ -3,29 +3,38 @@
 void TimerQueue::schedule(Timer *timer, int interval, qint64 deadline)
 {
     const quint64 ticket = ++m_lastTicket;
-    const auto [slot, added] = m_slots.try_emplace(timer, Slot{deadline, ticket, interval});
-    if (!added) {
-        const qint64 old = slot->second.deadline;
-        slot->second = Slot{deadline, ticket, interval};
-        leaveBucket(old);
+    const auto [found, added] = m_slotOf.try_emplace(timer, 0);
+    if (added) {
+        if (m_freeSlots.empty()) {
+            found->second = std::uint32_t(m_slots.size());
+            m_slots.emplace_back();
+        } else {
+            found->second = m_freeSlots.back();
+            m_freeSlots.pop_back();
+        }
     }
-    enterBucket(timer, ticket, deadline);
+    Slot &slot = m_slots[found->second];
+    const qint64 old = slot.deadline;
+    const bool wasScheduled = slot.ticket != 0;
+    slot = Slot{timer, ticket, deadline, interval};
+    if (wasScheduled)
+        leaveBucket(old);
+    enterBucket(found->second, deadline);
 }
 
 void TimerQueue::remove(Timer *timer)
 {
-    const auto slot = m_slots.find(timer);
-    if (slot == m_slots.end())
+    const auto found = m_slotOf.find(timer);
+    if (found == m_slotOf.end())
         return;
-    const qint64 deadline = slot->second.deadline;
-    m_slots.erase(slot);
+    const std::uint32_t index = found->second;
+    m_slotOf.erase(found);
+    const qint64 deadline = m_slots[index].deadline;
+    // Freed slots are taken again by later timers under new ticket numbers,
+    // so entries left behind in the buckets stay stale.
+    m_slots[index] = Slot{};
+    m_freeSlots.push_back(index);
     leaveBucket(deadline);
-}
-
-bool TimerQueue::holds(const Ticket &ticket) const
-{
-    const auto slot = m_slots.find(ticket.timer);
-    return slot != m_slots.end() && slot->second.ticket == ticket.number;
 }
 
 void TimerQueue::leaveBucket(qint64 deadline)
@@ -39,15 +48,14 @@ void TimerQueue::leaveBucket(qint64 deadline)
     }
     // Timers started and stopped again and again leave stale entries behind;
     // drop them before they outnumber the live ones.
-    std::vector<Ticket> &entries = bucket->second.entries;
-    if (entries.size() > 2 * bucket->second.live + 16) {
-        std::erase_if(entries, [this](const Ticket &entry) { return !holds(entry); });
-    }
+    std::vector<Entry> &entries = bucket->second.entries;
+    if (entries.size() > 2 * bucket->second.live + 16)
+        std::erase_if(entries, [this](const Entry &entry) { return !current(entry); });
 }
 
-void TimerQueue::enterBucket(Timer *timer, quint64 ticket, qint64 deadline)
+void TimerQueue::enterBucket(std::uint32_t slot, qint64 deadline)
 {
     Bucket &bucket = m_buckets[deadline];
-    bucket.entries.push_back({timer, ticket});
+    bucket.entries.push_back({slot, m_slots[slot].ticket});
     ++bucket.live;
 }

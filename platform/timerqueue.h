@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +17,9 @@ class Timer;
 // Built for many timers that share a deadline (every one-second timer of the
 // program falls due in the same millisecond): timers due together sit in one
 // bucket, and a tick reschedules them all without touching the timers
-// themselves or allocating per timer.
+// themselves or allocating per timer. A running timer holds a slot in one
+// table, found by its index wherever the tick path goes; the timer itself is
+// looked up only when it is started or stopped.
 class TimerQueue
 {
 public:
@@ -25,16 +29,20 @@ public:
     {
         Timer *timer = nullptr;
         quint64 number = 0;
+        std::uint32_t slot = 0;
     };
 
     // Schedules a timer (again) at `deadline`; `interval` is kept for the
     // rescheduling at its tick.
     void schedule(Timer *timer, int interval, qint64 deadline);
     void remove(Timer *timer);
-    bool contains(Timer *timer) const { return m_slots.count(timer) != 0; }
+    bool contains(Timer *timer) const { return m_slotOf.count(timer) != 0; }
     // True while the timer is still scheduled as the ticket says: a handler
     // that stops, restarts or deletes a timer takes back its pending tick.
-    bool holds(const Ticket &ticket) const;
+    bool holds(const Ticket &ticket) const
+    {
+        return ticket.slot < m_slots.size() && m_slots[ticket.slot].ticket == ticket.number;
+    }
     bool empty() const { return m_buckets.empty(); }
 
     // The earliest deadline; only valid when not empty.
@@ -43,11 +51,21 @@ public:
     std::size_t distinctDeadlines() const { return m_buckets.size(); }
 
     // When the earliest deadline is not after `now`: schedules each timer due
-    // then again at `next(interval)` and returns their tickets in the order
-    // they were scheduled, with the deadline they were due at. Otherwise
-    // returns nothing. `next` must lie after `now`.
+    // then again at `next(interval)` and appends their tickets to `due` in the
+    // order they were scheduled; returns true and, in `deadline`, the
+    // deadline they were due at. Otherwise returns false. `next` must lie
+    // after `now`.
     template <class Next>
-    std::vector<Ticket> rescheduleEarliest(qint64 now, Next &&next, qint64 *deadline = nullptr);
+    bool rescheduleEarliest(qint64 now, Next &&next, std::vector<Ticket> &due,
+                            qint64 *deadline = nullptr);
+    // The same, returning the tickets.
+    template <class Next>
+    std::vector<Ticket> rescheduleEarliest(qint64 now, Next &&next, qint64 *deadline = nullptr)
+    {
+        std::vector<Ticket> due;
+        rescheduleEarliest(now, next, due, deadline);
+        return due;
+    }
 
     // Moves every timer to `move(interval, deadline)` (the owner's scale has
     // shifted). Timers due together stay in their order; tickets stay valid.
@@ -57,66 +75,90 @@ public:
 private:
     struct Slot
     {
-        qint64 deadline;
+        Timer *timer = nullptr;
+        quint64 ticket = 0; // 0: free
+        qint64 deadline = 0;
+        int interval = 0;
+    };
+    struct Entry
+    {
+        std::uint32_t slot;
         quint64 ticket;
-        int interval;
     };
     struct Bucket
     {
-        // In scheduling order; entries whose ticket no longer matches the
-        // timer's slot are stale and skipped.
-        std::vector<Ticket> entries;
+        // In scheduling order; entries whose ticket no longer matches their
+        // slot's are stale and skipped.
+        std::vector<Entry> entries;
         std::size_t live = 0;
     };
+    using Buckets = std::map<qint64, Bucket>;
 
+    bool current(const Entry &entry) const { return m_slots[entry.slot].ticket == entry.ticket; }
     void leaveBucket(qint64 deadline);
-    void enterBucket(Timer *timer, quint64 ticket, qint64 deadline);
+    void enterBucket(std::uint32_t slot, qint64 deadline);
 
-    std::map<qint64, Bucket> m_buckets;
-    std::unordered_map<Timer *, Slot> m_slots;
+    Buckets m_buckets;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_freeSlots;
+    std::unordered_map<Timer *, std::uint32_t> m_slotOf;
     quint64 m_lastTicket = 0;
 };
 
 template <class Next>
-std::vector<TimerQueue::Ticket> TimerQueue::rescheduleEarliest(qint64 now, Next &&next,
-                                                               qint64 *deadline)
+bool TimerQueue::rescheduleEarliest(qint64 now, Next &&next, std::vector<Ticket> &due,
+                                    qint64 *deadline)
 {
-    std::vector<Ticket> due;
     if (m_buckets.empty() || m_buckets.begin()->first > now)
-        return due;
+        return false;
     const auto first = m_buckets.begin();
     const qint64 at = first->first;
     // Taken out first: the rescheduled timers may land in any bucket but this.
-    const std::vector<Ticket> entries = std::move(first->second.entries);
-    due.reserve(first->second.live);
+    const std::vector<Entry> entries = std::move(first->second.entries);
+    due.reserve(due.size() + first->second.live);
     m_buckets.erase(first);
-    for (const Ticket &entry : entries) {
-        const auto slot = m_slots.find(entry.timer);
-        if (slot == m_slots.end() || slot->second.ticket != entry.number)
+    // Timers due together mostly have one interval and go on together: one
+    // next deadline and one bucket lookup for a run of them.
+    Buckets::iterator target = m_buckets.end();
+    int lastInterval = 0; // no running timer has this interval
+    qint64 nextDeadline = 0;
+    for (const Entry &entry : entries) {
+        Slot &slot = m_slots[entry.slot];
+        if (slot.ticket != entry.ticket)
             continue;
-        const quint64 ticket = ++m_lastTicket;
-        slot->second.deadline = next(slot->second.interval);
-        slot->second.ticket = ticket;
-        enterBucket(entry.timer, ticket, slot->second.deadline);
-        due.push_back({entry.timer, ticket});
+        slot.ticket = ++m_lastTicket;
+        if (slot.interval != lastInterval) {
+            lastInterval = slot.interval;
+            nextDeadline = next(slot.interval);
+        }
+        slot.deadline = nextDeadline;
+        if (target == m_buckets.end() || target->first != slot.deadline) {
+            bool added = false;
+            std::tie(target, added) = m_buckets.try_emplace(slot.deadline);
+            if (added)
+                target->second.entries.reserve(entries.size());
+        }
+        target->second.entries.push_back({entry.slot, slot.ticket});
+        ++target->second.live;
+        due.push_back({slot.timer, slot.ticket, entry.slot});
     }
     if (deadline)
         *deadline = at;
-    return due;
+    return true;
 }
 
 template <class Move>
 void TimerQueue::moveDeadlines(Move &&move)
 {
-    std::map<qint64, Bucket> old = std::move(m_buckets);
+    Buckets old = std::move(m_buckets);
     m_buckets.clear();
     for (const auto &[deadline, bucket] : old) {
-        for (const Ticket &entry : bucket.entries) {
-            const auto slot = m_slots.find(entry.timer);
-            if (slot == m_slots.end() || slot->second.ticket != entry.number)
+        for (const Entry &entry : bucket.entries) {
+            if (!current(entry))
                 continue;
-            slot->second.deadline = move(slot->second.interval, deadline);
-            enterBucket(entry.timer, entry.number, slot->second.deadline);
+            Slot &slot = m_slots[entry.slot];
+            slot.deadline = move(slot.interval, deadline);
+            enterBucket(entry.slot, slot.deadline);
         }
     }
 }

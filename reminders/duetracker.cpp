@@ -1,15 +1,14 @@
 #include "duetracker.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <QDateTime>
 
 namespace {
 
-constexpr qint64 SecondsPerDay = 24 * 60 * 60;
+constexpr qint64 SecondsPerMinute = 60;
 // A tick looks back over the seconds it missed, but never more than a day.
-constexpr qint64 MaxCatchUpSeconds = SecondsPerDay;
+constexpr qint64 MaxCatchUpSeconds = 24 * 60 * 60;
 
 qint64 floorMod(qint64 value, qint64 divisor)
 {
@@ -17,34 +16,57 @@ qint64 floorMod(qint64 value, qint64 divisor)
     return rest < 0 ? rest + divisor : rest;
 }
 
-qint64 cachedMinute = std::numeric_limits<qint64>::min();
-int cachedOffset = 0;
+// The offsets of the two minutes asked last: every armed reminder asks at each
+// tick, mostly for the same minute, and a tick that looks back asks for the
+// minute before too.
+struct CachedOffset
+{
+    qint64 minuteStart = 0; // UTC seconds
+    int offset = 0;
+    bool known = false;
+
+    bool holds(qint64 utcSecond) const
+    {
+        return known && utcSecond >= minuteStart && utcSecond < minuteStart + SecondsPerMinute;
+    }
+};
+CachedOffset cachedOffsets[2];
+int lastCached = 0;
 
 } // namespace
 
 int DueTracker::utcOffsetAt(qint64 utcSecond)
 {
-    const qint64 minute = (utcSecond - floorMod(utcSecond, 60)) / 60;
-    if (minute != cachedMinute) {
-        cachedOffset = QDateTime::fromSecsSinceEpoch(minute * 60).offsetFromUtc();
-        cachedMinute = minute;
+    if (cachedOffsets[lastCached].holds(utcSecond))
+        return cachedOffsets[lastCached].offset;
+    lastCached ^= 1;
+    CachedOffset &cached = cachedOffsets[lastCached];
+    if (!cached.holds(utcSecond)) {
+        cached.minuteStart = utcSecond - floorMod(utcSecond, SecondsPerMinute);
+        cached.offset = QDateTime::fromSecsSinceEpoch(cached.minuteStart).offsetFromUtc();
+        cached.known = true;
     }
-    return cachedOffset;
+    return cached.offset;
 }
 
 void DueTracker::forgetOffsets()
 {
-    cachedMinute = std::numeric_limits<qint64>::min();
+    for (CachedOffset &cached : cachedOffsets)
+        cached = CachedOffset{};
+    ++s_rulesGeneration;
 }
 
 void DueTracker::start(qint64 utcSecond)
 {
     m_last = utcSecond;
+    m_offsetKnownUntil = 0;
+    m_oneSecond = false;
     m_stretch[0] = m_stretch[1] = Interval{};
 }
 
-bool DueTracker::advanceTo(qint64 now)
+bool DueTracker::advanceFar(qint64 now)
 {
+    m_oneSecond = false;
     m_stretch[0] = m_stretch[1] = Interval{};
     // The clock was set back: this second comes again and is looked at again.
     if (now < m_last)
@@ -59,6 +81,9 @@ bool DueTracker::advanceTo(qint64 now)
     // at most one such change.
     const int offsetAtFirst = utcOffsetAt(first);
     const int offsetAtNow = utcOffsetAt(now);
+    m_lastSecondOfDay = int(floorMod(now + offsetAtNow, SecondsPerDay));
+    m_offsetKnownUntil = now - floorMod(now, SecondsPerMinute) + SecondsPerMinute;
+    m_rulesGeneration = s_rulesGeneration;
     qint64 lastBeforeChange = now;
     if (offsetAtFirst != offsetAtNow) {
         qint64 after = now;
@@ -84,6 +109,8 @@ bool DueTracker::advanceTo(qint64 now)
 
 bool DueTracker::stretchHolds(std::span<const int> secondsOfDay) const
 {
+    if (m_oneSecond)
+        return std::ranges::find(secondsOfDay, m_lastSecondOfDay) != secondsOfDay.end();
     for (const Interval &interval : m_stretch) {
         if (interval.from > interval.to)
             continue;

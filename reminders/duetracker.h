@@ -29,20 +29,40 @@ public:
 
     // Takes the local time that passed up to this second as the stretch to
     // look at. False, with an empty stretch, when no new second has come.
-    bool advanceTo(qint64 utcSecond);
+    bool advanceTo(qint64 utcSecond)
+    {
+        // The tick of nearly every second, which every armed reminder takes:
+        // the next second, in a minute whose offset is known. Its stretch is
+        // the next second of the local day.
+        if (utcSecond == m_last + 1 && utcSecond < m_offsetKnownUntil &&
+            m_rulesGeneration == s_rulesGeneration) {
+            m_last = utcSecond;
+            m_lastSecondOfDay = m_lastSecondOfDay + 1 == SecondsPerDay ? 0 : m_lastSecondOfDay + 1;
+            m_oneSecond = true;
+            return true;
+        }
+        return advanceFar(utcSecond);
+    }
 
     // Whether one of these seconds of the local day (0 to 86399) lies in the
     // stretch that advanceTo() took.
     bool stretchHolds(std::span<const int> secondsOfDay) const;
+    bool stretchHolds(int secondOfDay) const
+    {
+        return m_oneSecond ? secondOfDay == m_lastSecondOfDay
+                           : stretchHolds(std::span(&secondOfDay, 1));
+    }
 
     // The local zone's offset from UTC at a second, in seconds. Kept for the
-    // minute asked last, as zones change on whole minutes only and every armed
-    // reminder asks at each tick.
+    // minutes asked last, as zones change on whole minutes only and every
+    // armed reminder asks at each tick.
     static int utcOffsetAt(qint64 utcSecond);
-    // Forgets the kept offset (the zone's rules were changed).
+    // Forgets the kept offsets (the zone's rules were changed).
     static void forgetOffsets();
 
 private:
+    static constexpr int SecondsPerDay = 24 * 60 * 60;
+
     // Local seconds since the epoch, both ends included.
     struct Interval
     {
@@ -50,6 +70,22 @@ private:
         qint64 to = -1;
     };
 
+    bool advanceFar(qint64 utcSecond);
+
+    // Counts the changes of the zone's rules: what a tracker knows of the
+    // offsets from before one is worked out afresh.
+    static inline quint64 s_rulesGeneration = 0;
+
+    // What the common tick reads first, together.
     qint64 m_last = 0; // the last second looked at
+    // The end of its minute, up to which the zone's offset stays as it was
+    // then (zones change on whole minutes), by the rules of m_rulesGeneration,
+    // and the second of the local day it was.
+    qint64 m_offsetKnownUntil = 0;
+    quint64 m_rulesGeneration = 0;
+    int m_lastSecondOfDay = 0;
+    // The stretch is the one second m_lastSecondOfDay (the common tick);
+    // otherwise it is m_stretch.
+    bool m_oneSecond = false;
     Interval m_stretch[2];
 };

@@ -2,13 +2,13 @@
 #include "ui_mdichild.h"
 
 #include <algorithm>
-#include <span>
 
 #include <QEvent>
 #include <QFont>
 #include <QLineEdit>
 
 #include "bitbtn.h"
+#include "classicfonts.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "form1.h"
@@ -21,8 +21,6 @@
 #include "timetext.h"
 
 namespace {
-constexpr qint64 SecondsPerDay = 24 * 60 * 60;
-
 // The layout's client area: every control shows whole in it.
 constexpr QSize LayoutClientSize(186, 165);
 
@@ -35,36 +33,34 @@ constexpr qsizetype MaxShownCaptionLength = 256;
 // message (far more than anyone types); of a longer one it shows the
 // beginning, read-only, and the rest is kept beside it.
 constexpr qsizetype MaxFieldMessageLength = 65536;
-
-TimeOfDay timeOfDayAt(int secondOfDay)
-{
-    return TimeOfDay{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, 0};
-}
 } // namespace
 
 TMDIChild::TMDIChild(QWidget *parent)
     : Form(FormStyle::MdiChild, parent), ui(std::make_unique<Ui::MDIChild>()),
-      m_timer1(new Timer(this))
+      m_timer1(this)
 {
-    ui->setupUi(this);
+    // The layout's font, mapped already and set before the controls exist:
+    // they take it as they are made, and the polish finds nothing to map
+    // (each new font would go through every control again).
     QFont systemFont(QStringLiteral("System"));
     systemFont.setPixelSize(13);
     systemFont.setBold(true);
-    setFont(systemFont);
+    setFont(ClassicFonts::map(systemFont));
+    ui->setupUi(this);
     Hint::applyLayoutHints(this);
     ui->MaskEdit1->assignText(QStringLiteral("  :  :    "));
 
-    m_timer1->setInterval(1000);
-    m_timer1->setEnabled(false);
-    m_timer1->setOnTimer([this] { Timer1Timer(); });
+    m_timer1.setInterval(1000);
+    m_timer1.setEnabled(false);
+    m_timer1.setOnTimer<&TMDIChild::Timer1Timer>(this);
     Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TMDIChild::BitBtn1Click);
     Dispatcher::connect(ui->BitBtn2, &QPushButton::clicked, this, &TMDIChild::BitBtn2Click);
     Dispatcher::connect(ui->BitBtn3, &QPushButton::clicked, this, &TMDIChild::BitBtn3Click);
-    // The due seconds are worked out again only when the time text or the
+    // The due second is worked out again only when the time text or the
     // rules that read it change, not at every tick.
     Dispatcher::connect(ui->MaskEdit1, &QLineEdit::textChanged, this,
-                        [this] { forgetDueSeconds(); });
-    LocaleTimeSettings::onChange(this, [this] { forgetDueSeconds(); });
+                        [this] { forgetDueSecond(); });
+    LocaleTimeSettings::onChange(this, [this] { forgetDueSecond(); });
 
     Dispatcher::run([this] { FormCreate(); });
 }
@@ -178,7 +174,7 @@ void TMDIChild::setActiveReminderCount(int count)
 
 void TMDIChild::BitBtn1Click()
 {
-    m_timer1->setEnabled(true);
+    m_timer1.setEnabled(true);
     m_dueTracker.start(Clock::instance().msecsSinceEpoch() / 1000);
     m_conversionFailed = false;
     setActiveReminderCount(Main::ActiveReminderCount + 1);
@@ -188,7 +184,7 @@ void TMDIChild::BitBtn1Click()
 
 void TMDIChild::BitBtn2Click()
 {
-    m_timer1->setEnabled(false);
+    m_timer1.setEnabled(false);
     setActiveReminderCount(Main::ActiveReminderCount - 1);
     ui->BitBtn1->setEnabled(true);
     ui->BitBtn2->setEnabled(false);
@@ -201,38 +197,30 @@ void TMDIChild::Timer1Timer()
 
     if (m_conversionFailed)
         return; // reported already; the user is correcting it or will cancel
-    if (!m_due) {
+    if (m_dueSecond < 0) {
         // Marked before the conversion: its error leaves the mark, so the
         // ticks that come while the report is open (and after) do not report
         // it again.
         m_conversionFailed = true;
-        m_due = dueSecondsOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current());
+        m_dueSecond = dueSecondOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current());
         m_conversionFailed = false;
     }
-    const DueSeconds &due = *m_due;
 
-    const bool isDue = m_dueTracker.stretchHolds(std::span(due.seconds, due.count));
-    if (isDue && Form1)
+    if (m_dueTracker.stretchHolds(m_dueSecond) && Form1)
         Form1->showReminder(message());
 }
 
-TMDIChild::DueSeconds TMDIChild::dueSecondsOf(const QString &text, const LocaleTimeSettings &locale)
+int TMDIChild::dueSecondOf(const QString &text, const LocaleTimeSettings &locale)
 {
-    // The due test itself decides; only the time and the same time twelve
-    // hours on can pass it (their renderings agree when AM and PM do).
-    const int second = ParseTimeOfDay(text, locale).secondOfDay();
-    DueSeconds due;
-    for (const int candidate : {second, (second + 12 * 60 * 60) % int(SecondsPerDay)}) {
-        if (IsReminderDue(timeOfDayAt(candidate), text, locale) &&
-            std::find(due.seconds, due.seconds + due.count, candidate) == due.seconds + due.count)
-            due.seconds[due.count++] = candidate;
-    }
-    return due;
+    // The due test compares the time the text names with the current time
+    // second by second, so the one second of the day it names is the only
+    // one ever due.
+    return ParseTimeOfDay(text, locale).secondOfDay();
 }
 
-void TMDIChild::forgetDueSeconds()
+void TMDIChild::forgetDueSecond()
 {
-    m_due.reset();
+    m_dueSecond = -1;
     m_conversionFailed = false;
 }
 
@@ -252,7 +240,7 @@ void TMDIChild::FormClose(CloseAction &action)
     action = CloseAction::Free;
     // The count always equals the number of armed windows.
     if (armed()) {
-        m_timer1->setEnabled(false);
+        m_timer1.setEnabled(false);
         setActiveReminderCount(Main::ActiveReminderCount - 1);
     }
 }
@@ -291,7 +279,7 @@ QByteArray TMDIChild::timeBytes() const
 
 bool TMDIChild::armed() const
 {
-    return m_timer1->enabled();
+    return m_timer1.enabled();
 }
 
 MaskEdit *TMDIChild::timeField() const

@@ -5,13 +5,13 @@
 // message goes to the shared notice window. It stays armed for the next day.
 
 #include <memory>
-#include <optional>
 
 #include <QString>
 
 #include "ansitext.h"
 #include "duetracker.h"
 #include "form.h"
+#include "timer.h"
 
 struct LocaleTimeSettings;
 
@@ -22,7 +22,6 @@ class MDIChild;
 class BitBtn;
 class MaskEdit;
 class QLineEdit;
-class Timer;
 
 class TMDIChild final : public Form
 {
@@ -62,7 +61,7 @@ public:
     BitBtn *okButton() const;
     BitBtn *cancelButton() const;
     BitBtn *saveButton() const;
-    Timer *timer1() const { return m_timer1; }
+    Timer *timer1() { return &m_timer1; }
 
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }
@@ -70,36 +69,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The seconds of the day at which a time text is due.
-    struct DueSeconds
-    {
-        int count = 0;
-        int seconds[2] = {};
-    };
-
     void setActiveReminderCount(int count);
     void fitFrame();
     void fitFrameSize();
     void showCaptionInFrame();
-    static DueSeconds dueSecondsOf(const QString &text, const LocaleTimeSettings &locale);
-    void forgetDueSeconds();
+    // The second of the day at which a time text is due.
+    static int dueSecondOf(const QString &text, const LocaleTimeSettings &locale);
+    void forgetDueSecond();
     QByteArray messageBytes() const;
     QByteArray timeBytes() const;
 
     std::unique_ptr<Ui::MDIChild> ui;
-    Timer *m_timer1;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;
     // The end of a loaded message too long for the field to lay out at every
     // repaint; kept whole for the due notice and SAVE.
     QString m_messageBeyondField;
-    // The stretch of local time each tick looks at.
-    DueTracker m_dueTracker;
-    // The due seconds of the time text as it is now; none until a tick needs
-    // them after a change.
-    std::optional<DueSeconds> m_due;
+
+    // What a tick reads, side by side: a thousand armed windows tick in one
+    // wake-up, and each touches as little memory as can be.
+    Timer m_timer1;
+    // The due second of the time text as it is now; -1 until a tick needs it
+    // after a change.
+    int m_dueSecond = -1;
     // The conversion of the time text failed and was reported: not reported
     // again until the text (or the locale's rules) change or the window is
     // armed anew.
     bool m_conversionFailed = false;
+    // The stretch of local time each tick looks at.
+    DueTracker m_dueTracker;
 };

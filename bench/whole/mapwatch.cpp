@@ -103,6 +103,13 @@ int main(int argc, char **argv)
         _exit(127);
     }
 
+    const auto reportMapped = [&] {
+        const double mapped = nowMs();
+        std::printf("%d %.2f\n", static_cast<int>(child), mapped - start);
+        std::fflush(stdout);
+        XCloseDisplay(display);
+        return waitChild(child);
+    };
     const int fd = ConnectionNumber(display);
     const double deadline = start + timeoutS * 1e3;
     for (;;) {
@@ -111,14 +118,18 @@ int main(int argc, char **argv)
             XNextEvent(display, &event);
             if (event.type == CreateNotify && event.xcreatewindow.parent == root
                 && !event.xcreatewindow.override_redirect) {
-                XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
+                const Window window = event.xcreatewindow.window;
+                XSelectInput(display, window, StructureNotifyMask);
+                // On a busy machine the window may be mapped before the watch
+                // on it is in place, and its MapNotify never comes here.
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, window, &attributes)
+                    && attributes.map_state != IsUnmapped
+                    && windowPid(display, window, pidAtom) == child)
+                    return reportMapped();
             } else if (event.type == MapNotify && event.xmap.event == event.xmap.window
                        && windowPid(display, event.xmap.window, pidAtom) == child) {
-                const double mapped = nowMs();
-                std::printf("%d %.2f\n", static_cast<int>(child), mapped - start);
-                std::fflush(stdout);
-                XCloseDisplay(display);
-                return waitChild(child);
+                return reportMapped();
             }
         }
         const double left = deadline - nowMs();

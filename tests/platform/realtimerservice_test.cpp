@@ -6,11 +6,12 @@
 #include "application.h"
 #include "clock.h"
 #include "exceptions.h"
+#include "fakewaketimer.h"
 #include "messageboxrecorder.h"
 #include "realtimerservice.h"
+#include "settableclock.h"
 #include "timer.h"
 #include "timerservice.h"
-#include "waketimer.h"
 
 #include <QString>
 
@@ -32,43 +33,6 @@ public:
 
 private:
     mutable qint64 m_reads = 0;
-};
-
-// The system timer the service sleeps on, going off only when the test says.
-class FakeWakeTimer final : public WakeTimer
-{
-public:
-    explicit FakeWakeTimer(const qint64 &steady) : m_steady(steady) {}
-
-    void start(qint64 msecs) override
-    {
-        m_active = true;
-        m_due = m_steady + msecs;
-    }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-
-    // The monotonic moment it was last set to go off at.
-    qint64 due() const { return m_due; }
-    void goOff()
-    {
-        m_active = false;
-        timeout();
-    }
-
-private:
-    const qint64 &m_steady;
-    qint64 m_due = 0;
-    bool m_active = false;
-};
-
-// A wall clock the test sets: it moves with the monotonic clock, and on its
-// own when the time is set or the machine sleeps.
-class SettableClock final : public Clock
-{
-public:
-    qint64 msecsSinceEpoch() const override { return wall; }
-    qint64 wall = 0;
 };
 
 // Installs a clock and a service for one test.

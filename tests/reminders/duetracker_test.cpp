@@ -174,3 +174,23 @@ TEST(DueTracker, NothingNewInTheSameSecondAndAtMostADayIsCaughtUp)
     EXPECT_TRUE(tracker.stretchHolds(std::vector<int>{11}));
     EXPECT_FALSE(tracker.stretchHolds(std::vector<int>{10}));
 }
+
+TEST(DueTracker, AnArmedTrackerTakesNewZoneRulesAtTheNextSecond)
+{
+    const ZoneScope utc("UTC");
+    // 2021-01-10 10:00:00 UTC; in Berlin (winter) 11:00:00.
+    constexpr qint64 Armed = 1'610'272'800;
+    DueTracker tracker;
+    tracker.start(Armed);
+    for (qint64 s = 1; s <= 5; ++s)
+        ASSERT_TRUE(tracker.advanceTo(Armed + s));
+    EXPECT_TRUE(tracker.stretchHolds(At(10, 0, 5)));
+
+    // The zone changes within the minute: the next second is Berlin's.
+    const ZoneScope berlin("Europe/Berlin");
+    ASSERT_TRUE(tracker.advanceTo(Armed + 6));
+    EXPECT_TRUE(tracker.stretchHolds(At(11, 0, 6)));
+    EXPECT_FALSE(tracker.stretchHolds(At(10, 0, 6))) << "the old zone's second";
+    ASSERT_TRUE(tracker.advanceTo(Armed + 7));
+    EXPECT_TRUE(tracker.stretchHolds(At(11, 0, 7)));
+}

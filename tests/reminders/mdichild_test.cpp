@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "bitbtn.h"
+#include "fakewaketimer.h"
 #include "form1.h"
 #include "framestyle.h"
 #include "hint.h"
@@ -23,8 +25,10 @@
 #include "mdichild.h"
 #include "mdiframe.h"
 #include "mdiworkspace.h"
+#include "realtimerservice.h"
 #include "reminderfixture.h"
 #include "timer.h"
+#include "timerservice.h"
 
 namespace {
 
@@ -162,8 +166,8 @@ TEST_F(ReminderWindowTest, EveryControlShowsWholeWhateverTheFramesTitleBar)
         EXPECT_GE(client.width(), 186);
         EXPECT_GE(client.height(), 165);
         EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "resizable";
-        for (QWidget *control : window->centralWidget()->findChildren<QWidget *>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget *control :
+             window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             EXPECT_EQ(control->visibleRegion(), QRegion(control->rect()))
                 << control->objectName().toStdString() << " is cut off";
         }
@@ -442,6 +446,53 @@ TEST_F(ReminderWindowTest, TwoWindowsDueInOneSecondBothReachTheNoticeOnTheirOwnL
     advanceTo(localTime(2000, 1, 2, 22, 30, 1));
     EXPECT_EQ(notices.size(), 4);
     EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+}
+
+TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowInTurn)
+{
+    // The program's own tick source on a system timer the test sets off; the
+    // manual clock stays the wall clock and moves with it.
+    qint64 steady = 0;
+    auto owned = std::make_unique<FakeWakeTimer>(steady);
+    FakeWakeTimer &wake = *owned;
+    RealTimerService service([&steady] { return steady; }, std::move(owned));
+    TimerService::setInstance(&service);
+    const auto restore = qScopeGuard([this] { TimerService::setInstance(clock.get()); });
+    const auto wakeUp = [&] {
+        const qint64 step = wake.due() - steady;
+        steady += step;
+        clock->advance(step);
+        wake.goOff();
+    };
+
+    // Armed in one second, so their first ticks share one wake-up: the one in
+    // which two of them fall due and the one between them fails.
+    setTimeOfDay(22, 29, 59, 300);
+    armedWindow(QStringLiteral("103000PM"), QStringLiteral("Call the bank"));
+    TMDIChild *untouched = newWindow();
+    Input::click(untouched->okButton());
+    armedWindow(QStringLiteral("103000PM"), QStringLiteral("Feed the cat"));
+    ASSERT_EQ(host->panel(1), "3");
+    QStringList shownWhenReported;
+    boxes->setWhileOpen([&](const MessageBoxRequest &) { shownWhenReported = noticeMessages(); });
+
+    wakeUp();
+    EXPECT_EQ(noticeTimes(), QStringList({day(0, "22:30:00"), day(0, "22:30:00")}));
+    EXPECT_EQ(noticeMessages(), QStringList({"Call the bank", "Feed the cat"}))
+        << "the window after the failing one still ticked";
+    EXPECT_EQ(boxes->texts(), QStringList{"'  :  :    ' is not a valid time."});
+    EXPECT_EQ(shownWhenReported, QStringList{"Call the bank"})
+        << "each window in the order it was armed";
+
+    wakeUp();
+    EXPECT_EQ(notices.size(), 2) << "due in one second only";
+    EXPECT_EQ(boxes->boxes().size(), 1) << "reported once until the text changes";
+    EXPECT_EQ(wake.due() - steady, 1000) << "the next wake-up one second on";
+
+    // Closed while the service is still in force: their timers leave it.
+    host->area()->closeAllSubWindows();
+    processEvents();
+    EXPECT_FALSE(wake.isActive()) << "a wake-up with no timer left";
 }
 
 TEST_F(ReminderWindowTest, SaveFillsTheSlotsTitlesTheWindowAndLeavesItArmed)
