@@ -490,7 +490,7 @@ TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowI
     EXPECT_EQ(wake.due() - steady, 1000) << "the next wake-up one second on";
 
     // Closed while the service is still in force: their timers leave it.
-    host->area()->closeAllSubWindows();
+    host->area()->closeAll();
     processEvents();
     EXPECT_FALSE(wake.isActive()) << "a wake-up with no timer left";
 }
