@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcutEvent>
@@ -276,6 +277,17 @@ bool Form::pressAccelerator(QKeyEvent *key)
 
 void Form::showEvent(QShowEvent *event)
 {
+    // Pictures are decoded when their window first shows: most runs never
+    // open the About box, and a run without the splash screen never shows it.
+    if (!m_picturesLoaded) {
+        m_picturesLoaded = true;
+        const QList<QLabel *> labels = findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            const QString file = label->property("pictureFile").toString();
+            if (!file.isEmpty() && label->pixmap().isNull())
+                label->setPixmap(QPixmap(file));
+        }
+    }
     m_shownBefore = true;
     QMainWindow::showEvent(event);
 }

@@ -98,6 +98,7 @@ private:
     FormStyle m_style;
     FormPosition m_position = FormPosition::Default;
     bool m_shownBefore = false;
+    bool m_picturesLoaded = false;
     bool m_centreWhenFramed = false;
     QPoint m_centredClientAt;
     bool m_modal = false;

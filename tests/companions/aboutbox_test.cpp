@@ -107,8 +107,12 @@ TEST_F(AboutBoxTest, LabelsLieOnTheBlackPanelWithGreyShadows)
     EXPECT_TRUE(comments->wordWrap());
     EXPECT_TRUE(comments->alignment() & Qt::AlignHCenter);
     EXPECT_LE(comments->heightForWidth(263), 26) << "two lines fit";
+    EXPECT_TRUE(control<QLabel>("Image1")->pixmap().isNull())
+        << "decoded at start, although most runs never open the box";
+    box->show();
     EXPECT_EQ(control<QLabel>("Image1")->pixmap().size(), QSize(195, 54))
         << "the logo is in the resources";
+    box->hide();
     EXPECT_EQ(control("Image1")->accessibleName(), "Kelvane");
 
     auto *ok = control<QPushButton>("OKButton");

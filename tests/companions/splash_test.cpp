@@ -112,7 +112,7 @@ TEST_F(SplashTest, BorderlessOnTopPictureFramedByTheBevelWithTheVersionOverIt)
     auto *version = control<QLabel>(splash, "Label1");
     ASSERT_TRUE(image && bevel && version);
     EXPECT_EQ(image->geometry(), QRect(0, 0, 427, 273));
-    ASSERT_FALSE(image->pixmap().isNull()) << "the splash picture is in the resources";
+    EXPECT_TRUE(image->pixmap().isNull()) << "decoded before the splash screen shows";
     EXPECT_TRUE(image->hasScaledContents());
     EXPECT_EQ(image->accessibleName(), "Kelvane") << "the picture names the program to readers";
     EXPECT_EQ(bevel->geometry(), QRect(0, 0, 427, 273));
@@ -123,6 +123,7 @@ TEST_F(SplashTest, BorderlessOnTopPictureFramedByTheBevelWithTheVersionOverIt)
     // Painted: picture, then the raised one-pixel frame along the edge, then
     // the version's text over the picture.
     splash.show();
+    ASSERT_FALSE(image->pixmap().isNull()) << "the splash picture is in the resources";
     const QImage shot = splash.grab().toImage();
     const QImage picture = image->pixmap().toImage().scaled(427, 273);
     const QColor light = splash.palette().color(QPalette::Light);
