@@ -10,10 +10,16 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyleOptionFrame>
 #include <QStyleOptionTitleBar>
 
 namespace {
+
+// Counts changes of a frame's style or font: a picture of a frame drawn
+// before one is never taken for a frame drawn after it.
+quint64 lookGeneration = 0;
 
 // Titles are bounded by their windows; this bounds what any title costs to
 // elide at a repaint all the same.
@@ -165,23 +171,47 @@ QStyleOptionTitleBar MdiFrame::titleBarOption() const
     return option;
 }
 
-void MdiFrame::paintEvent(QPaintEvent *event)
+void MdiFrame::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), palette().window());
-    const QRect bar = titleBarRect();
-    if (event->region().intersects(bar)) {
-        const QStyleOptionTitleBar option = titleBarOption();
-        painter.setFont(titleFont());
-        style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
+    // Frames alike (size, caption, state and look) paint alike: the style's
+    // title bar is costly, and a run of new windows shares one picture.
+    const QStyleOptionTitleBar option = titleBarOption();
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("kelvane-frame:%1:%2x%3@%4:%5:%6:%7:%8:%9:%10:")
+                            .arg(lookGeneration)
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(option.state))
+                            .arg(option.titleBarState)
+                            .arg(int(option.titleBarFlags))
+                            .arg(int(option.activeSubControls))
+                            .arg(option.icon.cacheKey())
+                            .arg(option.palette.cacheKey())
+                        + titleFont().key() + u':' + option.text;
+    QPixmap decoration;
+    if (!QPixmapCache::find(key, &decoration)) {
+        decoration = QPixmap(size() * ratio);
+        decoration.setDevicePixelRatio(ratio);
+        paintDecoration(&decoration, option);
+        QPixmapCache::insert(key, decoration);
     }
+    QPainter(this).drawPixmap(0, 0, decoration);
+}
+
+void MdiFrame::paintDecoration(QPixmap *target, const QStyleOptionTitleBar &option) const
+{
+    QPainter painter(target);
+    painter.fillRect(rect(), palette().window());
+    painter.setFont(titleFont());
+    style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
     // The outline: round the icon only where the style draws one around the
     // title bar, and never over the title bar.
     const bool inset = titleBarInset() > 0;
     if (isMinimized() && !inset)
         return;
     if (!inset)
-        painter.setClipRect(rect().adjusted(0, bar.bottom() + 1, 0, 0));
+        painter.setClipRect(rect().adjusted(0, titleBarRect().bottom() + 1, 0, 0));
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.state.setFlag(QStyle::State_Active, m_active);
@@ -436,6 +466,7 @@ bool MdiFrame::event(QEvent *event)
         break;
     case QEvent::StyleChange:
     case QEvent::FontChange:
+        ++lookGeneration; // pictures of the old look are not used again
         updateMargins();
         if (isMinimized())
             setFixedSize(iconSize());

@@ -74,6 +74,8 @@ private:
     friend class MdiWorkspace;
 
     QStyleOptionTitleBar titleBarOption() const;
+    // The border and title bar as the style draws them, into a picture of the frame's size.
+    void paintDecoration(QPixmap *target, const QStyleOptionTitleBar &option) const;
     QStyle::SubControl titleBarControlAt(const QPoint &pos) const;
     void pressTitleBarButton(QStyle::SubControl control);
     void openSystemMenu();

@@ -537,6 +537,32 @@ TEST_F(WorkspaceTest, RepaintsInsideAWindowLeaveItsTitleBarAlone)
         << "the window's content was painted again for its title";
 }
 
+// Frames alike share one picture of their title bar; any change of what the
+// bar shows draws it afresh, never an old picture.
+TEST_F(WorkspaceTest, ATitleBarShowsItsOwnStateWhateverPicturesAreShared)
+{
+    const QList<TMDIChild *> windows = newWindows(2);
+    for (TMDIChild *window : windows)
+        window->setWindowTitle(QStringLiteral("alike"));
+    processEvents();
+    const auto titleBar = [](TMDIChild *window) {
+        MdiFrame *frame = window->mdiFrame();
+        return frame->grab(frame->titleBarRect()).toImage();
+    };
+    const QImage inactive = titleBar(windows.at(0));
+    const QImage active = titleBar(windows.at(1));
+    ASSERT_NE(inactive, active) << "the active title bar looks like an inactive one";
+
+    Input::click(windows.at(0)->messageField());
+    processEvents();
+    EXPECT_EQ(titleBar(windows.at(0)), active);
+    EXPECT_EQ(titleBar(windows.at(1)), inactive);
+
+    windows.at(1)->setWindowTitle(QStringLiteral("unlike"));
+    processEvents();
+    EXPECT_NE(titleBar(windows.at(1)), inactive) << "an old caption was drawn";
+}
+
 TEST_F(WorkspaceTest, AHugeCaptionIsKeptWholeAndShownBounded)
 {
     TMDIChild *window = newWindow("x");

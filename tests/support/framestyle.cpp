@@ -1,6 +1,7 @@
 #include "framestyle.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include "mdiframe.h"
 
 #include <QStyleFactory>
@@ -23,6 +24,8 @@ FrameStyle::~FrameStyle()
 QString FrameStyle::drawnTitle()
 {
     m_drawnTitle.clear();
+    // Frames keep pictures of what the style drew: drawn afresh here.
+    QPixmapCache::clear();
     if (m_frame)
         m_frame->grab();
     return m_drawnTitle;
