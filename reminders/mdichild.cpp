@@ -32,7 +32,6 @@ constexpr qsizetype MaxShownCaptionLength = 256;
 // line of a file can be megabytes long. It holds this much of a loaded
 // message (far more than anyone types); of a longer one it shows the
 // beginning, read-only, and the rest is kept beside it.
-constexpr qsizetype MaxFieldMessageLength = 65536;
 } // namespace
 
 TMDIChild::TMDIChild(QWidget *parent)
@@ -249,15 +248,7 @@ void TMDIChild::loadReminder(const QByteArray &message, const QByteArray &time)
 {
     m_loadedMessage = AnsiText::fromBytes(message);
     m_loadedTime = AnsiText::fromBytes(time);
-    const QString &text = m_loadedMessage.display;
-    qsizetype inField = std::min(text.size(), MaxFieldMessageLength);
-    if (inField < text.size() && text.at(inField - 1).isHighSurrogate())
-        --inField;
-    ui->Edit1->setText(text.left(inField));
-    m_messageBeyondField = text.mid(inField);
-    // An edit could not tell which message it changes: the one shown, or the
-    // one with the hidden rest.
-    ui->Edit1->setReadOnly(!m_messageBeyondField.isEmpty());
+    ui->Edit1->setWholeText(m_loadedMessage.display);
     ui->MaskEdit1->assignText(m_loadedTime.display);
 }
 
@@ -268,8 +259,7 @@ QByteArray TMDIChild::messageBytes() const
 
 QString TMDIChild::message() const
 {
-    return m_messageBeyondField.isEmpty() ? ui->Edit1->text()
-                                          : ui->Edit1->text() + m_messageBeyondField;
+    return ui->Edit1->wholeText();
 }
 
 QByteArray TMDIChild::timeBytes() const

@@ -84,7 +84,6 @@ private:
     AnsiText m_loadedTime;
     // The end of a loaded message too long for the field to lay out at every
     // repaint; kept whole for the due notice and SAVE.
-    QString m_messageBeyondField;
 
     // What a tick reads, side by side: a thousand armed windows tick in one
     // wake-up, and each touches as little memory as can be.

@@ -14,12 +14,15 @@ void LongTextEdit::setWholeText(const QString &text)
     // Never split a character between the field and the rest.
     if (inField < text.size() && text.at(inField - 1).isHighSurrogate())
         --inField;
-    m_beyondField = text.mid(inField);
-    setReadOnly(!m_beyondField.isEmpty());
-    setText(inField < text.size() ? text.left(inField) : text);
+    const bool whole = inField == text.size();
+    m_whole = whole ? QString() : text;
+    setReadOnly(!whole);
+    setText(whole ? text : text.left(inField));
 }
 
 QString LongTextEdit::wholeText() const
 {
-    return m_beyondField.isEmpty() ? text() : text() + m_beyondField;
+    // While a rest is kept the field is read-only: what it shows is the
+    // start of the whole text.
+    return m_whole.isNull() || !isReadOnly() ? text() : m_whole;
 }

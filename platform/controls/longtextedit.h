@@ -16,11 +16,13 @@ public:
 
     explicit LongTextEdit(QWidget *parent = nullptr);
 
+    // The way to fill the field: a text put in by setText() has no rest.
     void setWholeText(const QString &text);
     // What the field stands for: what it shows, then the kept rest.
     QString wholeText() const;
-    bool holdsAllText() const { return m_beyondField.isEmpty(); }
 
 private:
-    QString m_beyondField;
+    // The whole text while the field holds only its start; it shares the
+    // caller's copy, so a huge text is not copied again.
+    QString m_whole;
 };
