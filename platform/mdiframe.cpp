@@ -1,5 +1,6 @@
 #include "mdiframe.h"
 
+#include "dispatcher.h"
 #include "mdiworkspace.h"
 
 #include <QAccessible>
@@ -334,17 +335,17 @@ QMenu *MdiFrame::systemMenu()
     moveItem->setObjectName(QStringLiteral("move"));
     minimize->setObjectName(QStringLiteral("minimize"));
     close->setObjectName(QStringLiteral("close"));
-    connect(m_systemMenu, &QMenu::aboutToShow, this, [this, restore, minimize] {
+    Dispatcher::connect(m_systemMenu, &QMenu::aboutToShow, this, [this, restore, minimize] {
         restore->setEnabled(isMinimized());
         minimize->setEnabled(!isMinimized() && (windowFlags() & Qt::WindowMinimizeButtonHint));
     });
-    connect(restore, &QAction::triggered, this, [this] {
+    Dispatcher::connect(restore, &QAction::triggered, this, [this] {
         showNormal();
         m_workspace->activate(this);
     });
-    connect(moveItem, &QAction::triggered, this, &MdiFrame::startKeyboardMove);
-    connect(minimize, &QAction::triggered, this, [this] { showMinimized(); });
-    connect(close, &QAction::triggered, this, &MdiFrame::requestClose);
+    Dispatcher::connect(moveItem, &QAction::triggered, this, &MdiFrame::startKeyboardMove);
+    Dispatcher::connect(minimize, &QAction::triggered, this, [this] { showMinimized(); });
+    Dispatcher::connect(close, &QAction::triggered, this, &MdiFrame::requestClose);
     return m_systemMenu;
 }
 

@@ -1,5 +1,6 @@
 #include "mdiworkspace.h"
 
+#include "dispatcher.h"
 #include "mdiframe.h"
 
 #include <QAccessible>
@@ -89,15 +90,15 @@ MdiWorkspace::MdiWorkspace(QWidget *parent) : QAbstractScrollArea(parent)
     };
     for (const Key &key : keys) {
         auto *shortcut = new QShortcut(key.keys, this);
-        connect(shortcut, &QShortcut::activated, this, key.command);
+        Dispatcher::connect(shortcut, &QShortcut::activated, this, key.command);
     }
     auto *closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
-    connect(closeKey, &QShortcut::activated, this, [this] {
+    Dispatcher::connect(closeKey, &QShortcut::activated, this, [this] {
         if (m_active)
             m_active->requestClose();
     });
 
-    connect(qApp, &QApplication::focusChanged, this,
+    Dispatcher::connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
