@@ -98,8 +98,8 @@ MdiWorkspace::MdiWorkspace(QWidget *parent) : QAbstractScrollArea(parent)
             m_active->requestClose();
     });
 
-    Dispatcher::connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { focusChanged(now); });
+    m_focusWatch = Dispatcher::connect(qApp, &QApplication::focusChanged, this,
+                                       [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
 MdiWorkspace::~MdiWorkspace()
@@ -107,6 +107,9 @@ MdiWorkspace::~MdiWorkspace()
     // The frames go while the lists they leave still exist; no activation
     // is announced on the way.
     m_active = nullptr;
+    // The focus leaves this widget as its base class goes, after this object
+    // has stopped being a workspace.
+    QObject::disconnect(m_focusWatch);
     const QList<MdiFrame *> frames = m_frames;
     for (MdiFrame *frame : frames)
         delete frame;

@@ -96,6 +96,7 @@ private:
     void scheduleScrollBarUpdate();
     void updateScrollBars();
 
+    QMetaObject::Connection m_focusWatch;
     QList<MdiFrame *> m_frames;
     MdiFrame *m_active = nullptr;
     // The activation list's ends.
