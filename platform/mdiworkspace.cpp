@@ -127,18 +127,21 @@ MdiFrame *MdiWorkspace::addWindow(QWidget *window)
     if (!m_newest)
         m_newest = frame;
 
-    // The next default place, back at the top left when the frame would
-    // reach beyond the visible area.
-    const QSize size = frame->size();
-    const QRect visible = viewport()->rect();
-    if (m_nextPlace != QPoint(0, 0)
-        && (m_nextPlace.x() + size.width() > visible.width()
-            || m_nextPlace.y() + size.height() > visible.height()))
-        m_nextPlace = QPoint(0, 0);
-    frame->move(m_nextPlace);
-    const int step = frame->contentsMargins().top();
-    m_nextPlace += QPoint(step, step);
+    m_nextPlace = placeInCascade(frame, m_nextPlace);
     return frame;
+}
+
+QPoint MdiWorkspace::placeInCascade(MdiFrame *frame, QPoint place) const
+{
+    // Back at the top left when the frame would reach beyond the visible area.
+    const QRect visible = viewport()->rect();
+    if (place != QPoint(0, 0)
+        && (place.x() + frame->width() > visible.width()
+            || place.y() + frame->height() > visible.height()))
+        place = QPoint(0, 0);
+    frame->move(place);
+    const int step = frame->contentsMargins().top();
+    return place + QPoint(step, step);
 }
 
 QList<MdiFrame *> MdiWorkspace::frames(Order order) const
@@ -239,18 +242,11 @@ void MdiWorkspace::cascade()
     }
     if (m_active && !m_active->isHidden() && !m_active->isMinimized())
         order.append(m_active);
-    const QRect visible = viewport()->rect();
     QPoint place(0, 0);
     for (MdiFrame *frame : std::as_const(order)) {
-        if (place != QPoint(0, 0)
-            && (place.x() + frame->width() > visible.width()
-                || place.y() + frame->height() > visible.height()))
-            place = QPoint(0, 0);
-        frame->move(place);
+        place = placeInCascade(frame, place);
         frame->raise();
         coverUnder(frame);
-        const int step = frame->contentsMargins().top();
-        place += QPoint(step, step);
     }
     m_nextPlace = place;
 }

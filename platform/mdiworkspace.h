@@ -84,6 +84,9 @@ private:
     void focusChanged(QWidget *now);
     MdiFrame *frameOf(QWidget *widget) const;
     void activateNextShown(int step);
+    // Moves the frame to a cascade place: `place`, or the top left when it
+    // would not fit there. Returns the place of the next frame.
+    QPoint placeInCascade(MdiFrame *frame, QPoint place) const;
     void activateAfterLeaving(MdiFrame *frame);
     void moveToFront(MdiFrame *frame);
     void unlink(MdiFrame *frame);
