@@ -44,17 +44,12 @@ protected:
     {
         AppFixture::SetUp();
         ASSERT_TRUE(files.isValid());
-        m_savedLocale = LocaleTimeSettings::current();
-        LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
-        CommandLine::setArguments(QStringList());
         storeSettings("\"Splash\"=\"0\"");
     }
 
     void TearDown() override
     {
-        CommandLine::setArguments(std::nullopt);
         AppFixture::TearDown();
-        LocaleTimeSettings::setCurrent(m_savedLocale);
     }
 
     // The program started and its main window shown and active; from here
@@ -74,9 +69,6 @@ protected:
     }
 
     QTemporaryDir files;
-
-private:
-    LocaleTimeSettings m_savedLocale;
 };
 
 // Runs a step in the nested loop of a window's showing, once it is shown.

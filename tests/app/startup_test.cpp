@@ -87,16 +87,11 @@ protected:
     {
         AppFixture::SetUp();
         ASSERT_TRUE(files.isValid());
-        m_savedLocale = LocaleTimeSettings::current();
-        LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
-        CommandLine::setArguments(QStringList());
     }
 
     void TearDown() override
     {
-        CommandLine::setArguments(std::nullopt);
         AppFixture::TearDown();
-        LocaleTimeSettings::setCurrent(m_savedLocale);
     }
 
     QString reminderFile(const QString &name, const QByteArray &bytes)
@@ -123,9 +118,6 @@ protected:
     bool helpItemEnabled() const { return MenuItem::enabled(MainForm->action("H1")); }
 
     QTemporaryDir files;
-
-private:
-    LocaleTimeSettings m_savedLocale;
 };
 
 void expectFarewellOnly(const MessageBoxRecorder &boxes)

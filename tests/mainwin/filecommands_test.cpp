@@ -96,8 +96,6 @@ protected:
     {
         AppFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
-        m_savedLocale = LocaleTimeSettings::current();
-        LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         CommandLine::setArguments(arguments);
         app->setTitle("Kelvane");
         app->createForm(MainForm);
@@ -124,9 +122,7 @@ protected:
     {
         EXPECT_TRUE(answers.isEmpty()) << "dialogs not shown: " << answers.join(", ").toStdString();
         TextFile::setSystem(nullptr);
-        CommandLine::setArguments(std::nullopt);
         AppFixture::TearDown();
-        LocaleTimeSettings::setCurrent(m_savedLocale);
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }
@@ -170,9 +166,6 @@ protected:
     QStringList answers;
     std::vector<DialogSeen> seen;
     std::function<void(const FileDialog &)> whileShown;
-
-private:
-    LocaleTimeSettings m_savedLocale;
 };
 
 } // namespace

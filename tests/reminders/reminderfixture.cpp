@@ -26,8 +26,6 @@ void PrintTo(const QDateTime &time, std::ostream *out)
 void ReminderFixture::SetUp()
 {
     AppFixture::SetUp();
-    m_savedLocale = LocaleTimeSettings::current();
-    LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
     app->setTitle(QStringLiteral("Kelvane"));
     notice = std::make_unique<TForm1>();
     QObject::connect(notice.get(), &TForm1::reminderShown, notice.get(),
@@ -44,7 +42,6 @@ void ReminderFixture::TearDown()
     processEvents();
     host.reset();
     notice.reset();
-    LocaleTimeSettings::setCurrent(m_savedLocale);
     AppFixture::TearDown();
 }
 

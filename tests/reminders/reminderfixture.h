@@ -54,8 +54,5 @@ protected:
 
     std::unique_ptr<TForm1> notice;
     std::unique_ptr<FakeReminderHost> host;
-
-private:
-    LocaleTimeSettings m_savedLocale;
 };
 

@@ -1,5 +1,6 @@
 #include "appfixture.h"
 
+#include "commandline.h"
 #include "filedialog.h"
 #include "mainstate.h"
 #include "testfiles.h"
@@ -12,6 +13,11 @@ void AppFixture::SetUp()
     ASSERT_TRUE(m_settingsDir.isValid());
     qputenv("KELVANE_SETTINGS_DIR", m_settingsDir.path().toLocal8Bit());
     Main::reset();
+    // Every test starts in the same locale, without the test program's own
+    // arguments taken for reminder files.
+    m_savedLocale = LocaleTimeSettings::current();
+    LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
+    CommandLine::setArguments(QStringList());
     clock = std::make_unique<ManualClock>(localTime(2000, 1, 1, 9, 0, 0));
     app = std::make_unique<Application>();
     boxes = std::make_unique<MessageBoxRecorder>(*app);
@@ -24,6 +30,8 @@ void AppFixture::TearDown()
     app.reset();
     processEvents();
     clock.reset();
+    CommandLine::setArguments(std::nullopt);
+    LocaleTimeSettings::setCurrent(m_savedLocale);
     qunsetenv("KELVANE_SETTINGS_DIR");
 }
 

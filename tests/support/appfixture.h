@@ -2,9 +2,11 @@
 
 // A test fixture for windows: the application object, a manual clock at a
 // fixed local time, recorded message boxes, a private settings folder, and
-// the shared state back at its initial values.
+// the shared state back at its initial values, the default locale and no
+// command-line arguments.
 
 #include "application.h"
+#include "localetimesettings.h"
 #include "manualclock.h"
 #include "messageboxrecorder.h"
 
@@ -39,6 +41,7 @@ protected:
 
 private:
     QTemporaryDir m_settingsDir;
+    LocaleTimeSettings m_savedLocale;
 };
 
 // Local date and time in the test's time zone.
