@@ -93,6 +93,9 @@ private:
     void openForReading();
     void openForReplacing();
     bool fillBuffer();
+    QByteArray readLongLine();
+    qsizetype unreadBytes() const;
+    long readSome(char *into, qsizetype size);
     void flush();
     void discard() noexcept;
     [[noreturn]] void fail(int osError);
