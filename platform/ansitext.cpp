@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include "largebuffer.h"
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F. Its five unassigned
@@ -16,9 +18,17 @@ constexpr std::array<char16_t, 32> HighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
 };
 
+// Room for a decoded text of at most `length` characters, not yet touched.
+QString roomFor(qsizetype length)
+{
+    QString text(length, Qt::Uninitialized);
+    LargeBuffer::advise(text.data(), length * qsizetype(sizeof(QChar)));
+    return text;
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    QString text = roomFor(bytes.size());
     QChar *out = text.data();
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -87,7 +97,10 @@ QString decodeUtf8(QByteArrayView bytes)
     // Keep a leading byte-order mark as a character, so that the text and its
     // UTF-8 stay one to one.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return utf8(bytes);
+    // Every byte gives at most one UTF-16 unit.
+    QString text = roomFor(bytes.size());
+    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
+    return text;
 }
 
 // How many bytes of valid UTF-8 make at most `length` UTF-16 units, ending at
@@ -177,6 +190,11 @@ QString AnsiText::start(qsizetype length, bool *whole) const
 
 QByteArray AnsiText::bytesFor(const QString &edited) const
 {
+    // Bytes show as at least a third as many characters (three bytes of
+    // UTF-8 make the fewest): a far shorter edit, such as the ten characters
+    // of the time field after a huge line, is told apart without decoding.
+    if (edited.size() < (bytes().size() + 2) / 3)
+        return edited.toUtf8();
     if (edited == display())
         return bytes();
     return edited.toUtf8();

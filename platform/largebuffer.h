@@ -18,5 +18,7 @@ constexpr qsizetype AdviseFrom = 4 * 1024 * 1024;
 // Makes the array's capacity at least `capacity` bytes without touching the
 // new room, and advises huge pages for it when it is large.
 void reserve(QByteArray &bytes, qsizetype capacity);
+// Advises huge pages for memory not yet touched, when it is large.
+void advise(void *data, qsizetype size);
 
 } // namespace LargeBuffer

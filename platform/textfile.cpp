@@ -433,6 +433,13 @@ void TextFile::write(const QByteArray &bytes)
         throw EInOutError(FileNotOpenForOutput);
     if (m_fd < 0)
         throw EInOutError(FileNotOpen);
+    // A large piece (a line of a hundred megabytes) goes out as it is, after
+    // what is queued, rather than copied into the queue first.
+    if (bytes.size() >= ChunkSize) {
+        flush();
+        writeOut(bytes.constData(), bytes.size());
+        return;
+    }
     m_buffer.append(bytes);
     if (m_buffer.size() >= ChunkSize)
         flush();
@@ -440,10 +447,15 @@ void TextFile::write(const QByteArray &bytes)
 
 void TextFile::flush()
 {
+    writeOut(m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void TextFile::writeOut(const char *bytes, qsizetype size)
+{
     qsizetype done = 0;
-    while (done < m_buffer.size()) {
-        const long n = system().write(m_fd, m_buffer.constData() + done,
-                                      static_cast<std::size_t>(m_buffer.size() - done));
+    while (done < size) {
+        const long n = system().write(m_fd, bytes + done, static_cast<std::size_t>(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -452,7 +464,6 @@ void TextFile::flush()
             fail(ENOSPC); // nothing taken and no error: the device is full
         done += n;
     }
-    m_buffer.clear();
 }
 
 void TextFile::close()

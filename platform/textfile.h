@@ -97,6 +97,7 @@ private:
     qsizetype unreadBytes() const;
     long readSome(char *into, qsizetype size);
     void flush();
+    void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;
     [[noreturn]] void fail(int osError);
 

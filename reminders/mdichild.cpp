@@ -250,7 +250,9 @@ void TMDIChild::loadReminder(const AnsiText &message, const QByteArray &time)
     m_loadedMessage = message;
     m_loadedTime = AnsiText::fromBytes(time);
     ui->Edit1->setWholeText(m_loadedMessage);
-    ui->MaskEdit1->assignText(m_loadedTime.display());
+    // The field keeps ten characters of whatever it is given: a long time
+    // text is decoded for the assignment and not kept decoded after it.
+    ui->MaskEdit1->assignText(AnsiText::decode(time));
 }
 
 void TMDIChild::setCaption(const AnsiText &caption)

@@ -75,6 +75,9 @@ TEST(AnsiText, SavesTheOriginalBytesUnlessEdited)
         {"Windows-1252 edited", "Caf\xE9", u"Cafés"_qs, "Caf\xC3\xA9s"},
         {"new text", "", u"Tea ☕"_qs, "Tea \xE2\x98\x95"},
         {"emptied", "Caf\xE9", "", ""},
+        {"three-byte characters left alone", "\xE2\x82\xAC\xE2\x82\xAC", u"€€"_qs,
+         "\xE2\x82\xAC\xE2\x82\xAC"},
+        {"a long text cut short", QByteArray(300, 'x'), "xx", "xx"},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(AnsiText::fromBytes(row.bytes).bytesFor(row.edited), row.saved) << row.what;
