@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include "largebuffer.h"
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F. Its five unassigned
@@ -16,9 +18,17 @@ constexpr std::array<char16_t, 32> HighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
 };
 
-QString decodeWindows1252(const QByteArray &bytes)
+// Room for a decoded text of at most `length` characters, not yet touched.
+QString roomFor(qsizetype length)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    QString text(length, Qt::Uninitialized);
+    LargeBuffer::advise(text.data(), length * qsizetype(sizeof(QChar)));
+    return text;
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text = roomFor(bytes.size());
     QChar *out = text.data();
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -31,7 +41,7 @@ QString decodeWindows1252(const QByteArray &bytes)
 // surrogate, nothing past U+10FFFF, nothing cut off. Such bytes decode and
 // encode again to themselves. Checked before decoding, so a long text that is
 // not UTF-8 is decoded once, and plain ASCII goes eight bytes a step.
-bool isUtf8(const QByteArray &bytes)
+bool isUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const auto *const end = p + bytes.size();
@@ -82,50 +92,110 @@ bool isUtf8(const QByteArray &bytes)
     return true;
 }
 
-QString decodeBytes(const QByteArray &bytes)
+QString decodeUtf8(QByteArrayView bytes)
 {
-    if (!isUtf8(bytes))
-        return decodeWindows1252(bytes);
     // Keep a leading byte-order mark as a character, so that the text and its
     // UTF-8 stay one to one.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return utf8(bytes);
+    // Every byte gives at most one UTF-16 unit.
+    QString text = roomFor(bytes.size());
+    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
+    return text;
 }
 
-AnsiText::SharedDecoding *sharedDecoding = nullptr;
+// How many bytes of valid UTF-8 make at most `length` UTF-16 units, ending at
+// the end of a character.
+qsizetype utf8BytesFor(const QByteArray &bytes, qsizetype length)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    for (qsizetype units = 0; at < size;) {
+        const unsigned char lead = p[at];
+        const int sequence = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int needs = sequence == 4 ? 2 : 1; // past U+FFFF: a surrogate pair
+        if (units + needs > length)
+            break;
+        units += needs;
+        at += sequence;
+    }
+    return at;
+}
 
 } // namespace
 
-AnsiText::SharedDecoding::SharedDecoding() : m_outer(sharedDecoding)
+struct AnsiText::Shared
 {
-    sharedDecoding = this;
-}
+    QByteArray bytes;
+    bool utf8 = true;
+    bool decoded = false;
+    QString display;
+};
 
-AnsiText::SharedDecoding::~SharedDecoding()
+AnsiText::AnsiText() : m_shared(std::make_shared<Shared>())
 {
-    sharedDecoding = m_outer;
-}
-
-QString AnsiText::decode(const QByteArray &bytes)
-{
-    if (!sharedDecoding || bytes.isEmpty())
-        return decodeBytes(bytes);
-    if (!sharedDecoding->m_bytes.isSharedWith(bytes)) {
-        sharedDecoding->m_text = decodeBytes(bytes);
-        sharedDecoding->m_bytes = bytes;
-    }
-    return sharedDecoding->m_text;
+    m_shared->decoded = true;
 }
 
 AnsiText AnsiText::fromBytes(QByteArray bytes)
 {
-    QString display = decode(bytes);
-    return AnsiText{std::move(bytes), std::move(display)};
+    AnsiText text;
+    Shared &shared = *text.m_shared;
+    shared.utf8 = isUtf8(bytes);
+    shared.bytes = std::move(bytes);
+    shared.decoded = shared.bytes.isEmpty();
+    return text;
+}
+
+QString AnsiText::decode(const QByteArray &bytes)
+{
+    return isUtf8(bytes) ? decodeUtf8(bytes) : decodeWindows1252(bytes);
+}
+
+const QByteArray &AnsiText::bytes() const
+{
+    return m_shared->bytes;
+}
+
+QString AnsiText::display() const
+{
+    Shared &shared = *m_shared;
+    if (!shared.decoded) {
+        shared.display =
+            shared.utf8 ? decodeUtf8(shared.bytes) : decodeWindows1252(shared.bytes);
+        shared.decoded = true;
+    }
+    return shared.display;
+}
+
+QString AnsiText::start(qsizetype length, bool *whole) const
+{
+    const Shared &shared = *m_shared;
+    // Every byte gives at most one character: a text of no more bytes than
+    // that is decoded whole, and kept.
+    if (shared.decoded || shared.bytes.size() <= length) {
+        const QString text = display();
+        if (whole)
+            *whole = text.size() <= length;
+        if (text.size() <= length)
+            return text;
+        return text.left(length > 0 && text.at(length - 1).isHighSurrogate() ? length - 1 : length);
+    }
+    const qsizetype taken = shared.utf8 ? utf8BytesFor(shared.bytes, length) : length;
+    if (whole)
+        *whole = false;
+    const QByteArrayView part = QByteArrayView(shared.bytes).first(taken);
+    return shared.utf8 ? decodeUtf8(part) : decodeWindows1252(part);
 }
 
 QByteArray AnsiText::bytesFor(const QString &edited) const
 {
-    if (edited == display)
-        return bytes;
+    // Bytes show as at least a third as many characters (three bytes of
+    // UTF-8 make the fewest): a far shorter edit, such as the ten characters
+    // of the time field after a huge line, is told apart without decoding.
+    if (edited.size() < (bytes().size() + 2) / 3)
+        return edited.toUtf8();
+    if (edited == display())
+        return bytes();
     return edited.toUtf8();
 }

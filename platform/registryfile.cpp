@@ -1,6 +1,7 @@
 #include "registryfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <QHash>
@@ -43,6 +44,33 @@ bool isBelow(QByteArrayView path, QByteArrayView parent)
            sameText(path.first(parent.size()), parent);
 }
 
+// Where the first of two bytes comes in data[from, to), or `to`: eight bytes
+// a step, as a file of millions of short lines is looked through byte by
+// byte twice (for its line ends and its quotes).
+qsizetype findEither(const char *data, qsizetype from, qsizetype to, char a, char b)
+{
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 Highs = 0x8080808080808080ULL;
+    const quint64 spreadA = Ones * quint8(a);
+    const quint64 spreadB = Ones * quint8(b);
+    for (; std::endian::native == std::endian::little && from + 8 <= to; from += 8) {
+        quint64 word;
+        std::memcpy(&word, data + from, sizeof word);
+        const quint64 x = word ^ spreadA;
+        const quint64 y = word ^ spreadB;
+        // A byte of x or y is zero where the word holds a or b; the lowest
+        // mark is exact (little-endian: the first byte in memory).
+        const quint64 found = (((x - Ones) & ~x) | ((y - Ones) & ~y)) & Highs;
+        if (found)
+            return from + std::countr_zero(found) / 8;
+    }
+    for (; from < to; ++from) {
+        if (data[from] == a || data[from] == b)
+            return from;
+    }
+    return to;
+}
+
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -79,9 +107,7 @@ bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
     const qsizetype size = line.size();
     for (qsizetype i = *pos + 1; i < size;) {
         // Plain characters go over in one piece: a value may be megabytes long.
-        qsizetype end = i;
-        while (end < size && data[end] != '"' && data[end] != '\\')
-            ++end;
+        const qsizetype end = findEither(data, i, size, '"', '\\');
         if (out)
             out->append(data + i, end - i);
         if (end >= size)
@@ -270,10 +296,16 @@ public:
         const qsizetype size = m_text.size();
         if (m_pos >= size)
             return false;
-        const qsizetype end = std::min(nextOf('\n', &m_nextLf), nextOf('\r', &m_nextCr));
+        // Most lines are short: looked through here, as two memchr calls a
+        // line would cost more; a long one goes on by memchr.
+        const char *data = m_text.data();
+        const qsizetype quick = std::min(size, m_pos + QuickLength);
+        qsizetype end = findEither(data, m_pos, quick, '\n', '\r');
+        if (end == quick && end < size)
+            end = std::min(nextOf('\n', &m_nextLf), nextOf('\r', &m_nextCr));
         *line = m_text.sliced(m_pos, end - m_pos);
         m_pos = end + 1;
-        if (end + 1 < size && m_text[end] == '\r' && m_text[end + 1] == '\n')
+        if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
             ++m_pos;
         ++m_index;
         return true;
@@ -282,6 +314,8 @@ public:
     qsizetype index() const { return m_index; }
 
 private:
+    static constexpr qsizetype QuickLength = 128;
+
     qsizetype nextOf(char c, qsizetype *cached) const
     {
         if (*cached < m_pos) {
@@ -297,6 +331,24 @@ private:
     qsizetype m_nextLf = -1;
     qsizetype m_nextCr = -1;
 };
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// As QByteArrayView::trimmed(), inline: the parse trims every line of a
+// file of millions.
+QByteArrayView trim(QByteArrayView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
 
 // A value line (trimmed) taken apart: its name and the data after "=",
 // trimmed. False when the line is no value line.
@@ -314,7 +366,7 @@ bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
         ++pos;
     if (pos >= line.size() || line[pos] != '=')
         return false;
-    *data = line.sliced(pos + 1).trimmed();
+    *data = trim(line.sliced(pos + 1));
     return true;
 }
 
@@ -341,6 +393,20 @@ bool namesValue(QByteArrayView line, QByteArrayView name)
     return sameText(unescaped, name);
 }
 
+// The name of a value line (trimmed, one parse() took) when it holds no
+// escape; nothing when it does.
+std::optional<QByteArrayView> plainName(QByteArrayView line)
+{
+    if (line.front() == '@')
+        return QByteArrayView();
+    qsizetype end = 1;
+    while (line[end] != '"' && line[end] != '\\')
+        ++end; // a value line's name is closed by a quote
+    if (line[end] == '\\')
+        return std::nullopt;
+    return line.sliced(1, end - 1);
+}
+
 qsizetype trailingBackslashes(QByteArrayView text)
 {
     qsizetype count = 0;
@@ -350,8 +416,9 @@ qsizetype trailingBackslashes(QByteArrayView text)
 }
 
 // Hex data whose line ends in "\" goes on in the next line: reads past those
-// lines. False when the text ends, or a zero byte comes, before the data does.
-bool skipContinuedData(LineReader &lines, QByteArrayView data)
+// lines. False when the text ends, or a line holding a zero byte comes,
+// before the data does.
+bool skipContinuedData(LineReader &lines, QByteArrayView data, const char *firstZero)
 {
     if (!startsWithText(data, "hex"))
         return true;
@@ -360,13 +427,76 @@ bool skipContinuedData(LineReader &lines, QByteArrayView data)
     qsizetype open = trailingBackslashes(data);
     while (open > 0) {
         QByteArrayView line;
-        if (!lines.next(&line) || line.contains('\0'))
+        if (!lines.next(&line) || line.data() + line.size() > firstZero)
             return false;
-        const QByteArrayView part = line.trimmed();
+        const QByteArrayView part = trim(line);
         const qsizetype backslashes = trailingBackslashes(part);
         open = backslashes == part.size() ? open - 1 + backslashes : backslashes;
     }
     return true;
+}
+
+// Goes through the lines of a text after its header line as the grammar reads
+// them: onKey(path, line) for each "[path]" line and onValue(line, trimmed)
+// for each value line, the lines that continue its data skipped. False at the
+// first line that is not the grammar, which *bad then tells. A text file holds
+// no zero byte: the first one is found once, not looked for in every line.
+template <typename OnKey, typename OnValue>
+bool walkLines(QByteArrayView text, OnKey &&onKey, OnValue &&onValue, qsizetype *badIndex = nullptr,
+               QByteArrayView *badLine = nullptr)
+{
+    const void *zero = std::memchr(text.data(), '\0', size_t(text.size()));
+    const char *firstZero = zero ? static_cast<const char *>(zero) : text.data() + text.size();
+    LineReader lines(text);
+    QByteArrayView line;
+    lines.next(&line); // the header
+    bool inKey = false;
+    const auto fail = [&] {
+        if (badIndex)
+            *badIndex = lines.index();
+        if (badLine)
+            *badLine = line;
+        return false;
+    };
+    while (lines.next(&line)) {
+        if (line.data() + line.size() > firstZero)
+            return fail();
+        const QByteArrayView trimmed = trim(line);
+        if (trimmed.isEmpty() || trimmed.front() == ';')
+            continue;
+        if (trimmed.front() == '[') {
+            if (trimmed.size() < 3 || trimmed.back() != ']')
+                return fail();
+            onKey(trimmed.sliced(1, trimmed.size() - 2), line);
+            inKey = true;
+            continue;
+        }
+        QByteArrayView data;
+        if (!inKey || !splitValueLine(trimmed, nullptr, &data))
+            return fail();
+        const QByteArrayView first = line;
+        if (!skipContinuedData(lines, data, firstZero))
+            return fail(); // cut off in the middle of the data
+        onValue(first, trimmed);
+    }
+    return true;
+}
+
+// How much of `key` exists because `listed` is listed: all of it when listed
+// is the key or a key below it; else the longest ancestor of the key that
+// listed is, or lies below; -1 for none.
+qsizetype existingPart(QByteArrayView listed, QByteArrayView key)
+{
+    const qsizetype common = std::min(listed.size(), key.size());
+    qsizetype same = 0;
+    while (same < common && asciiLower(listed[same]) == asciiLower(key[same]))
+        ++same;
+    if (same == key.size() && (listed.size() == same || listed[same] == '\\'))
+        return key.size();
+    if (same == listed.size() && key[same] == '\\')
+        return same; // an ancestor, listed itself
+    const qsizetype cut = key.first(same).lastIndexOf('\\');
+    return cut > 0 ? cut : -1;
 }
 
 // ASCII case folded, for looking names up as the registry compares them.
@@ -380,7 +510,8 @@ QByteArray folded(QByteArrayView text)
 
 } // namespace
 
-std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error)
+std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error,
+                                                const Interest &interest)
 {
     const auto fail = [&](qsizetype lineIndex, QByteArrayView line) {
         if (error)
@@ -398,81 +529,89 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
         file.m_text = QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data() + 2),
                                          (body.size() - 2) / 2)
                           .toUtf8();
-        body = file.m_text;
     } else {
         file.m_text = text; // shared, not copied
-        body = file.m_text;
         if (body.startsWith("\xEF\xBB\xBF")) // the mark some editors put first
-            body = body.sliced(3);
+            file.m_bodyStart = 3;
     }
+    body = file.body();
     // A file just created empty is an empty registry, not a damaged one.
-    if (body.trimmed().isEmpty())
+    if (trim(body).isEmpty())
         return RegistryFile();
 
     LineReader lines(body);
     QByteArrayView line;
     lines.next(&line);
-    const QByteArrayView header = line.trimmed();
+    const QByteArrayView header = trim(line);
     file.m_unicodeExport = header == VersionFiveHeader;
     if (header != Header && !file.m_unicodeExport)
         return fail(0, line);
 
+    // One pass checks the grammar and notes what the interest will look up.
+    const QByteArrayView wanted = interest.keyPath;
     const char *base = file.m_text.constData();
-    while (lines.next(&line)) {
-        const qsizetype index = lines.index();
-        const QByteArrayView trimmed = line.trimmed();
-        // A text file holds no zero byte.
-        if (trimmed.contains('\0'))
-            return fail(index, line);
-        if (trimmed.isEmpty() || trimmed.startsWith(';'))
-            continue;
-        if (trimmed.startsWith('[')) {
-            if (trimmed.size() < 3 || !trimmed.endsWith(']'))
-                return fail(index, line);
-            file.m_sections.push_back(Section{trimmed.data() + 1 - base, trimmed.size() - 2});
-            continue;
+    std::vector<std::optional<ValueLines>> found(interest.names.size());
+    qsizetype exists = -1;
+    bool inWanted = false;
+    const auto onKey = [&](QByteArrayView path, QByteArrayView) {
+        if (wanted.isEmpty())
+            return;
+        // Most keys differ from the wanted one early; only a key that shares
+        // its start can say more of it.
+        if (exists < wanted.size())
+            exists = std::max(exists, existingPart(path, wanted));
+        inWanted = sameText(path, wanted);
+    };
+    const auto onValue = [&](QByteArrayView first, QByteArrayView trimmed) {
+        if (!inWanted)
+            return;
+        // A key of millions of values: the line's name is found once and
+        // most names differ from every wanted one in length alone.
+        const std::optional<QByteArrayView> plain = plainName(trimmed);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const QByteArrayView name = interest.names[i];
+            if (plain ? plain->size() == name.size() && sameText(*plain, name)
+                      : namesValue(trimmed, name))
+                found[i] = ValueLines{first.data() - base, first.size()};
         }
-        QByteArrayView data;
-        if (file.m_sections.empty() || !splitValueLine(trimmed, nullptr, &data))
-            return fail(index, line);
-        if (!skipContinuedData(lines, data))
-            return fail(index, line); // cut off in the middle of the data
-    }
+    };
+    qsizetype badIndex = 0;
+    QByteArrayView badLine;
+    if (!walkLines(body, onKey, onValue, &badIndex, &badLine))
+        return fail(badIndex, badLine);
+    file.m_interest = interest;
+    file.m_interestExists = exists;
+    file.m_interestValues = std::move(found);
     file.m_materialized = false;
     return file;
 }
 
-QByteArrayView RegistryFile::sectionPath(const Section &section) const
+QByteArrayView RegistryFile::body() const
 {
-    return QByteArrayView(m_text).sliced(section.pathStart, section.pathSize);
+    return QByteArrayView(m_text).sliced(m_bodyStart);
 }
 
-const std::deque<RegistryFile::ValueLines> &RegistryFile::sectionValues(std::size_t index) const
+std::optional<bool> RegistryFile::interestKeyExists(QByteArrayView path) const
 {
-    if (index == m_valuesOf)
-        return m_values;
-    // From just after the "]" to the "[" of the next key: what parse() took
-    // in between, read the same way.
-    const Section &section = m_sections[index];
-    const qsizetype from = section.pathStart + section.pathSize + 1;
-    const qsizetype to =
-        index + 1 < m_sections.size() ? m_sections[index + 1].pathStart - 1 : m_text.size();
-    const QByteArrayView body = QByteArrayView(m_text).sliced(from, to - from);
-    m_values.clear();
-    m_valuesOf = index;
-    std::deque<ValueLines> &values = m_values;
-    LineReader lines(body);
-    QByteArrayView line;
-    while (lines.next(&line)) {
-        const QByteArrayView trimmed = line.trimmed();
-        QByteArrayView data;
-        if (trimmed.isEmpty() || trimmed.startsWith(';') ||
-            !splitValueLine(trimmed, nullptr, &data))
-            continue;
-        skipContinuedData(lines, data);
-        values.push_back(ValueLines{line.data() - m_text.constData(), line.size()});
+    // A key the interest's path holds: the whole path, or one of its ancestors.
+    const QByteArrayView key = m_interest.keyPath;
+    if (key.isEmpty() || path.isEmpty() || path.size() > key.size() ||
+        !sameText(key.first(path.size()), path) ||
+        (path.size() < key.size() && key[path.size()] != '\\'))
+        return std::nullopt;
+    return m_interestExists >= path.size();
+}
+
+const std::optional<RegistryFile::ValueLines> *
+RegistryFile::interestValue(QByteArrayView keyPath, QByteArrayView name) const
+{
+    if (m_interest.keyPath.isEmpty() || !sameText(keyPath, m_interest.keyPath))
+        return nullptr;
+    for (std::size_t i = 0; i < m_interest.names.size(); ++i) {
+        if (sameText(m_interest.names[i], name))
+            return &m_interestValues[i];
     }
-    return values;
+    return nullptr;
 }
 
 QByteArrayView RegistryFile::firstLine(const ValueLines &lines) const
@@ -525,33 +664,34 @@ void RegistryFile::materialize() const
     std::vector<Key> keys;
     QHash<QByteArray, std::size_t> keyAt;
     QHash<QByteArray, std::size_t> valueAt; // folded path, LF, folded name
-    for (std::size_t index = 0; index < m_sections.size(); ++index) {
-        const QByteArrayView path = sectionPath(m_sections[index]);
-        const QByteArray pathKey = folded(path);
-        auto known = keyAt.constFind(pathKey);
-        if (known == keyAt.constEnd()) {
-            known = keyAt.insert(pathKey, keys.size());
-            keys.push_back(Key{path.toByteArray(), {}});
-        }
-        std::vector<Value> &values = keys[*known].values;
-        for (const ValueLines &lines : sectionValues(index)) {
-            Value value = readValue(lines);
+    std::vector<Value> *values = nullptr;
+    QByteArray pathKey;
+    const char *base = m_text.constData();
+    walkLines(
+        body(),
+        [&](QByteArrayView path, QByteArrayView) {
+            pathKey = folded(path);
+            auto known = keyAt.constFind(pathKey);
+            if (known == keyAt.constEnd()) {
+                known = keyAt.insert(pathKey, keys.size());
+                keys.push_back(Key{path.toByteArray(), {}});
+            }
+            values = &keys[*known].values;
+        },
+        [&](QByteArrayView first, QByteArrayView) {
+            Value value = readValue(ValueLines{first.data() - base, first.size()});
             const QByteArray valueKey = pathKey + '\n' + folded(value.name);
             const auto same = valueAt.constFind(valueKey);
             if (same != valueAt.constEnd()) {
-                values[*same] = std::move(value);
+                (*values)[*same] = std::move(value);
             } else {
-                valueAt.insert(valueKey, values.size());
-                values.push_back(std::move(value));
+                valueAt.insert(valueKey, values->size());
+                values->push_back(std::move(value));
             }
-        }
-    }
+        });
     m_keys = std::move(keys);
     m_materialized = true;
     m_text = QByteArray();
-    m_sections = {};
-    m_values = {};
-    m_valuesOf = std::size_t(-1);
 }
 
 const std::vector<RegistryFile::Key> &RegistryFile::keys() const
@@ -580,10 +720,16 @@ QByteArray RegistryFile::serialize() const
 bool RegistryFile::keyExists(const QByteArray &path) const
 {
     if (!m_materialized) {
-        return std::any_of(m_sections.begin(), m_sections.end(), [&](const Section &section) {
-            const QByteArrayView listed = sectionPath(section);
-            return sameText(listed, path) || isBelow(listed, path);
-        });
+        if (const std::optional<bool> known = interestKeyExists(path))
+            return *known;
+        bool exists = false;
+        walkLines(
+            body(),
+            [&](QByteArrayView listed, QByteArrayView) {
+                exists = exists || sameText(listed, path) || isBelow(listed, path);
+            },
+            [](QByteArrayView, QByteArrayView) {});
+        return exists;
     }
     return std::any_of(m_keys.begin(), m_keys.end(), [&](const Key &key) {
         return sameText(key.path, path) || isBelow(key.path, path);
@@ -629,13 +775,18 @@ RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray 
         // The last value line of that name in any listing of the key; only
         // its data is read.
         std::optional<ValueLines> found;
-        for (std::size_t index = 0; index < m_sections.size(); ++index) {
-            if (!sameText(sectionPath(m_sections[index]), keyPath))
-                continue;
-            for (const ValueLines &lines : sectionValues(index)) {
-                if (namesValue(firstLine(lines), name))
-                    found = lines;
-            }
+        if (const std::optional<ValueLines> *noted = interestValue(keyPath, name)) {
+            found = *noted;
+        } else {
+            const char *base = m_text.constData();
+            bool inKey = false;
+            walkLines(
+                body(),
+                [&](QByteArrayView listed, QByteArrayView) { inKey = sameText(listed, keyPath); },
+                [&](QByteArrayView first, QByteArrayView trimmed) {
+                    if (inKey && namesValue(trimmed, name))
+                        found = ValueLines{first.data() - base, first.size()};
+                });
         }
         if (!found)
             return RegistryLookup::Missing;

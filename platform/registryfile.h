@@ -33,15 +33,16 @@
 //
 // A file may be huge (a value of a hundred megabytes, millions of keys) and
 // the start reads only four values: parsing checks the grammar in one pass
-// over the bytes and notes where each key and value line is; a value's data
-// is read only when it is looked up. The whole model is built only when it is
-// changed, written or listed.
+// over the bytes and, for the one key a reader names beforehand, notes where
+// the values it will look up are; nothing is kept for any other line. A
+// value's data is read only when it is looked up; a look at anything not
+// named beforehand goes through the text again. The whole model is built only
+// when it is changed, written or listed.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
 
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -102,7 +103,15 @@ public:
         QByteArray text;
     };
 
-    static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
+    // What a reader is about to look up: values of one key, by name.
+    struct Interest
+    {
+        QByteArray keyPath; // full path, root included; empty: none
+        std::vector<QByteArray> names;
+    };
+
+    static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr,
+                                             const Interest &interest = {});
     QByteArray serialize() const;
 
     const std::vector<Key> &keys() const;
@@ -121,14 +130,6 @@ public:
     bool operator==(const RegistryFile &other) const { return keys() == other.keys(); }
 
 private:
-    // A "[path]" line of the parsed text; its value lines follow it up to the
-    // next one. Only these are noted: a file of millions of keys costs a
-    // small entry a key, its values are found again when looked up.
-    struct Section
-    {
-        qsizetype pathStart;
-        qsizetype pathSize;
-    };
     // Where a value's first line is; the lines that continue its data follow.
     struct ValueLines
     {
@@ -139,23 +140,28 @@ private:
     // Builds the whole model from the parsed text, once.
     void materialize() const;
     Value readValue(const ValueLines &lines) const;
-    QByteArrayView sectionPath(const Section &section) const;
     QByteArrayView firstLine(const ValueLines &lines) const; // trimmed
-    // The value lines of m_sections[index], in order.
-    const std::deque<ValueLines> &sectionValues(std::size_t index) const;
+    QByteArrayView body() const;
+    // The answer from what parse() noted of the interest, when it has one.
+    std::optional<bool> interestKeyExists(QByteArrayView path) const;
+    const std::optional<ValueLines> *interestValue(QByteArrayView keyPath,
+                                                   QByteArrayView name) const;
 
     Key *findKey(const QByteArray &path);
     const Key *findKey(const QByteArray &path) const;
 
-    // Either the parsed text with its places, or the model built from it;
-    // building the model lets the text go.
+    // Either the parsed text with what was noted of it, or the model built
+    // from it; building the model lets the text go.
     mutable QByteArray m_text;
+    qsizetype m_bodyStart = 0; // past a byte-order mark
     bool m_unicodeExport = false;
-    mutable std::deque<Section> m_sections; // grows without moving what it holds
-    // The value lines of the section found last: reads of one key, as at the
-    // start, find its lines once.
-    mutable std::size_t m_valuesOf = std::size_t(-1);
-    mutable std::deque<ValueLines> m_values; // millions of lines grow without moving
+    Interest m_interest;
+    // How much of the interest's key path exists: all of it when the key is
+    // listed or a key below it is; else its longest existing ancestor; -1
+    // when none does.
+    qsizetype m_interestExists = -1;
+    // The last value line of each name of the interest, if any.
+    std::vector<std::optional<ValueLines>> m_interestValues;
     mutable bool m_materialized = true;
     mutable std::vector<Key> m_keys;
 };

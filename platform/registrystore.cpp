@@ -1,5 +1,6 @@
 #include "registrystore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "exceptions.h"
 #include "filelock.h"
 #include "filename.h"
+#include "largebuffer.h"
 #include "textfile.h"
 
 namespace {
@@ -24,6 +26,8 @@ std::chrono::milliseconds patienceOverride{0};
 // Long enough for any save of another copy of the program, short enough that
 // a stopped copy holding the lock delays a start only a little.
 constexpr std::chrono::milliseconds NormalPatience{3000};
+// Bytes asked of the system in one read.
+constexpr qsizetype ReadStep = 1024 * 1024;
 
 enum class ReadResult
 {
@@ -45,19 +49,23 @@ ReadResult readWholeFile(const QByteArray &path, QByteArray *bytes)
         struct stat info;
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
             return ReadResult::Failed;
+        // Straight into one array as large as the file (and a byte more, to
+        // see the end without growing); a file that grows meanwhile is read
+        // to its new end.
         bytes->clear();
-        bytes->reserve(qsizetype(info.st_size));
-        char buffer[65536];
+        LargeBuffer::reserve(*bytes, qsizetype(info.st_size) + 1);
         for (;;) {
-            const long got = os.read(fd, buffer, sizeof buffer);
+            if (bytes->capacity() == bytes->size())
+                LargeBuffer::reserve(*bytes, bytes->size() + std::max(bytes->size() / 2, ReadStep));
+            const qsizetype from = bytes->size();
+            bytes->resize(std::min(bytes->capacity(), from + ReadStep));
+            const long got = os.read(fd, bytes->data() + from, std::size_t(bytes->size() - from));
+            const int error = errno;
+            bytes->resize(from + std::max(got, 0L));
             if (got == 0)
                 return ReadResult::Read;
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
+            if (got < 0 && error != EINTR)
                 return ReadResult::Failed;
-            }
-            bytes->append(buffer, got);
         }
     }();
     os.close(fd);
@@ -101,7 +109,8 @@ void RegistryStore::setLockPatience(std::chrono::milliseconds patience)
     patienceOverride = patience;
 }
 
-std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
+std::optional<RegistryFile> RegistryStore::read(Problem *problem,
+                                               const RegistryFile::Interest &interest) const
 {
     QByteArray bytes;
     switch (readWholeFile(FileName::toBytes(filePath()), &bytes)) {
@@ -115,7 +124,7 @@ std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
         break;
     }
     RegistryFile::ParseError error;
-    auto file = RegistryFile::parse(bytes, &error);
+    auto file = RegistryFile::parse(bytes, &error, interest);
     if (!file && problem)
         *problem = Problem{Problem::Kind::Unparsable, std::move(error)};
     return file;

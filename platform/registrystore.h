@@ -60,8 +60,10 @@ public:
     };
 
     // The registry as the file holds it now (empty when there is no file), or
-    // nothing when the file cannot be read or parsed.
-    std::optional<RegistryFile> read(Problem *problem = nullptr) const;
+    // nothing when the file cannot be read or parsed. What the caller is
+    // about to look up is noted as the file is parsed.
+    std::optional<RegistryFile> read(Problem *problem = nullptr,
+                                     const RegistryFile::Interest &interest = {}) const;
 
     // What a change did to the model it was given.
     enum class Edit

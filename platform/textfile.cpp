@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "exceptions.h"
 #include "filename.h"
 #include "installable.h"
+#include "largebuffer.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ TextFile::System *installedSystem = nullptr;
 // Large enough that a reminder file takes one read, small enough to stay cheap
 // for a line of many megabytes.
 constexpr qsizetype ChunkSize = 64 * 1024;
+// A line longer than a chunk is read on in steps of this size: few calls, and
+// little to copy back from past its end.
+constexpr qsizetype LongLineStep = 1024 * 1024;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char EndOfText = 0x1A;
@@ -320,34 +325,96 @@ QByteArray TextFile::readLine()
     if (m_mode != Mode::Read)
         throw EInOutError(FileNotOpenForInput);
     QByteArray line;
-    while (!m_ended) {
-        if (m_pos >= m_buffer.size() && !fillBuffer()) {
-            m_ended = true;
-            break;
-        }
-        const char *data = m_buffer.constData();
-        const qsizetype size = m_buffer.size();
-        // A line ends at a CR or at the end-of-text mark, whichever comes
-        // first; memchr keeps a long line cheap.
-        qsizetype end = lineEnd(data + m_pos, size - m_pos) + m_pos;
-        line.append(data + m_pos, end - m_pos);
-        m_pos = end;
-        if (end == size)
-            continue; // the line goes on in the next piece
-        if (data[end] == EndOfText) {
-            m_ended = true;
-            break;
-        }
-        ++m_pos; // past the CR; a LF right after it belongs to the line end
-        if (m_pos >= m_buffer.size() && !fillBuffer()) {
-            m_ended = true;
-            break;
-        }
-        if (m_buffer.at(m_pos) == LF)
-            ++m_pos;
-        break;
+    if (m_ended)
+        return line;
+    if (m_pos >= m_buffer.size() && !fillBuffer()) {
+        m_ended = true;
+        return line;
     }
+    // A line ends at a CR or at the end-of-text mark, whichever comes first;
+    // memchr keeps a long line cheap.
+    const qsizetype end = m_pos + lineEnd(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+    if (end < m_buffer.size()) {
+        line = m_buffer.sliced(m_pos, end - m_pos);
+        m_pos = end;
+    } else {
+        line = readLongLine();
+        if (m_ended)
+            return line;
+    }
+    // m_buffer[m_pos] is the CR or the end-of-text mark that ended the line.
+    if (m_buffer.at(m_pos) == EndOfText) {
+        m_ended = true;
+        return line;
+    }
+    ++m_pos; // past the CR; a LF right after it belongs to the line end
+    if (m_pos >= m_buffer.size() && !fillBuffer()) {
+        m_ended = true;
+        return line;
+    }
+    if (m_buffer.at(m_pos) == LF)
+        ++m_pos;
     return line;
+}
+
+QByteArray TextFile::readLongLine()
+{
+    // The line goes on past the piece read: the rest of it is read straight
+    // into one array with room for the rest of the file, a step at a time,
+    // so that a line of any length is read once and never copied to grow.
+    // Only what one step read past the line's end is copied back.
+    QByteArray line;
+    const qsizetype have = m_buffer.size() - m_pos;
+    LargeBuffer::reserve(line, have + unreadBytes() + 1); // + 1: room to see the end
+    line.append(m_buffer.constData() + m_pos, have);
+    m_buffer.clear();
+    m_pos = 0;
+    for (;;) {
+        qsizetype room = line.capacity() - line.size();
+        if (room == 0) { // the file grew while it was read
+            LargeBuffer::reserve(line, line.size() + std::max(line.size() / 2, ChunkSize));
+            room = line.capacity() - line.size();
+        }
+        const qsizetype from = line.size();
+        line.resize(from + std::min(room, LongLineStep)); // within the room: nothing moves
+        const long n = readSome(line.data() + from, line.size() - from);
+        line.resize(from + n);
+        if (n == 0) {
+            m_ended = true;
+            break;
+        }
+        const qsizetype end = from + lineEnd(line.constData() + from, n);
+        if (end < line.size()) {
+            m_buffer = QByteArray(line.constData() + end, line.size() - end);
+            line.truncate(end);
+            break;
+        }
+    }
+    // The room the file's size promised and the line did not take is given
+    // back; a large array shrinks in place.
+    if (line.capacity() - line.size() > ChunkSize)
+        line.squeeze();
+    return line;
+}
+
+qsizetype TextFile::unreadBytes() const
+{
+    struct stat st;
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= at)
+        return 0;
+    return qsizetype(st.st_size - at);
+}
+
+long TextFile::readSome(char *into, qsizetype size)
+{
+    long n;
+    do {
+        n = system().read(m_fd, into, static_cast<std::size_t>(size));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        fail(errno);
+    return n;
 }
 
 bool TextFile::fillBuffer()
@@ -356,14 +423,8 @@ bool TextFile::fillBuffer()
         return false;
     m_buffer.resize(ChunkSize);
     m_pos = 0;
-    long n;
-    do {
-        n = system().read(m_fd, m_buffer.data(), static_cast<std::size_t>(m_buffer.size()));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        fail(errno);
-    m_buffer.truncate(n);
-    return n > 0;
+    m_buffer.truncate(readSome(m_buffer.data(), m_buffer.size()));
+    return !m_buffer.isEmpty();
 }
 
 void TextFile::write(const QByteArray &bytes)
@@ -372,6 +433,13 @@ void TextFile::write(const QByteArray &bytes)
         throw EInOutError(FileNotOpenForOutput);
     if (m_fd < 0)
         throw EInOutError(FileNotOpen);
+    // A large piece (a line of a hundred megabytes) goes out as it is, after
+    // what is queued, rather than copied into the queue first.
+    if (bytes.size() >= ChunkSize) {
+        flush();
+        writeOut(bytes.constData(), bytes.size());
+        return;
+    }
     m_buffer.append(bytes);
     if (m_buffer.size() >= ChunkSize)
         flush();
@@ -379,10 +447,15 @@ void TextFile::write(const QByteArray &bytes)
 
 void TextFile::flush()
 {
+    writeOut(m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void TextFile::writeOut(const char *bytes, qsizetype size)
+{
     qsizetype done = 0;
-    while (done < m_buffer.size()) {
-        const long n = system().write(m_fd, m_buffer.constData() + done,
-                                      static_cast<std::size_t>(m_buffer.size() - done));
+    while (done < size) {
+        const long n = system().write(m_fd, bytes + done, static_cast<std::size_t>(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -391,7 +464,6 @@ void TextFile::flush()
             fail(ENOSPC); // nothing taken and no error: the device is full
         done += n;
     }
-    m_buffer.clear();
 }
 
 void TextFile::close()

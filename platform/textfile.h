@@ -93,7 +93,11 @@ private:
     void openForReading();
     void openForReplacing();
     bool fillBuffer();
+    QByteArray readLongLine();
+    qsizetype unreadBytes() const;
+    long readSome(char *into, qsizetype size);
     void flush();
+    void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;
     [[noreturn]] void fail(int osError);
 

@@ -13,6 +13,7 @@
 #include "dispatcher.h"
 #include "form1.h"
 #include "hint.h"
+#include "longtextedit.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdiframe.h"
@@ -244,17 +245,41 @@ void TMDIChild::FormClose(CloseAction &action)
     }
 }
 
-void TMDIChild::loadReminder(const QByteArray &message, const QByteArray &time)
+void TMDIChild::loadReminder(const AnsiText &message, const QByteArray &time)
 {
-    m_loadedMessage = AnsiText::fromBytes(message);
+    m_loadedMessage = message;
     m_loadedTime = AnsiText::fromBytes(time);
-    ui->Edit1->setWholeText(m_loadedMessage.display);
-    ui->MaskEdit1->assignText(m_loadedTime.display);
+    ui->Edit1->setWholeText(m_loadedMessage);
+    // The field keeps ten characters of whatever it is given: a long time
+    // text is decoded for the assignment and not kept decoded after it.
+    ui->MaskEdit1->assignText(AnsiText::decode(time));
+}
+
+void TMDIChild::setCaption(const AnsiText &caption)
+{
+    // The title holds as much as the message field does; a longer caption is
+    // decoded whole only when it is asked for whole.
+    bool whole = false;
+    setWindowTitle(caption.start(LongTextEdit::FieldLength, &whole));
+    m_longCaption = whole ? AnsiText() : caption;
+    m_longCaptionStart = whole ? QString() : windowTitle();
+}
+
+QString TMDIChild::caption() const
+{
+    // A title set since is the caption now.
+    if (!m_longCaptionStart.isNull() && windowTitle() == m_longCaptionStart)
+        return m_longCaption.display();
+    return windowTitle();
 }
 
 QByteArray TMDIChild::messageBytes() const
 {
-    return m_loadedMessage.bytesFor(message());
+    // A message longer than the field holds cannot be edited there: it goes
+    // back as it came, and is not decoded to tell.
+    if (ui->Edit1->holdsStartOnly())
+        return m_loadedMessage.bytes();
+    return m_loadedMessage.bytesFor(ui->Edit1->text());
 }
 
 QString TMDIChild::message() const

@@ -42,7 +42,15 @@ public:
     // Fills the window from a reminder file's lines (the transfer slots): the
     // texts are shown decoded, and saved back with their original bytes as
     // long as the user leaves them as they are.
-    void loadReminder(const QByteArray &message, const QByteArray &time);
+    void loadReminder(const AnsiText &message, const QByteArray &time);
+
+    // Titles the window with a text from a file. Only the start that the
+    // window can lay out is decoded into the title; the whole caption is kept
+    // in its bytes.
+    void setCaption(const AnsiText &caption);
+    // The window's caption whole: the title, or the whole of a caption set
+    // from a file whose start the title holds.
+    QString caption() const;
 
     bool armed() const;
 
@@ -82,8 +90,10 @@ private:
     std::unique_ptr<Ui::MDIChild> ui;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;
-    // The end of a loaded message too long for the field to lay out at every
-    // repaint; kept whole for the due notice and SAVE.
+    // A caption from a file too long for the title, and the start of it that
+    // the title was given.
+    AnsiText m_longCaption;
+    QString m_longCaptionStart;
 
     // What a tick reads, side by side: a thousand armed windows tick in one
     // wake-up, and each touches as little memory as can be.

@@ -20,7 +20,12 @@ void readReminderFile(const QString &path, QByteArray &message, QByteArray &time
 
 void writeReminderFile(const QString &path, const QByteArray &message, const QByteArray &time)
 {
+    // Line by line, as formatReminderFile() lays them out: a message of
+    // megabytes is not copied into one array with the rest first.
     TextFile file(path, TextFile::Mode::Replace);
-    file.write(formatReminderFile(message, time));
+    file.write(message);
+    file.write("\r\n");
+    file.write(time);
+    file.write("\r\n");
     file.close();
 }

@@ -24,26 +24,27 @@ void ReminderFileCommands::FileOpenItemClick()
     if (!m_openDialog.execute())
         return;
     readIntoSlots(m_openDialog.fileName());
-    const AnsiText::SharedDecoding oneDecoding; // the caption and the message
-    CreateReminderWindow(AnsiText::decode(Main::ReminderMessage));
+    CreateReminderWindow(AnsiText::fromBytes(Main::ReminderMessage));
 }
 
 void ReminderFileCommands::OpenCommandLineReminder(const QString &firstArgument)
 {
     readIntoSlots(firstArgument);
-    const AnsiText::SharedDecoding oneDecoding; // the caption and the message
-    CreateReminderWindow(AnsiText::decode(Main::ReminderMessage));
+    CreateReminderWindow(AnsiText::fromBytes(Main::ReminderMessage));
 }
 
-TMDIChild *ReminderFileCommands::CreateReminderWindow(const QString &caption)
+TMDIChild *ReminderFileCommands::CreateReminderWindow(const AnsiText &caption)
 {
     auto *window = new TMDIChild();
-    // Captioned before it is shown: the frame's first paint has the caption,
-    // and a window not yet shown takes a caption of any length without a
-    // look through it.
-    window->setWindowTitle(caption);
+    // Captioned before it is shown: the frame's first paint has the caption.
+    window->setCaption(caption);
     m_host->adoptReminderWindow(window);
-    window->loadReminder(Main::ReminderMessage, Main::ReminderTime);
+    // The Open commands caption the window with its message: one text then
+    // serves both, looked through once and decoded at most once.
+    const AnsiText message = caption.bytes().isSharedWith(Main::ReminderMessage)
+                                 ? caption
+                                 : AnsiText::fromBytes(Main::ReminderMessage);
+    window->loadReminder(message, Main::ReminderTime);
     return window;
 }
 

@@ -4,6 +4,7 @@
 // command-line open and Save As, with their two dialogs, which keep their last
 // file name within the run. A reminder travels through the transfer slots.
 
+#include "ansitext.h"
 #include "filedialog.h"
 
 #include <QString>
@@ -18,7 +19,8 @@ public:
 
     void FileOpenItemClick();
     void OpenCommandLineReminder(const QString &firstArgument);
-    TMDIChild *CreateReminderWindow(const QString &caption);
+    // The caption is a text as the file holds it (the message's bytes).
+    TMDIChild *CreateReminderWindow(const AnsiText &caption);
     void SaveAs1Click();
 
     QString saveDialogFileName() const { return m_saveDialog1.fileName(); }

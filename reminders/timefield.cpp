@@ -2,41 +2,33 @@
 
 namespace {
 
-// Pads a field at its start with the unfilled mark, or cuts it to its last
+// A field padded at its start with the unfilled mark, or cut to its last
 // characters, so that it is exactly `width` long.
-void fitField(QString &text, qsizetype start, qsizetype end, qsizetype width)
+QString fitField(QStringView field, qsizetype width)
 {
-    const qsizetype length = end - start;
-    if (length < width)
-        text.insert(start, QString(width - length, TimeField::Unfilled));
-    else if (length > width)
-        text.remove(start, length - width);
-}
-
-// Finds the separator from `from` on; appends one when there is none.
-qsizetype separatorFrom(QString &text, qsizetype from, QChar separator)
-{
-    const qsizetype found = text.indexOf(separator, from);
-    if (found >= 0)
-        return found;
-    text += separator;
-    return text.size() - 1;
+    if (field.size() >= width)
+        return field.last(width).toString();
+    return QString(width - field.size(), TimeField::Unfilled).append(field);
 }
 
 } // namespace
 
 QString TimeField::assignedDisplay(const QString &text, QChar separator)
 {
-    QString r = text;
+    // Each field is what lies before the next separator (a missing one is
+    // taken as appended), of which only its last characters stay: the display
+    // is built from those alone, so a text of any length costs no copy.
+    const QStringView whole = text;
     // Hours: everything before the first separator, to two characters.
-    qsizetype sep = separatorFrom(r, 0, separator);
-    fitField(r, 0, sep, 2);
-    // Minutes: from the fourth character up to the next separator.
-    sep = separatorFrom(r, 3, separator);
-    fitField(r, 3, sep, 2);
+    const qsizetype first = whole.indexOf(separator);
+    const QStringView hours = first < 0 ? whole : whole.first(first);
+    const QStringView afterHours = first < 0 ? QStringView() : whole.sliced(first + 1);
+    // Minutes: from there up to the next separator.
+    const qsizetype second = afterHours.indexOf(separator);
+    const QStringView minutes = second < 0 ? afterHours : afterHours.first(second);
     // The rest, seconds and suffix, to four characters.
-    if (r.size() != Length)
-        fitField(r, 6, r.size(), 4);
+    const QStringView rest = second < 0 ? QStringView() : afterHours.sliced(second + 1);
+    QString r = fitField(hours, 2) + separator + fitField(minutes, 2) + separator + fitField(rest, 4);
     r.replace(QLatin1Char(' '), Unfilled);
     return r;
 }

@@ -15,14 +15,37 @@ void LongTextEdit::setWholeText(const QString &text)
     if (inField < text.size() && text.at(inField - 1).isHighSurrogate())
         --inField;
     const bool whole = inField == text.size();
+    m_wholeBytes = AnsiText();
     m_whole = whole ? QString() : text;
+    showStart(whole ? text : text.left(inField), whole);
+}
+
+void LongTextEdit::setWholeText(const AnsiText &text)
+{
+    bool whole = false;
+    const QString start = text.start(FieldLength, &whole);
+    m_whole = QString();
+    m_wholeBytes = whole ? AnsiText() : text;
+    showStart(start, whole);
+}
+
+void LongTextEdit::showStart(const QString &start, bool whole)
+{
+    m_keepsRest = !whole;
     setReadOnly(!whole);
-    setText(whole ? text : text.left(inField));
+    setText(start);
 }
 
 QString LongTextEdit::wholeText() const
 {
-    // While a rest is kept the field is read-only: what it shows is the
-    // start of the whole text.
-    return m_whole.isNull() || !isReadOnly() ? text() : m_whole;
+    if (!holdsStartOnly())
+        return text();
+    return m_whole.isNull() ? m_wholeBytes.display() : m_whole;
+}
+
+bool LongTextEdit::holdsStartOnly() const
+{
+    // The field is read-only while it holds a start; made editable, what it
+    // shows is the text.
+    return m_keepsRest && isReadOnly();
 }

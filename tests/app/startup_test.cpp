@@ -716,7 +716,7 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
             EXPECT_TRUE(reports.isEmpty()) << r.name << ": " << reports.join(" / ").toStdString();
             ASSERT_EQ(MainForm->reminderWindows().size(), 1) << r.name;
             if (r.kind == Kind::Huge) { // the whole line, kept whole
-                EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle().size(), HugeSize);
+                EXPECT_EQ(MainForm->reminderWindows().constFirst()->caption().size(), HugeSize);
             }
         } else {
             EXPECT_EQ(reports, QStringList{r.report}) << r.name;

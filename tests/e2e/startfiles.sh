@@ -6,12 +6,14 @@
 #          file's message (read over the accessibility bus), with no report,
 #          and "-reverse" leaves the menus running left to right;
 #   huge   a settings file of 100 MB (one huge value, millions of keys, binary
-#          garbage) and a reminder file whose first line is 100 MB: the program
-#          shows what it should (the values read, the defaults' splash screen,
-#          the reminder window) and answers a key (Alt+F opens the File menu);
-#          with a settings file, within a second more than a start without it
-#          takes (processor time always, real time when the machine is not
-#          busier than its processors); the reminder line's time is noted.
+#          garbage), one of 144 MB holding nine million values beside the
+#          program's own, and a reminder file whose first line is 100 MB: the
+#          program shows what it should (the values read, the defaults' splash
+#          screen, the reminder window) and answers a key (Alt+F opens the
+#          File menu); with the first three settings files, within a second
+#          more than a start without it takes (processor time always, real
+#          time when the machine is not busier than its processors); the times
+#          and peak memory of the others are noted.
 #
 # Usage: startfiles.sh names|huge path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -73,6 +75,12 @@ start_and_answer() {
     answer_alt_f
     answered_ms=$(($(now_ms) - started))
     answered_cpu_ms=$(cpu_ms)
+    answered_peak_mb=$(peak_mb)
+}
+
+# The most memory the program has held so far, in MB.
+peak_mb() {
+    awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$kelvane_pid/status"
 }
 
 # The processor time the program has used so far, in milliseconds.
@@ -169,6 +177,15 @@ huge_file() { # kind, path
             printf '[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n'
         } >"$2"
         ;;
+    values)
+        # Nine million values of 16 bytes in the program's own key, the one
+        # it reads after them.
+        {
+            printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n'
+            awk 'BEGIN { for (i = 0; i < 9000000; i++) printf "\"K%07d\"=\"1\"\r\n", i }'
+            printf '"Splash"="0"\r\n'
+        } >"$2"
+        ;;
     garbage) head -c "$bytes" /dev/urandom >"$2" ;;
     line)
         {
@@ -194,6 +211,7 @@ start_huge() { # kind
         start_and_answer "${args[@]}"
         shown_ms=$answered_ms
         shown_cpu_ms=$answered_cpu_ms
+        shown_peak_mb=$answered_peak_mb
         no_report "huge $1"
         return
     fi
@@ -206,6 +224,7 @@ start_huge() { # kind
         fail "huge garbage: no splash screen within 60 s"
     shown_ms=$(($(now_ms) - started))
     shown_cpu_ms=$(cpu_ms)
+    shown_peak_mb=$(peak_mb)
     wait_for 15 titled_windows 1 >/dev/null || fail "huge garbage: the splash screen stayed"
     main=$(program_window '^Kelvane$')
     answer_alt_f
@@ -214,7 +233,7 @@ titled_windows() { [ "$(program_windows '^Kelvane$' | wc -l)" -eq "$1" ] && echo
 
 huge_part() {
     local kind attempt plain_ms plain_cpu_ms
-    for kind in value keys garbage line; do
+    for kind in value keys garbage values line; do
         # Against a plain start just before: the machine may be busy. A
         # moment of load may slow one try; a start that waits on the file
         # is slow every time.
@@ -224,13 +243,14 @@ huge_part() {
             stop_program
             plain_ms=$answered_ms
             plain_cpu_ms=$answered_cpu_ms
+            plain_peak_mb=$answered_peak_mb
             start_huge "$kind"
             note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
-                "processor time); a plain start $plain_ms ms ($plain_cpu_ms ms)"
-            # The reminder line is read whole into the window (caption and
-            # message), which on this machine still takes more than a second:
-            # it is held to opening and answering, its time only noted.
-            [ "$kind" = line ] && break
+                "processor time, at most $shown_peak_mb MB); a plain start $plain_ms ms" \
+                "($plain_cpu_ms ms, $plain_peak_mb MB)"
+            # The reminder line and the nine million values are held to what
+            # the program shows; their times are only noted.
+            case "$kind" in line | values) break ;; esac
             check_second "huge $kind" "$shown_ms" "$shown_cpu_ms" "$plain_ms" "$plain_cpu_ms" && break
             [ "$attempt" -eq 1 ] || fail "huge $kind: $shown_ms ms to show and answer, over" \
                 "a second more than the $plain_ms ms of a plain start"

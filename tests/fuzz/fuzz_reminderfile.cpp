@@ -1,13 +1,16 @@
 // The reminder-file reader on any bytes: whatever it read, written back as a
-// reminder file, reads back as the same two lines.
+// reminder file, reads back as the same two lines; read in pieces of a few
+// bytes (so that every line is longer than one read), it reads the same.
 
 #include "fuzzcheck.h"
 #include "reminderfile.h"
+#include "textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +24,21 @@ void put(const QString &path, const QByteArray &bytes)
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_CHECK(file.write(bytes) == bytes.size());
 }
+
+// The real system, with every read cut to a few bytes.
+class ShortReads final : public TextFile::System
+{
+public:
+    explicit ShortReads(std::size_t piece) : m_piece(piece) { TextFile::setSystem(this); }
+    ~ShortReads() override { TextFile::setSystem(nullptr); }
+    long read(int fd, void *buffer, std::size_t size) override
+    {
+        return TextFile::System::read(fd, buffer, std::min(size, m_piece));
+    }
+
+private:
+    std::size_t m_piece;
+};
 
 } // namespace
 
@@ -36,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QByteArray message, time;
     readReminderFile(path, message, time);
+    {
+        const ShortReads pieces(size > 0 ? 1 + data[0] % 7 : 1);
+        QByteArray messageInPieces, timeInPieces;
+        readReminderFile(path, messageInPieces, timeInPieces);
+        FUZZ_CHECK(messageInPieces == message);
+        FUZZ_CHECK(timeInPieces == time);
+    }
     FUZZ_CHECK(!message.contains('\r') && !time.contains('\r'));
     FUZZ_CHECK(!message.contains('\x1A') && !time.contains('\x1A'));
     const QByteArray written = formatReminderFile(message, time);

@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "framestyle.h"
 #include "localetimesettings.h"
+#include "longtextedit.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
@@ -440,7 +441,8 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         EXPECT_LE(frameTitles.longest, 1000) << "the frame was given the whole line to elide";
         const QString text = QString::fromLatin1(line);
         EXPECT_EQ(window->message(), text) << "the message was cut";
-        EXPECT_EQ(window->windowTitle(), text) << "the caption was cut";
+        EXPECT_EQ(window->caption(), text) << "the caption was cut";
+        EXPECT_TRUE(text.startsWith(window->windowTitle())) << "the title is not the caption";
         const QString inField = window->messageField()->text();
         EXPECT_EQ(window->messageField()->isReadOnly(), !c.wholeInField);
         if (c.wholeInField)
@@ -503,6 +505,46 @@ TEST_F(FileCommandsTest, AMessageTooLongForTheFieldIsShownReadOnlyAndKeptWhole)
     EXPECT_EQ(window->message(), QString::fromLatin1(line));
     save(window, path("typed"));
     EXPECT_EQ(bytesOf(path("typed.QKR")), bytes);
+}
+
+// A line of a hundred megabytes opens from its bytes: the window decodes only
+// the start it lays out, the whole text is there when asked for, and SAVE
+// writes back the very bytes read. The line is UTF-8 up to one stray last
+// byte, so how its start reads depends on the whole line (Windows-1252).
+TEST_F(FileCommandsTest, AHundredMegabyteLineShowsItsStartAndSavesBackByteForByte)
+{
+    constexpr qsizetype Middle = 100 * 1000 * 1000;
+    const QByteArray bytes =
+        "Caf\xC3\xA9 " + QByteArray(Middle, 'm') + "\xE9\r\n10:30:00PM\r\n";
+    const qsizetype lineLength = bytes.size() - 14;
+    writeBytes(path("huge.QKR"), bytes);
+    open(path("huge.QKR"));
+    TMDIChild *window = MainForm->activeReminderWindow();
+    ASSERT_NE(window, nullptr);
+
+    const QString start = u"CafÃ© mmm"_qs;
+    EXPECT_TRUE(window->windowTitle().startsWith(start)) << window->windowTitle().left(20).toStdString();
+    EXPECT_LE(window->windowTitle().size(), LongTextEdit::FieldLength) << "the title was decoded whole";
+    EXPECT_TRUE(window->messageField()->text().startsWith(start));
+    EXPECT_LE(window->messageField()->text().size(), LongTextEdit::FieldLength);
+    EXPECT_TRUE(window->messageField()->isReadOnly());
+    EXPECT_EQ(window->timeField()->reminderTimeText(), "10:30:00PM");
+
+    {
+        const QString caption = window->caption();
+        EXPECT_EQ(caption.size(), lineLength) << "the caption was cut";
+        EXPECT_TRUE(caption.startsWith(start) && caption.endsWith(u"mmé"_qs));
+        EXPECT_EQ(window->message().constData(), caption.constData())
+            << "the caption and the message are two texts";
+    }
+
+    save(window, path("copy"));
+    const QByteArray saved = bytesOf(path("copy.QKR"));
+    const auto differ = std::mismatch(saved.begin(), saved.end(), bytes.begin(), bytes.end());
+    EXPECT_TRUE(saved.size() == bytes.size() && differ.first == saved.end())
+        << "saved " << saved.size() << " bytes of " << bytes.size() << ", first difference at "
+        << (differ.first - saved.begin());
+    EXPECT_EQ(window->caption(), path("copy.QKR")) << "SAVE titles the window with the file";
 }
 
 TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)

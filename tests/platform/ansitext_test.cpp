@@ -39,8 +39,8 @@ TEST(AnsiText, ShowsUtf8AsUtf8AndAnythingElseAsWindows1252)
     };
     for (const Row &row : rows) {
         const AnsiText text = AnsiText::fromBytes(row.bytes);
-        EXPECT_EQ(text.display, row.display) << row.what;
-        EXPECT_EQ(text.bytes, row.bytes) << row.what;
+        EXPECT_EQ(text.display(), row.display) << row.what;
+        EXPECT_EQ(text.bytes(), row.bytes) << row.what;
     }
 }
 
@@ -75,28 +75,65 @@ TEST(AnsiText, SavesTheOriginalBytesUnlessEdited)
         {"Windows-1252 edited", "Caf\xE9", u"Cafés"_qs, "Caf\xC3\xA9s"},
         {"new text", "", u"Tea ☕"_qs, "Tea \xE2\x98\x95"},
         {"emptied", "Caf\xE9", "", ""},
+        {"three-byte characters left alone", "\xE2\x82\xAC\xE2\x82\xAC", u"€€"_qs,
+         "\xE2\x82\xAC\xE2\x82\xAC"},
+        {"a long text cut short", QByteArray(300, 'x'), "xx", "xx"},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(AnsiText::fromBytes(row.bytes).bytesFor(row.edited), row.saved) << row.what;
     }
 }
 
-TEST(AnsiText, ALineDecodedTwiceWhileSharedDecodingLivesIsOneText)
+TEST(AnsiText, ALineUsedTwiceIsDecodedOnce)
 {
-    // A window made from a file decodes its first line for the caption and
-    // again for the message: a line of megabytes must not become two texts.
+    // A window made from a file shows its first line as the caption and as
+    // the message: a line of megabytes must not become two texts.
     const QByteArray line = QByteArray("Caf\xE9 ") + QByteArray(1000, 'x');
-    const QByteArray other = "Tea \xE2\x98\x95";
-    QString first;
-    QString again;
-    {
-        const AnsiText::SharedDecoding shared;
-        first = AnsiText::decode(line);
-        again = AnsiText::fromBytes(line).display; // a copy of the array, as handed on
-        EXPECT_EQ(again.constData(), first.constData()) << "decoded twice";
-        EXPECT_EQ(AnsiText::decode(other), u"Tea ☕"_qs) << "other bytes decode as themselves";
-        EXPECT_EQ(AnsiText::decode(QByteArray(line)), first) << "the same bytes, decoded again";
-    }
+    const AnsiText text = AnsiText::fromBytes(line);
+    const AnsiText copy = text; // as handed on to the message field
+    const QString first = text.display();
     EXPECT_EQ(first, u"Café "_qs + QString(1000, u'x'));
-    EXPECT_NE(AnsiText::decode(line).constData(), first.constData()) << "shared after its scope";
+    EXPECT_EQ(copy.display().constData(), first.constData()) << "decoded twice";
+    EXPECT_TRUE(copy.bytes().isSharedWith(line)) << "the bytes were copied";
+    EXPECT_NE(AnsiText::fromBytes(line).display().constData(), first.constData())
+        << "another text of the same bytes shares the decoding";
+}
+
+// A window lays out only the start of a long text: that start is decoded
+// alone, never cutting a character, and agrees with the whole text.
+TEST(AnsiText, TheStartOfALongTextIsTheStartOfTheWholeText)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        qsizetype length;
+        QString start;
+        bool whole;
+    };
+    const QByteArray ascii(100, 'a');
+    const Row rows[] = {
+        {"shorter than the start", "Call", 10, "Call", true},
+        {"as long as the start", "Call", 4, "Call", true},
+        {"ASCII, longer", ascii, 10, QString(10, u'a'), false},
+        {"UTF-8, two bytes a character", QByteArray("\xC3\xA9").repeated(50), 10,
+         QString(10, u'é'), false},
+        {"UTF-8, a pair not cut", "abc\xF0\x9F\x98\x80" + ascii, 4, "abc", false},
+        {"UTF-8, a pair taken whole", "abc\xF0\x9F\x98\x80" + ascii, 5, u"abc😀"_qs, false},
+        {"a byte-order mark is a character", "\xEF\xBB\xBF" + ascii, 3, u"\uFEFFaa"_qs,
+         false},
+        {"Windows-1252, a stray byte late", ascii + "\x80", 5, "aaaaa", false},
+        {"Windows-1252, a stray byte early", "\x80" + ascii, 3, u"€aa"_qs, false},
+        {"UTF-8 bytes in a Windows-1252 text", "\xC3\xA9\xE9" + ascii, 3, u"Ã©é"_qs, false},
+        {"empty", "", 0, "", true},
+    };
+    for (const Row &row : rows) {
+        const AnsiText text = AnsiText::fromBytes(row.bytes);
+        bool whole = !row.whole;
+        const QString start = text.start(row.length, &whole);
+        EXPECT_EQ(start, row.start) << row.what;
+        EXPECT_EQ(whole, row.whole) << row.what;
+        EXPECT_TRUE(text.display().startsWith(start)) << row.what;
+        EXPECT_EQ(text.bytesFor(text.display()), row.bytes) << row.what;
+    }
 }

@@ -227,6 +227,9 @@ TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem
         {"the registry editor's version 5.00 in UTF-16",
          utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
                "\"E\"=hex(2):41,00,42,00,00,00\r\n\"V\"=\"caf\u00e9\"\r\n")},
+        {"names with escapes, blanks before the equals sign, and the unnamed value",
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K\\Deep]\n\"Q\\\"d\"=\"1\"\n\"B\\\\s\" \t=\"2\"\n@=\"3\"\n"
+         "[HKEY_CURRENT_USER\\Ka]\n\"Q\\\"d\"=\"other key\"\n"},
     };
     for (const auto &c : cases) {
         const auto model = RegistryFile::parse(c.text);
@@ -245,6 +248,45 @@ TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem
                 }
             }
             EXPECT_EQ(lazy->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing) << c.name;
+        }
+        // A reader that names a key (in another case) and its values before
+        // the parse finds them, and whether that key and those above it
+        // exist, from what the parse noted.
+        for (const RegistryFile::Key &key : model->keys()) {
+            RegistryFile::Interest interest{key.path.toLower(), {"Missing"}};
+            for (const RegistryFile::Value &value : key.values)
+                interest.names.push_back(value.name.toUpper());
+            const auto noted = RegistryFile::parse(c.text, nullptr, interest);
+            ASSERT_TRUE(noted) << c.name;
+            for (qsizetype cut = 1; cut <= key.path.size(); ++cut) {
+                if (cut < key.path.size() && key.path.at(cut) != '\\')
+                    continue;
+                const QByteArray above = key.path.left(cut);
+                EXPECT_EQ(noted->keyExists(above), model->keyExists(above))
+                    << c.name << ": " << above.data();
+            }
+            for (const QByteArray &name : interest.names) {
+                RegistryValue fromModel;
+                RegistryValue fromNote;
+                EXPECT_EQ(noted->lookup(key.path, name, &fromNote),
+                          model->lookup(key.path, name, &fromModel))
+                    << c.name << ": " << name.data();
+                EXPECT_EQ(fromNote, fromModel) << c.name << ": " << name.data();
+            }
+            const RegistryFile::Interest below{key.path + "\\Missing", {"A"}};
+            const auto missing = RegistryFile::parse(c.text, nullptr, below);
+            ASSERT_TRUE(missing) << c.name;
+            EXPECT_FALSE(missing->keyExists(below.keyPath)) << c.name;
+            EXPECT_TRUE(missing->keyExists(key.path)) << c.name;
+            EXPECT_EQ(missing->lookup(below.keyPath, "A", nullptr), RegistryLookup::Missing);
+            // A missing key beside this one: its parent exists through this.
+            const QByteArray parent = key.path.left(key.path.lastIndexOf('\\'));
+            const auto beside =
+                RegistryFile::parse(c.text, nullptr, {parent + "\\Missing", {"A"}});
+            ASSERT_TRUE(beside) << c.name;
+            EXPECT_FALSE(beside->keyExists(parent + "\\Missing")) << c.name;
+            EXPECT_EQ(beside->keyExists(parent), model->keyExists(parent))
+                << c.name << ": " << parent.data();
         }
         EXPECT_EQ(*lazy, *model) << c.name;
         EXPECT_EQ(RegistryFile::parse(model->serialize()), model) << c.name << ": written back";

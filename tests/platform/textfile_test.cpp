@@ -166,6 +166,78 @@ TEST(TextFileReading, SmallPiecesReadLikeTheWholeText)
     }
 }
 
+// A line longer than one read of the file is read on in steps straight into
+// its own array; its end may fall anywhere, at the border of a read too, and
+// what a step read past it is where the next line starts.
+TEST(TextFileReading, LongLinesEndWhereverTheirEndFalls)
+{
+    constexpr qsizetype Chunk = 64 * 1024;  // one read of a short line
+    constexpr qsizetype Step = 1024 * 1024; // one read of a long line
+    const qsizetype lengths[] = {Chunk - 1,        Chunk,        Chunk + 1, Chunk + Step - 1,
+                                 Chunk + Step,     Chunk + Step + 1, 3 * Step + 17};
+    const struct
+    {
+        const char *what;
+        QByteArray end;
+        QByteArray second;
+    } ends[] = {
+        {"CR LF", "\r\n", "next"},
+        {"CR", "\r", "next"},
+        {"CR, then a LF of the next line", "\r\n\n", "\nnext"},
+        {"0x1A", "\x1A", ""},
+        {"the end of the file", "", ""},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.qkr");
+    for (const qsizetype length : lengths) {
+        QByteArray line(length, 'x');
+        line[0] = 'a';
+        line[length - 1] = 'z';
+        for (const auto &end : ends) {
+            put(path, line + end.end + (end.end.isEmpty() ? "" : "next\r\nthird"));
+            TextFile file(path, TextFile::Mode::Read);
+            const QByteArray first = file.readLine();
+            EXPECT_TRUE(first == line) << end.what << " after " << length << " bytes: read "
+                                       << first.size() << " bytes";
+            EXPECT_EQ(file.readLine(), end.second) << end.what << " after " << length << " bytes";
+        }
+    }
+}
+
+// The file's size at the start of a long line is only where its room ends;
+// a file that grows meanwhile is read to its new end.
+TEST(TextFileReading, ALineOfAGrowingFileIsReadToItsEnd)
+{
+    class GrowingFile final : public TextFile::System
+    {
+    public:
+        explicit GrowingFile(QString path) : m_path(std::move(path)) { TextFile::setSystem(this); }
+        ~GrowingFile() override { TextFile::setSystem(nullptr); }
+        long read(int fd, void *buffer, std::size_t size) override
+        {
+            if (++m_reads == 2) { // the long line's first step
+                QFile file(m_path);
+                if (file.open(QIODevice::Append))
+                    file.write(QByteArray(3 * 1024 * 1024, 'g') + "\r\n");
+            }
+            return TextFile::System::read(fd, buffer, size);
+        }
+
+    private:
+        QString m_path;
+        int m_reads = 0;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("growing.qkr");
+    put(path, QByteArray(200 * 1024, 'x'));
+    const GrowingFile growing(path);
+    TextFile file(path, TextFile::Mode::Read);
+    const QByteArray line = file.readLine();
+    EXPECT_TRUE(line == QByteArray(200 * 1024, 'x') + QByteArray(3 * 1024 * 1024, 'g'))
+        << "read " << line.size() << " bytes";
+    EXPECT_EQ(file.readLine(), "");
+}
+
 TEST(TextFileReading, OpenFailuresGiveClassicCodes)
 {
     QTemporaryDir dir;

@@ -174,10 +174,11 @@ TEST(ReminderFile, OpenThenSaveUnchangedKeepsEveryByte)
         const ReminderFileContent read = readBack(Fixtures + name);
         const AnsiText message = AnsiText::fromBytes(read.message);
         const AnsiText time = AnsiText::fromBytes(read.time);
-        EXPECT_EQ(message.display, u"Pay José €20 – rent"_qs) << name;
+        EXPECT_EQ(message.display(), u"Pay José €20 – rent"_qs) << name;
 
         const QString saved = dir.filePath(name);
-        writeReminderFile(saved, message.bytesFor(message.display), time.bytesFor(time.display));
+        writeReminderFile(saved, message.bytesFor(message.display()),
+                          time.bytesFor(time.display()));
         EXPECT_EQ(contents(saved), original) << name;
     }
 }

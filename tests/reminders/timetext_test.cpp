@@ -416,6 +416,12 @@ TEST_F(FieldAssignment, AssignedTextsAndWhatTheyConvertTo)
         {"9:30 PM", "_9:PM:____", " 9:PM:    ", std::nullopt},
         {"10:30", "10:30:____", "10:30:    ", std::nullopt},
         {"123:45:67PM", "23:45:67PM", "23:45:67PM", std::nullopt},
+        // Each field keeps its last characters, however long it was.
+        {"1234567:89012:345678AM", "67:12:78AM", "67:12:78AM", std::nullopt},
+        {"12:34:56:78PM", "12:34:78PM", "12:34:78PM", std::nullopt},
+        {"123", "23:__:____", "23:  :    ", std::nullopt},
+        {"1:23456", "_1:56:____", " 1:56:    ", std::nullopt},
+        {"11:22:", "11:22:____", "11:22:    ", std::nullopt},
     };
     MaskEdit &field = fieldWith(QLatin1Char(':'));
     for (const Case &c : cases) {
