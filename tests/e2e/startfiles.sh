@@ -96,6 +96,11 @@ cpu_ms() {
 # more about the other programs than about this one).
 check_second() { # what, ms, cpu ms, plain ms, plain cpu ms
     local load cores
+    # A sanitizer build runs several times slower: its times say nothing.
+    if [ -n "${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-}" ]; then
+        note "$1: a sanitizer build, times not held to a second"
+        return 0
+    fi
     [ "$3" -le $(($5 + 1000)) ] ||
         fail "$1: $3 ms of processor time, over a second more than the $5 ms of a plain start"
     read -r load _ </proc/loadavg
