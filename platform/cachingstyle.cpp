@@ -126,6 +126,9 @@ struct Picture
 // One drawing: where it changes pixels and its pictures, newest first.
 struct Drawing
 {
+    // Seen once so far: drawn directly. A text seen only once (a clock's)
+    // is not worth a picture.
+    bool seenOnce = true;
     bool copyable = false;
     // Relative to the drawing's rectangle.
     QRect ink;
@@ -303,11 +306,12 @@ struct CachingStyle::Pictures
 
         Drawing *drawing = drawings.object(key);
         if (!drawing) {
-            auto measured = std::make_unique<Drawing>(measure(key.format, rect, key.look, draw));
-            const qsizetype kib = measured->kib();
-            drawing = measured.release();
-            if (!drawings.insert(key, drawing, kib))
-                return false;
+            drawings.insert(key, std::make_unique<Drawing>().release());
+            return false;
+        }
+        if (drawing->seenOnce) {
+            *drawing = measure(key.format, rect, key.look, draw);
+            drawing->seenOnce = false;
         }
         if (!drawing->copyable)
             return false;

@@ -175,8 +175,11 @@ TEST_F(CachingStyleTest, ControlsLookAsTheApplicationStyleDrawsThem)
 
         Controls cached = makeControls(&caching, state.ground);
         state.set(cached);
+        // Drawn directly the first time, into pictures the second, copied
+        // from them the third.
         const QImage first = look(cached, state.active);
-        // Drawn again, from the pictures the first drawing left.
+        cached.window->update();
+        const QImage second = look(cached, state.active);
         cached.window->update();
         const QImage again = look(cached, state.active);
 
@@ -185,18 +188,21 @@ TEST_F(CachingStyleTest, ControlsLookAsTheApplicationStyleDrawsThem)
         const QImage expected = look(direct, state.active);
 
         EXPECT_TRUE(first == expected) << "the first drawing differs from the style's own";
+        EXPECT_TRUE(second == expected) << "a drawing into a picture differs";
         EXPECT_TRUE(again == expected) << "a drawing copied from a picture differs";
         EXPECT_GT(caching.copiedDrawings(), copiedBefore) << "nothing was copied from a picture";
     }
 }
 
-TEST_F(CachingStyleTest, ANewWindowsControlsAreCopiedFromTheFirstWindowsPictures)
+TEST_F(CachingStyleTest, ANewWindowsControlsAreCopiedFromTheLastWindowsPictures)
 {
     CachingStyle caching(QStringLiteral("fusion"));
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("fusion")));
-    Controls first = makeControls(&caching, Ground::Window);
-    look(first, false);
-    first.window->hide();
+    // The first window's drawings are seen, the second's kept.
+    for (int i = 0; i < 2; ++i) {
+        Controls earlier = makeControls(&caching, Ground::Window);
+        look(earlier, false);
+    }
     AppFixture::processEvents();
     const quint64 drawnBefore = caching.drawnPictures();
     const quint64 copiedBefore = caching.copiedDrawings();
@@ -204,8 +210,8 @@ TEST_F(CachingStyleTest, ANewWindowsControlsAreCopiedFromTheFirstWindowsPictures
     // Elsewhere in its window, as a new window's controls are elsewhere on
     // the screen.
     const QPoint shift(9, 5);
-    Controls second = makeControls(&caching, Ground::Window, shift);
-    const QImage copied = look(second, false);
+    Controls next = makeControls(&caching, Ground::Window, shift);
+    const QImage copied = look(next, false);
     Controls direct = makeControls(plain.get(), Ground::Window, shift);
 
     EXPECT_TRUE(copied == look(direct, false));
@@ -228,6 +234,9 @@ TEST_F(CachingStyleTest, APartOfAControlRepaintedLooksAsTheStyleDrawsIt)
         c->window->move(c == &cached ? QPoint(0, 0) : QPoint(300, 0));
         look(*c, false);
     }
+    // Seen once; now kept in pictures.
+    cached.window->update();
+    look(cached, false);
 
     struct Strip
     {
