@@ -30,6 +30,9 @@ constexpr qsizetype MaxLaidOutTitle = 512;
 // sits this far in.
 constexpr int TitleBarInset = 4;
 
+// Rows of the frame's picture copied at once (see paintEvent).
+constexpr int RowsPerBand = 80;
+
 // How far one arrow key moves the frame while it is moved by the keyboard.
 constexpr int KeyboardMoveStep = 8;
 
@@ -207,7 +210,7 @@ QStyleOptionTitleBar MdiFrame::titleBarOption() const
     return option;
 }
 
-void MdiFrame::paintEvent(QPaintEvent *)
+void MdiFrame::paintEvent(QPaintEvent *event)
 {
     // Frames alike (size, caption, state and look) paint alike: the style's
     // title bar is costly, and a run of new windows shares one picture.
@@ -237,7 +240,21 @@ void MdiFrame::paintEvent(QPaintEvent *)
         paintDecoration(&decoration, option);
         QPixmapCache::insert(key, decoration);
     }
-    QPainter(this).drawPixmap(0, 0, decoration);
+    // What is to be repainted (the border and title bar around the window),
+    // in bands of a few rows: the painter hands a drawing of many rows to
+    // helper threads, and a handover costs more than the rows themselves.
+    QPainter painter(this);
+    if (ratio != 1.0) {
+        painter.drawPixmap(0, 0, decoration);
+        return;
+    }
+    for (const QRect &part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += RowsPerBand) {
+            const QRect band(part.left(), top, part.width(),
+                             std::min(RowsPerBand, part.bottom() + 1 - top));
+            painter.drawPixmap(band.topLeft(), decoration, band);
+        }
+    }
 }
 
 void MdiFrame::paintDecoration(QPixmap *target, const QStyleOptionTitleBar &option) const
