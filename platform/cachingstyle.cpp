@@ -144,7 +144,7 @@ struct Drawing
 };
 
 // Where a painter draws: a raster image, at a whole-pixel offset, inside the
-// region its clips leave.
+// region the paint event repaints.
 struct Target
 {
     const QImage *image = nullptr;
@@ -163,8 +163,10 @@ std::optional<Target> targetOf(QPainter *painter)
     const auto *image = static_cast<const QImage *>(device);
     if (image->depth() != 32 || image->devicePixelRatio() != 1.0)
         return std::nullopt;
+    // A clip of the painter's own may be a path whose edge blends.
     if (painter->opacity() != 1.0
-        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter->hasClipping())
         return std::nullopt;
     const QTransform transform = painter->deviceTransform();
     if (transform.type() > QTransform::TxTranslate)
@@ -177,8 +179,6 @@ std::optional<Target> targetOf(QPainter *painter)
         target.live = image->rect();
     else
         target.live &= image->rect();
-    if (painter->hasClipping())
-        target.live &= painter->clipRegion().translated(offset);
     return target;
 }
 

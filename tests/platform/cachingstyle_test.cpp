@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
@@ -267,8 +268,8 @@ TEST_F(CachingStyleTest, APartOfAControlRepaintedLooksAsTheStyleDrawsIt)
 
 TEST_F(CachingStyleTest, AScaledOrTranslucentPainterDrawsAsTheStyleDoes)
 {
-    // Such a painter's pixels do not line up with a picture's: the style
-    // draws them itself.
+    // Such a painter's pixels do not line up with a picture's, or its clip
+    // blends at the edge: the style draws them itself.
     CachingStyle caching(QStringLiteral("fusion"));
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("fusion")));
     Controls cached = makeControls(&caching, Ground::Patterned);
@@ -284,14 +285,23 @@ TEST_F(CachingStyleTest, AScaledOrTranslucentPainterDrawsAsTheStyleDoes)
         {"scaled", [](QPainter &p) { p.scale(1.5, 1.5); }},
         {"translucent", [](QPainter &p) { p.setOpacity(0.6); }},
         {"half a pixel off", [](QPainter &p) { p.translate(0.5, 0.5); }},
+        {"clipped to an ellipse",
+         [](QPainter &p) {
+             QPainterPath ellipse;
+             ellipse.addEllipse(QRectF(10.5, 10.5, 150, 120));
+             p.setRenderHint(QPainter::Antialiasing);
+             p.setClipPath(ellipse);
+         }},
     };
     for (const Painter &setting : painters) {
         SCOPED_TRACE(setting.name);
         QImage drawn(cached.window->size() * 2, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::white);
         QImage expected = drawn.copy();
-        {
-            makeActive(cached, false);
+        // Seen, kept, then drawn from what was kept, were it kept.
+        makeActive(cached, false);
+        for (int i = 0; i < 3; ++i) {
+            drawn.fill(Qt::white);
             QPainter p(&drawn);
             setting.set(p);
             cached.window->render(&p);
