@@ -26,6 +26,10 @@ constexpr std::size_t PicturesPerDrawing = 4;
 // drawn; one that reaches further is never copied.
 constexpr int InkSearchMargin = 24;
 
+// Captions repeated from window to window are short; a long text (a hint
+// read from a file) is drawn directly, never hashed, measured or kept.
+constexpr qsizetype MaxCachedTextLength = 512;
+
 // Set while a picture is drawn: the style's nested calls draw directly.
 int drawingPicture = 0;
 
@@ -404,7 +408,7 @@ void CachingStyle::drawItemText(QPainter *painter, const QRect &rect, int flags,
                                 const QPalette &palette, bool enabled, const QString &text,
                                 QPalette::ColorRole textRole) const
 {
-    if (m_baseDrawsFromOptions && !text.isEmpty()) {
+    if (m_baseDrawsFromOptions && !text.isEmpty() && text.size() <= MaxCachedTextLength) {
         Key key;
         key.kind = Kind::ItemText;
         key.size = rect.size();
