@@ -4,7 +4,20 @@
 #include <QPainter>
 #include <QStyleOption>
 
-ClassicMenuStyle::ClassicMenuStyle(QObject *parent) : QProxyStyle(QApplication::style()->name())
+namespace {
+
+// The style the application draws with, under any proxy of it.
+QString applicationStyleName()
+{
+    QStyle *style = QApplication::style();
+    while (auto *proxy = qobject_cast<QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
+
+} // namespace
+
+ClassicMenuStyle::ClassicMenuStyle(QObject *parent) : QProxyStyle(applicationStyleName())
 {
     setParent(parent);
 }

@@ -98,7 +98,11 @@ void Form::showForm()
         frame->showNormal();
     showNormal();
     raise();
-    activateWindow();
+    // A window inside the active main window is in the active window already:
+    // asking the window system again changes nothing and costs two round
+    // trips to the display server for every new reminder window.
+    if (!isActiveWindow())
+        activateWindow();
 }
 
 void Form::placeAtFirstShowing()

@@ -30,12 +30,50 @@ constexpr qsizetype MaxLaidOutTitle = 512;
 // sits this far in.
 constexpr int TitleBarInset = 4;
 
+// Rows of the frame's picture copied at once (see paintEvent).
+constexpr int RowsPerBand = 80;
+
 // How far one arrow key moves the frame while it is moved by the keyboard.
 constexpr int KeyboardMoveStep = 8;
 
 QFont titleFont()
 {
     return QApplication::font("QMdiSubWindowTitleBar");
+}
+
+// A title elided to a width. Laying a title out is costly, and new windows
+// come with the same title: the last one is kept.
+QString elidedTitle(const QString &title, int width, const QFontMetrics &metrics)
+{
+    struct Elided
+    {
+        QString title;
+        int width = -1;
+        QFont font;
+        QString shown;
+    };
+    static Elided last;
+    const QFont font = titleFont();
+    if (title != last.title || width != last.width || font != last.font) {
+        last.title = title;
+        last.width = width;
+        last.font = font;
+        last.shown = metrics.elidedText(title, Qt::ElideRight, width);
+    }
+    return last.shown;
+}
+
+// The title font's description, worked out again only when the font changes.
+QString titleFontKey()
+{
+    static QFont font;
+    static QString key = font.key();
+    const QFont now = titleFont();
+    if (now != font) {
+        font = now;
+        key = font.key();
+    }
+    return key;
 }
 
 // A screen reader meets the frame as a window named by its caption, inside
@@ -168,28 +206,33 @@ QStyleOptionTitleBar MdiFrame::titleBarOption() const
     option.text = windowTitle().left(MaxLaidOutTitle);
     const int labelWidth =
         style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this).width();
-    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, labelWidth);
+    option.text = elidedTitle(option.text, labelWidth, option.fontMetrics);
     return option;
 }
 
-void MdiFrame::paintEvent(QPaintEvent *)
+void MdiFrame::paintEvent(QPaintEvent *event)
 {
     // Frames alike (size, caption, state and look) paint alike: the style's
     // title bar is costly, and a run of new windows shares one picture.
     const QStyleOptionTitleBar option = titleBarOption();
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("kelvane-frame:%1:%2x%3@%4:%5:%6:%7:%8:%9:%10:")
-                            .arg(lookGeneration)
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(int(option.state))
-                            .arg(option.titleBarState)
-                            .arg(int(option.titleBarFlags))
-                            .arg(int(option.activeSubControls))
-                            .arg(option.icon.cacheKey())
-                            .arg(option.palette.cacheKey())
-                        + titleFont().key() + u':' + option.text;
+    // The key's numbers go in as they are (a paint of a new window builds
+    // one for itself and for the frame it deactivates).
+    const qint64 look[] = {qint64(lookGeneration),
+                           width(),
+                           height(),
+                           qRound64(ratio * 1000),
+                           int(option.state),
+                           option.titleBarState,
+                           int(option.titleBarFlags),
+                           int(option.activeSubControls),
+                           option.icon.cacheKey(),
+                           option.palette.cacheKey()};
+    QString key = QStringLiteral("kelvane-frame:");
+    key.append(QStringView(reinterpret_cast<const char16_t *>(look), sizeof(look) / 2));
+    key += titleFontKey();
+    key += u':';
+    key += option.text;
     QPixmap decoration;
     if (!QPixmapCache::find(key, &decoration)) {
         decoration = QPixmap(size() * ratio);
@@ -197,7 +240,21 @@ void MdiFrame::paintEvent(QPaintEvent *)
         paintDecoration(&decoration, option);
         QPixmapCache::insert(key, decoration);
     }
-    QPainter(this).drawPixmap(0, 0, decoration);
+    // What is to be repainted (the border and title bar around the window),
+    // in bands of a few rows: the painter hands a drawing of many rows to
+    // helper threads, and a handover costs more than the rows themselves.
+    QPainter painter(this);
+    if (ratio != 1.0) {
+        painter.drawPixmap(0, 0, decoration);
+        return;
+    }
+    for (const QRect &part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += RowsPerBand) {
+            const QRect band(part.left(), top, part.width(),
+                             std::min(RowsPerBand, part.bottom() + 1 - top));
+            painter.drawPixmap(band.topLeft(), decoration, band);
+        }
+    }
 }
 
 void MdiFrame::paintDecoration(QPixmap *target, const QStyleOptionTitleBar &option) const

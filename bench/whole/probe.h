@@ -4,6 +4,8 @@
 // baseline and by the helper loaded into the real program, so their figures
 // compare like for like.
 
+#include <sys/resource.h>
+
 #include <fstream>
 #include <string>
 
@@ -28,6 +30,21 @@ inline Memory memory()
             result.privateDirtyKiB = std::stol(line.substr(14));
     }
     return result;
+}
+
+// Time this process has spent on a CPU, all threads, in user and kernel mode.
+struct CpuTime
+{
+    double userMs = 0;
+    double systemMs = 0;
+};
+
+inline CpuTime cpuTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
 } // namespace Probe

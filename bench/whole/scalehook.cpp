@@ -59,7 +59,9 @@ void armAll(QWidget *workspace)
     std::fflush(stdout);
 }
 
-void start(QMainWindow *window, int count)
+// Not inlined: a profiler can collect from its entry to its return only
+// (valgrind --tool=callgrind --toggle-collect='*scaleRun*').
+[[gnu::noinline]] void scaleRun(QMainWindow *window, int count)
 {
     auto *newItem = window->findChild<QAction *>(QStringLiteral("FileNewItem"));
     if (!newItem) {
@@ -86,7 +88,7 @@ void installHook()
             return;
         poll->stop();
         poll->deleteLater();
-        QTimer::singleShot(300, window, [window, count] { start(window, count); });
+        QTimer::singleShot(300, window, [window, count] { scaleRun(window, count); });
     });
     poll->start();
 }

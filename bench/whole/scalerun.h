@@ -4,8 +4,10 @@
 // real program: once the main window is up, make N windows one after the
 // other, letting the event loop run after each as a user's clicks would, and
 // report the time and the memory they took on one line of standard output:
-// "created N ms pss-before pss-after dirty-before dirty-after ms-for-the-first-half",
-// memory in KiB.
+// "created N ms pss-before pss-after dirty-before dirty-after ms-for-the-first-half
+// cpu-user-ms cpu-system-ms", memory in KiB. The CPU time is the process's own
+// (all its threads) while the windows were made: unlike the elapsed time, it
+// leaves out what other programs on a busy machine took.
 
 #include "probe.h"
 
@@ -27,6 +29,7 @@ inline void run(int count, const std::function<void()> &makeWindow)
 {
     QCoreApplication::processEvents();
     const Probe::Memory before = Probe::memory();
+    const Probe::CpuTime cpuBefore = Probe::cpuTime();
     QElapsedTimer elapsed;
     elapsed.start();
     double halfMs = 0;
@@ -37,9 +40,11 @@ inline void run(int count, const std::function<void()> &makeWindow)
         QCoreApplication::processEvents();
     }
     const double ms = elapsed.nsecsElapsed() / 1e6;
+    const Probe::CpuTime cpuAfter = Probe::cpuTime();
     const Probe::Memory after = Probe::memory();
-    std::printf("created %d %.1f %ld %ld %ld %ld %.1f\n", count, ms, before.pssKiB, after.pssKiB,
-                before.privateDirtyKiB, after.privateDirtyKiB, halfMs);
+    std::printf("created %d %.1f %ld %ld %ld %ld %.1f %.1f %.1f\n", count, ms, before.pssKiB,
+                after.pssKiB, before.privateDirtyKiB, after.privateDirtyKiB, halfMs,
+                cpuAfter.userMs - cpuBefore.userMs, cpuAfter.systemMs - cpuBefore.systemMs);
     std::fflush(stdout);
 }
 
