@@ -4,14 +4,19 @@
 // timer moved by hand, so nothing waits; the wall clock stays twelve hours
 // away from every reminder, so none falls due.
 //
+// Windows that far from their second rest through the rest of each minute and
+// look again at its first second, all in one tick: the figures are means over
+// whole minutes (four warm, one cold), and the cold tick at a minute's start,
+// when every window is touched, is given apart.
+//
 // The cost per window is the slope against one window measured in the same
 // run. For instruction counts (steady, unlike the time) run it under
 // callgrind, collecting inside the wake-up only:
 //   valgrind --tool=callgrind --collect-atstart=no
 //     --toggle-collect='RealTimerService::onWake()'
-//     build/bench/kelvane_bench --benchmark_filter='BM_TickFanOut/1000$'
+//     build/bench/kelvane_bench --benchmark_filter='BM_TickFanOut/1000/'
 // (one command line)
-// and divide the instructions by the iterations and the windows.
+// and divide the instructions by the calls of the wake-up and the windows.
 
 #include "clock.h"
 #include "coldcaches.h"
@@ -85,6 +90,12 @@ public:
         m_wake->goOff();
     }
 
+    // Whether the next tick is the first of a minute.
+    bool minuteStartsNext() const
+    {
+        return (m_clock.wall + m_wake->due() - m_steady) / 1000 % 60 == 0;
+    }
+
     bool failed() const { return !m_reports.isEmpty() || !m_wake->isActive(); }
 
 private:
@@ -99,24 +110,33 @@ private:
 // Nanoseconds per tick, warm and cold, by number of windows, in this run.
 std::map<int, double> tickNs;
 std::map<int, double> coldTickNs;
+std::map<int, double> coldMinuteNs;
 
 void BM_TickFanOut(benchmark::State &state)
 {
     const int windows = int(state.range(0));
     ArmedWindows armed(windows);
+    // Whole minutes from a minute's start.
+    while (!armed.minuteStartsNext())
+        armed.tick();
     QElapsedTimer watch;
     watch.start();
     for (auto _ : state)
         armed.tick();
     const double ns = double(watch.nsecsElapsed()) / double(state.iterations());
     // As the idle program meets its ticks: caches gone cold in between.
-    constexpr int ColdTicks = 20;
+    constexpr int ColdTicks = 60;
     double coldNs = 0;
+    double minuteNs = 0;
     for (int i = 0; i < ColdTicks; ++i) {
+        const bool minuteStart = armed.minuteStartsNext();
         evictCaches();
         watch.restart();
         armed.tick();
-        coldNs += double(watch.nsecsElapsed()) / ColdTicks;
+        const double oneNs = double(watch.nsecsElapsed());
+        coldNs += oneNs / ColdTicks;
+        if (minuteStart)
+            minuteNs = oneNs;
     }
     if (armed.failed()) {
         state.SkipWithError("the armed windows did not tick quietly");
@@ -124,13 +144,17 @@ void BM_TickFanOut(benchmark::State &state)
     }
     tickNs[windows] = ns;
     coldTickNs[windows] = coldNs;
+    coldMinuteNs[windows] = minuteNs;
     state.counters["us_per_tick"] = ns / 1000;
     state.counters["cold_us_per_tick"] = coldNs / 1000;
+    state.counters["cold_us_minute_tick"] = minuteNs / 1000;
     if (windows > 1 && tickNs.count(1)) {
         state.counters["ns_per_window"] = (ns - tickNs[1]) / (windows - 1);
         state.counters["cold_ns_per_window"] = (coldNs - coldTickNs[1]) / (windows - 1);
+        state.counters["cold_ns_per_window_minute"] =
+            (minuteNs - coldMinuteNs[1]) / (windows - 1);
     }
 }
-BENCHMARK(BM_TickFanOut)->Arg(1)->Arg(1000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFanOut)->Arg(1)->Arg(1000)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
 } // namespace

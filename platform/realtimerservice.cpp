@@ -98,6 +98,9 @@ qint64 RealTimerService::wallOffset(qint64 steadyNow)
 
 void RealTimerService::reanchor(qint64 steadyNow, qint64 oldOffset, qint64 newOffset)
 {
+    // A rest counts the wall clock's seconds until something may be due; on a
+    // clock set or a wake from a suspend, that may be now.
+    m_queue.wakeAll();
     const qint64 wallNow = steadyNow + newOffset;
     m_queue.moveDeadlines([wallNow, oldOffset, newOffset](int interval, qint64 deadline) {
         if (!alignedToSeconds(interval))
@@ -169,7 +172,7 @@ void RealTimerService::onWake()
         if (i + PrefetchAhead < due.size())
             prefetchTimer(due[i + PrefetchAhead].timer);
         if (m_queue.holds(due[i]))
-            due[i].timer->fire();
+            due[i].timer->fire(due[i].leftOut);
     }
 }
 

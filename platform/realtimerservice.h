@@ -17,7 +17,7 @@ class WakeTimer;
 // in, so a late wake-up skips no second and the clock shows each second once.
 // When the wall clock is set (or the machine wakes from a suspend, which the
 // monotonic clock does not count), the pending ticks are re-anchored to the
-// wall clock's new seconds.
+// wall clock's new seconds and every resting timer is woken.
 class RealTimerService final : public TimerService
 {
 public:
@@ -32,6 +32,9 @@ public:
 
     void start(Timer *timer) override;
     void stop(Timer *timer) override;
+    void rest(Timer *timer, int ticks) override { m_queue.rest(timer, ticks); }
+    void wake(Timer *timer) override { m_queue.wake(timer); }
+    void wakeAll() override { m_queue.wakeAll(); }
 
     // Wake-ups so far (for measurements).
     quint64 wakeUps() const { return m_wakeUps; }

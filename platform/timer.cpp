@@ -33,8 +33,26 @@ void Timer::setEnabled(bool enabled)
     update();
 }
 
-void Timer::fire()
+void Timer::rest(int ticks)
 {
+    if (m_running && ticks > 0)
+        TimerService::instance().rest(this, ticks);
+}
+
+void Timer::wake()
+{
+    if (m_running)
+        TimerService::instance().wake(this);
+}
+
+void Timer::wakeAll()
+{
+    TimerService::instance().wakeAll();
+}
+
+void Timer::fire(int ticksLeftOut)
+{
+    m_ticksLeftOut = ticksLeftOut;
     // From copies: the handler may delete this timer (its window closes).
     if (const auto method = m_method) {
         void *const receiver = m_receiver;

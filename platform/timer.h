@@ -35,13 +35,27 @@ public:
         m_method = [](void *r) { (static_cast<Receiver *>(r)->*Method)(); };
     }
 
+    // The handler has nothing to do at the next `ticks` ticks: they are left
+    // out until the timer is woken, or the wall clock is set. While running
+    // only; disabling or restarting it ends the rest.
+    void rest(int ticks);
+    // Ends a rest: the timer gets its next tick.
+    void wake();
+    // Ends the rests of all timers (what their handlers reckoned them on has
+    // changed).
+    static void wakeAll();
+    // How many ticks were left out, resting, just before the one being
+    // handled.
+    int ticksLeftOut() const { return m_ticksLeftOut; }
+
     // Called by the timer service at each tick.
-    void fire();
+    void fire(int ticksLeftOut = 0);
 
 private:
     void update();
 
     int m_interval = 1000;
+    int m_ticksLeftOut = 0;
     bool m_enabled = false;
     bool m_running = false;
     std::function<void()> m_onTimer;

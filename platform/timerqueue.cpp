@@ -16,7 +16,7 @@ void TimerQueue::schedule(Timer *timer, int interval, qint64 deadline)
     Slot &slot = m_slots[found->second];
     const qint64 old = slot.deadline;
     const bool wasScheduled = slot.ticket != 0;
-    slot = Slot{timer, ticket, deadline, interval};
+    slot = Slot{.timer = timer, .ticket = ticket, .deadline = deadline, .interval = interval};
     if (wasScheduled)
         leaveBucket(old);
     enterBucket(found->second, deadline);
@@ -35,6 +35,28 @@ void TimerQueue::remove(Timer *timer)
     m_slots[index] = Slot{};
     m_freeSlots.push_back(index);
     leaveBucket(deadline);
+}
+
+void TimerQueue::rest(Timer *timer, int ticks)
+{
+    const auto found = m_slotOf.find(timer);
+    if (found == m_slotOf.end() || ticks <= 0)
+        return;
+    Slot &slot = m_slots[found->second];
+    slot.restUntil = slot.deadline + qint64(ticks) * slot.interval;
+}
+
+void TimerQueue::wake(Timer *timer)
+{
+    const auto found = m_slotOf.find(timer);
+    if (found != m_slotOf.end())
+        m_slots[found->second].restUntil = 0;
+}
+
+void TimerQueue::wakeAll()
+{
+    for (Slot &slot : m_slots)
+        slot.restUntil = 0;
 }
 
 void TimerQueue::leaveBucket(qint64 deadline)

@@ -20,6 +20,12 @@ class Timer;
 // themselves or allocating per timer. A running timer holds a slot in one
 // table, found by its index wherever the tick path goes; the timer itself is
 // looked up only when it is started or stopped.
+//
+// A timer whose handler has nothing to do for a while rests: its ticks are
+// left out in the slot table alone, so a thousand resting timers cost a walk
+// over one small table per tick rather than a thousand cold timers and the
+// windows around them. The owner wakes them all when its time scale moves
+// against the wall clock, which is what their rests were reckoned on.
 class TimerQueue
 {
 public:
@@ -30,6 +36,8 @@ public:
         Timer *timer = nullptr;
         quint64 number = 0;
         std::uint32_t slot = 0;
+        // How many of its ticks were left out, resting, since its last one.
+        int leftOut = 0;
     };
 
     // Schedules a timer (again) at `deadline`; `interval` is kept for the
@@ -45,16 +53,26 @@ public:
     }
     bool empty() const { return m_buckets.empty(); }
 
+    // Leaves out the timer's next `ticks` ticks: those it would get before
+    // its deadline has moved on `ticks` intervals from where it stands now.
+    // A tick that comes at or after that moment, however late, is delivered.
+    void rest(Timer *timer, int ticks);
+    // Ends a timer's rest: it gets its next tick. The ticks it left out so far
+    // are still counted on that tick's ticket.
+    void wake(Timer *timer);
+    // Ends every rest (the clock they were reckoned on has been set).
+    void wakeAll();
+
     // The earliest deadline; only valid when not empty.
     qint64 nextDeadline() const { return m_buckets.begin()->first; }
     // How many different deadlines the running timers have.
     std::size_t distinctDeadlines() const { return m_buckets.size(); }
 
     // When the earliest deadline is not after `now`: schedules each timer due
-    // then again at `next(interval)` and appends their tickets to `due` in the
-    // order they were scheduled; returns true and, in `deadline`, the
-    // deadline they were due at. Otherwise returns false. `next` must lie
-    // after `now`.
+    // then again at `next(interval)` and appends the tickets of those not
+    // resting to `due` in the order they were scheduled; returns true and, in
+    // `deadline`, the deadline they were due at. Otherwise returns false.
+    // `next` must lie after `now`.
     template <class Next>
     bool rescheduleEarliest(qint64 now, Next &&next, std::vector<Ticket> &due,
                             qint64 *deadline = nullptr);
@@ -78,7 +96,10 @@ private:
         Timer *timer = nullptr;
         quint64 ticket = 0; // 0: free
         qint64 deadline = 0;
+        // Ticks that come before this moment are left out; 0: not resting.
+        qint64 restUntil = 0;
         int interval = 0;
+        int leftOut = 0;
     };
     struct Entry
     {
@@ -126,7 +147,7 @@ bool TimerQueue::rescheduleEarliest(qint64 now, Next &&next, std::vector<Ticket>
         Slot &slot = m_slots[entry.slot];
         if (slot.ticket != entry.ticket)
             continue;
-        slot.ticket = ++m_lastTicket;
+        const bool resting = now < slot.restUntil;
         if (slot.interval != lastInterval) {
             lastInterval = slot.interval;
             nextDeadline = next(slot.interval);
@@ -138,9 +159,16 @@ bool TimerQueue::rescheduleEarliest(qint64 now, Next &&next, std::vector<Ticket>
             if (added)
                 target->second.entries.reserve(entries.size());
         }
+        slot.ticket = ++m_lastTicket;
         target->second.entries.push_back({entry.slot, slot.ticket});
         ++target->second.live;
-        due.push_back({slot.timer, slot.ticket, entry.slot});
+        if (resting) {
+            ++slot.leftOut;
+            continue;
+        }
+        due.push_back({slot.timer, slot.ticket, entry.slot, slot.leftOut});
+        slot.leftOut = 0;
+        slot.restUntil = 0;
     }
     if (deadline)
         *deadline = at;

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include "timer.h"
+
 namespace {
 
 constexpr qint64 SecondsPerMinute = 60;
@@ -54,6 +56,8 @@ void DueTracker::forgetOffsets()
     for (CachedOffset &cached : cachedOffsets)
         cached = CachedOffset{};
     ++s_rulesGeneration;
+    // Resting reminders reckoned their rests by the old rules.
+    Timer::wakeAll();
 }
 
 void DueTracker::start(qint64 utcSecond)
@@ -105,6 +109,25 @@ bool DueTracker::advanceFar(qint64 now)
     if (lastBeforeChange < now)
         m_stretch[1] = part(m_stretch[0].to, lastBeforeChange + 1 + offsetAtNow, now + offsetAtNow);
     return true;
+}
+
+int DueTracker::quietSeconds(int secondOfDay) const
+{
+    // The seconds up to the end of the minute whose offset is known run on
+    // one by one from the last, each the next second of the local day.
+    const int leftInMinute = int(std::max<qint64>(m_offsetKnownUntil - 1 - m_last, 0));
+    if (secondOfDay < 0)
+        return leftInMinute;
+    const int ahead = int(floorMod(secondOfDay - m_lastSecondOfDay - 1, SecondsPerDay));
+    return std::min(ahead, leftInMinute);
+}
+
+void DueTracker::passOver(int seconds)
+{
+    if (seconds <= 0)
+        return;
+    m_last += seconds;
+    m_lastSecondOfDay = int(floorMod(m_lastSecondOfDay + seconds, SecondsPerDay));
 }
 
 bool DueTracker::stretchHolds(std::span<const int> secondsOfDay) const

@@ -44,6 +44,16 @@ public:
         return advanceFar(utcSecond);
     }
 
+    // How many seconds after the last one looked at cannot hold this second
+    // of the local day (0 to 86399; none for -1) while the clock and the
+    // zone's rules stay as they are: at most up to the end of the minute, as
+    // the offset is looked up afresh each minute. Valid after advanceTo()
+    // took a stretch.
+    int quietSeconds(int secondOfDay) const;
+    // The next `seconds` seconds were left out as quiet (their ticks were not
+    // delivered); the next stretch starts after them.
+    void passOver(int seconds);
+
     // Whether one of these seconds of the local day (0 to 86399) lies in the
     // stretch that advanceTo() took.
     bool stretchHolds(std::span<const int> secondsOfDay) const;
@@ -57,7 +67,8 @@ public:
     // minutes asked last, as zones change on whole minutes only and every
     // armed reminder asks at each tick.
     static int utcOffsetAt(qint64 utcSecond);
-    // Forgets the kept offsets (the zone's rules were changed).
+    // Forgets the kept offsets (the zone's rules were changed) and wakes the
+    // timers resting on them.
     static void forgetOffsets();
 
 private:

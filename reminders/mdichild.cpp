@@ -192,11 +192,17 @@ void TMDIChild::BitBtn2Click()
 
 void TMDIChild::Timer1Timer()
 {
+    // The ticks the timer left out while the window rested were quiet ones.
+    m_dueTracker.passOver(m_timer1.ticksLeftOut());
     if (!m_dueTracker.advanceTo(Clock::instance().msecsSinceEpoch() / 1000))
         return;
 
-    if (m_conversionFailed)
-        return; // reported already; the user is correcting it or will cancel
+    if (m_conversionFailed) {
+        // Reported already; the user is correcting it (which wakes the timer)
+        // or will cancel.
+        m_timer1.rest(m_dueTracker.quietSeconds(-1));
+        return;
+    }
     if (m_dueSecond < 0) {
         // Marked before the conversion: its error leaves the mark, so the
         // ticks that come while the report is open (and after) do not report
@@ -208,6 +214,9 @@ void TMDIChild::Timer1Timer()
 
     if (m_dueTracker.stretchHolds(m_dueSecond) && Form1)
         Form1->showReminder(message());
+    // A thousand armed windows need not be touched every second: each sleeps
+    // through the seconds that cannot be its own.
+    m_timer1.rest(m_dueTracker.quietSeconds(m_dueSecond));
 }
 
 int TMDIChild::dueSecondOf(const QString &text, const LocaleTimeSettings &locale)
@@ -222,6 +231,8 @@ void TMDIChild::forgetDueSecond()
 {
     m_dueSecond = -1;
     m_conversionFailed = false;
+    // The new time may be due at the next second.
+    m_timer1.wake();
 }
 
 void TMDIChild::BitBtn3Click()

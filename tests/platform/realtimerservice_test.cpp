@@ -1,7 +1,8 @@
 // The real timer service's one-second timers: aligned to the wall clock's
 // seconds, sharing one wake-up however many there are, ticking each second
-// once through late wake-ups, clock steps and suspends, and keeping an error
-// in one handler to that handler.
+// once through late wake-ups, clock steps and suspends, woken from their rests
+// by clock steps and suspends, and keeping an error in one handler to that
+// handler.
 
 #include "application.h"
 #include "clock.h"
@@ -280,4 +281,62 @@ TEST(RealTimerService, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick
     EXPECT_EQ(stoppedTicks, 0) << "stopped before its tick in the same wake-up";
     EXPECT_EQ(deletedTicks, 0) << "deleted before its tick in the same wake-up";
     EXPECT_EQ(deleted, nullptr);
+}
+
+TEST(RealTimerService, ASetClockOrAWakeFromASuspendEndsEveryRestButJitterDoesNot)
+{
+    // A one-second timer that rests a hundred ticks after its first; two of
+    // them have been left out when the wall clock moves on its own.
+    struct Row
+    {
+        const char *name;
+        qint64 wallStep;
+        bool woken;
+    };
+    constexpr qint64 Hour = 3600 * 1000;
+    const Row rows[] = {
+        {"the clock set forward an hour", Hour + 450, true},
+        {"the clock set back an hour", -Hour - 450, true},
+        {"the clock set forward 300 ms", 300, true},
+        {"two hours of suspend", 2 * Hour + 450, true},
+        {"a millisecond of jitter", 1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SettableClock wall;
+        wall.wall = 1'000'000'000'200;
+        qint64 steady = 5000;
+        auto owned = std::make_unique<FakeWakeTimer>(steady);
+        FakeWakeTimer &wake = *owned;
+        RealTimerService service([&steady] { return steady; }, std::move(owned));
+        const ServiceScope scope(wall, service);
+
+        std::vector<int> leftOut;
+        Timer resting;
+        resting.setOnTimer([&] {
+            leftOut.push_back(resting.ticksLeftOut());
+            if (leftOut.size() == 1)
+                resting.rest(100);
+        });
+        resting.setEnabled(true);
+        const auto wakeUp = [&] {
+            ASSERT_TRUE(wake.isActive()) << "a resting timer still has its deadlines";
+            const qint64 moveBy = std::max<qint64>(wake.due() - steady, 0);
+            steady += moveBy;
+            wall.wall += moveBy;
+            wake.goOff();
+        };
+        for (int i = 0; i < 3; ++i)
+            wakeUp();
+        ASSERT_EQ(leftOut, std::vector<int>{0});
+        wall.wall += row.wallStep;
+        for (int i = 0; i < 3; ++i)
+            wakeUp();
+        if (row.woken) {
+            ASSERT_GE(leftOut.size(), 2u) << "still resting";
+            EXPECT_EQ(leftOut[1], 2) << "ticks left out, counted on the first after the rest";
+        } else {
+            EXPECT_EQ(leftOut, std::vector<int>{0}) << "woken by the clock's jitter";
+        }
+    }
 }

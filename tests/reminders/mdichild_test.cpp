@@ -16,10 +16,12 @@
 #include <QScopeGuard>
 
 #include "bitbtn.h"
+#include "duetracker.h"
 #include "fakewaketimer.h"
 #include "form1.h"
 #include "framestyle.h"
 #include "hint.h"
+#include "localetimesettings.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
@@ -686,6 +688,126 @@ TEST_F(ReminderWindowTest, DaylightSavingJumpsSkipOrRepeatTheDueSecond)
             got << stamp(n.at);
         EXPECT_EQ(got, row.expected) << row.name;
         window->closeForm();
+        processEvents();
+    }
+}
+
+// An armed window sleeps through the seconds that cannot be its own; whatever
+// may bring its second nearer while it sleeps wakes it, so it fires as a
+// window that looked at every second would.
+TEST_F(ReminderWindowTest, ARestingWindowFiresAsIfItLookedAtEverySecond)
+{
+    const auto retype = [](TMDIChild *window, const char *typed) {
+        window->timeField()->setFocus(Qt::MouseFocusReason);
+        Input::type(QStringLiteral("{Home}") + QLatin1String(typed));
+    };
+    struct Row
+    {
+        const char *name;
+        QTime armedAt;
+        const char *typedTime;
+        std::function<void(TMDIChild *)> drive;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"the clock set forward across its second", QTime(22, 0, 0, 300), "103000PM",
+         [this](TMDIChild *) {
+             advanceTo(localTime(2000, 1, 1, 22, 0, 20, 500));
+             clock->setNow(localTime(2000, 1, 1, 22, 45, 0, 500));
+             clock->advance(60 * 1000);
+         },
+         {day(0, "22:45:01")}},
+        {"the clock set back across its second", QTime(22, 40, 0, 300), "103000PM",
+         [this](TMDIChild *) {
+             advanceTo(localTime(2000, 1, 1, 22, 40, 20, 500));
+             clock->setNow(localTime(2000, 1, 1, 22, 29, 50, 500));
+             advanceTo(localTime(2000, 1, 1, 22, 31, 0));
+         },
+         {day(0, "22:30:00")}},
+        {"its time edited to a second soon after", QTime(22, 0, 0, 300), "110000PM",
+         [this, retype](TMDIChild *window) {
+             advanceTo(localTime(2000, 1, 1, 22, 0, 10, 500));
+             retype(window, "100020PM");
+             advanceTo(localTime(2000, 1, 1, 22, 2, 0));
+         },
+         {day(0, "22:00:20")}},
+        {"its time edited to a second it slept through", QTime(22, 0, 0, 300), "110000PM",
+         [this, retype](TMDIChild *window) {
+             advanceTo(localTime(2000, 1, 1, 22, 0, 30, 500));
+             retype(window, "100015PM");
+             advanceTo(localTime(2000, 1, 1, 22, 2, 0));
+         },
+         {}},
+        {"a locale change makes its rejected time valid", QTime(22, 30, 0, 300), "103030XM",
+         [this](TMDIChild *) {
+             advanceTo(localTime(2000, 1, 1, 22, 30, 5, 500));
+             ASSERT_EQ(boxes->texts(), QStringList{"'10:30:30XM' is not a valid time."});
+             LocaleTimeSettings withX;
+             withX.pmDesignator = QStringLiteral("XM");
+             LocaleTimeSettings::setCurrent(withX);
+             advanceTo(localTime(2000, 1, 1, 22, 32, 0));
+             LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
+         },
+         {day(0, "22:30:30")}},
+    };
+    for (const Row &row : rows) {
+        notices.clear();
+        clock->setNow(QDateTime(QDate(2000, 1, 1), row.armedAt));
+        TMDIChild *window =
+            armedWindow(QString::fromLatin1(row.typedTime), QStringLiteral("Due"));
+        row.drive(window);
+        EXPECT_EQ(noticeTimes(), row.expected) << row.name;
+        window->closeForm();
+        notice->Button1Click();
+        processEvents();
+    }
+}
+
+// A change of the local zone reaches a resting window as it reaches one that
+// looks at every second: at once when the program is told the rules changed,
+// else when the zone's offset is next looked up, at the next minute.
+TEST_F(ReminderWindowTest, AZoneChangeReachesARestingWindowAsAnAwakeOne)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto useZone = [](const char *zone) {
+        qputenv("TZ", zone);
+        tzset();
+    };
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        DueTracker::forgetOffsets();
+    });
+    struct Row
+    {
+        const char *name;
+        bool told;
+        const char *expected; // Berlin time
+    };
+    const Row rows[] = {
+        {"told", true, "2000-01-01 11:00:30"},
+        {"not told", false, "2000-01-01 11:01:00"},
+    };
+    for (const Row &row : rows) {
+        notices.clear();
+        useZone("UTC");
+        DueTracker::forgetOffsets();
+        // Armed at 10:00 UTC for 11:00:30, which is Berlin's time then.
+        clock->setNow(localTime(2000, 1, 1, 10, 0, 0, 300));
+        TMDIChild *window = armedWindow(QStringLiteral("110030AM"), QStringLiteral("Zone"));
+        clock->advance(20 * 1000);
+        useZone("Europe/Berlin");
+        ASSERT_EQ(clock->now().offsetFromUtc(), 3600) << "Europe/Berlin is missing";
+        if (row.told)
+            DueTracker::forgetOffsets();
+        clock->advance(2 * 60 * 1000);
+        EXPECT_EQ(noticeTimes(), QStringList{QString::fromLatin1(row.expected)}) << row.name;
+        window->closeForm();
+        notice->Button1Click();
         processEvents();
     }
 }

@@ -1,8 +1,10 @@
 // A simulated month on the manual clock and its virtual timers: 100 armed
 // reminders, each with its own one-second timer and due-second tracker, across
 // a real zone's daylight-saving change, a clock set back an hour and three
-// sleeps of the machine. Every reminder fires as the rules say, and the
-// program's memory stays flat after the first day.
+// sleeps of the machine. Every reminder fires as the rules say, whether it
+// looks at every second or rests through those that cannot be its own, as
+// the reminder window does; and the program's memory stays flat after the
+// first day.
 
 #include "duetracker.h"
 #include "manualclock.h"
@@ -12,7 +14,9 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,13 +52,29 @@ struct Fire
     }
 };
 
+enum class Ticks
+{
+    EverySecond,
+    RestingBetweenItsSeconds,
+};
+
+const char *nameOf(Ticks ticks)
+{
+    return ticks == Ticks::EverySecond ? "EverySecond" : "RestingBetweenItsSeconds";
+}
+
+void PrintTo(Ticks ticks, std::ostream *out)
+{
+    *out << nameOf(ticks);
+}
+
 // An armed reminder without its window: the timer and the tracker the window
 // uses, the due second fixed.
 class Reminder
 {
 public:
-    Reminder(int index, int secondOfDay, std::vector<Fire> *fires)
-        : m_index(index), m_second(secondOfDay), m_fires(fires)
+    Reminder(int index, int secondOfDay, std::vector<Fire> *fires, Ticks ticks)
+        : m_index(index), m_second(secondOfDay), m_fires(fires), m_ticks(ticks)
     {
         m_timer.setInterval(1000);
         m_timer.setOnTimer([this] { tick(); });
@@ -65,14 +85,20 @@ public:
 private:
     void tick()
     {
+        m_tracker.passOver(m_timer.ticksLeftOut());
         const qint64 now = Clock::instance().msecsSinceEpoch() / 1000;
-        if (m_tracker.advanceTo(now) && m_tracker.stretchHolds(std::span(&m_second, 1)))
+        if (!m_tracker.advanceTo(now))
+            return;
+        if (m_tracker.stretchHolds(std::span(&m_second, 1)))
             m_fires->push_back({m_index, now});
+        if (m_ticks == Ticks::RestingBetweenItsSeconds)
+            m_timer.rest(m_tracker.quietSeconds(m_second));
     }
 
     int m_index;
     int m_second;
     std::vector<Fire> *m_fires;
+    Ticks m_ticks;
     Timer m_timer;
     DueTracker m_tracker;
 };
@@ -82,9 +108,13 @@ QDateTime local(int day, int h, int m, int s, int ms = 0)
     return QDateTime(QDate(2021, 3, day), QTime(h, m, s, ms));
 }
 
+class SimulatedMonth : public testing::TestWithParam<Ticks>
+{
+};
+
 } // namespace
 
-TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndSleeps)
+TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndSleeps)
 {
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
     const QByteArray savedZone = qgetenv("TZ");
@@ -113,7 +143,7 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
     fires.reserve(8 * Reminders * 31);
     std::vector<std::unique_ptr<Reminder>> reminders;
     for (int i = 0; i < Reminders; ++i)
-        reminders.push_back(std::make_unique<Reminder>(i, seconds[i], &fires));
+        reminders.push_back(std::make_unique<Reminder>(i, seconds[i], &fires, GetParam()));
 
     // What happens to the clock, in order.
     const auto advanceTo = [&](const QDateTime &wall) {
@@ -206,3 +236,9 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
     std::printf("simulated month: %zu fires in %lld ms, memory %ld -> %ld kB\n", got.size(),
                 static_cast<long long>(runMs), memoryAfterDayOne, memoryAtEnd);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reminders, SimulatedMonth,
+                         testing::Values(Ticks::EverySecond, Ticks::RestingBetweenItsSeconds),
+                         [](const testing::TestParamInfo<Ticks> &info) {
+                             return std::string(nameOf(info.param));
+                         });

@@ -37,7 +37,7 @@ void ManualClock::advance(qint64 milliseconds)
         const quint64 changesBefore = m_changes;
         for (const TimerQueue::Ticket &ticket : due) {
             if (m_changes == changesBefore || m_queue.holds(ticket))
-                ticket.timer->fire();
+                ticket.timer->fire(ticket.leftOut);
         }
     }
     m_steady = target;
@@ -46,6 +46,7 @@ void ManualClock::advance(qint64 milliseconds)
 void ManualClock::setNow(const QDateTime &wallTime)
 {
     m_wallOffset = wallTime.toMSecsSinceEpoch() - m_steady;
+    m_queue.wakeAll();
 }
 
 void ManualClock::suspend(qint64 milliseconds)

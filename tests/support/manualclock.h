@@ -22,7 +22,8 @@ public:
     // its own moment.
     void advance(qint64 milliseconds);
     // Sets the wall clock by hand (or a time-zone change): timers keep their
-    // pace, as on a real system.
+    // pace, as on a real system, and resting ones are woken, as the real
+    // service does.
     void setNow(const QDateTime &wallTime);
     // The machine sleeps: time passes without ticks. Timers that fell due
     // meanwhile tick once at the next advance.
@@ -30,6 +31,9 @@ public:
 
     void start(Timer *timer) override;
     void stop(Timer *timer) override;
+    void rest(Timer *timer, int ticks) override { m_queue.rest(timer, ticks); }
+    void wake(Timer *timer) override { m_queue.wake(timer); }
+    void wakeAll() override { m_queue.wakeAll(); }
 
 private:
     qint64 m_steady = 0;     // milliseconds since the clock's creation
