@@ -17,6 +17,7 @@
 #include "realtimerservice.h"
 #include "timer.h"
 #include "timerservice.h"
+#include "whole/probe.h"
 
 #include <sys/resource.h>
 
@@ -241,8 +242,8 @@ struct ProcessUsage
     {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-        return {usage.ru_nvcsw, ms(usage.ru_utime) + ms(usage.ru_stime)};
+        const Probe::CpuTime cpu = Probe::cpuTime(usage);
+        return {usage.ru_nvcsw, cpu.userMs + cpu.systemMs};
     }
 };
 
