@@ -129,10 +129,17 @@ wait_for() {
 }
 
 start_openbox() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/dev/null ||
-        fail "openbox did not start as the window manager"
+    local try
+    for try in 1 2 3; do
+        openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+        pids+=($!)
+        wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" >/dev/null &&
+            return 0
+        # On a busy machine a fresh X server has turned away its first client
+        # while later ones got in: an openbox that gave up is started again.
+        ! kill -0 "${pids[-1]}" 2>/dev/null || break
+    done
+    fail "openbox did not start as the window manager"
 }
 
 # A private settings folder (plus runtime and configuration folders), so no
