@@ -57,8 +57,14 @@ QString fromBytes(const QByteArray &bytes)
             ++at;
             continue;
         }
-        const char32_t one[] = {c};
-        name.append(QString::fromUcs4(one, 1));
+        // Appended as UTF-16 units by hand: a conversion from UCS-4 would
+        // take a U+FEFF it starts with for a byte-order mark and drop it.
+        if (QChar::requiresSurrogates(c)) {
+            name.append(QChar(QChar::highSurrogate(c)));
+            name.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            name.append(QChar(char16_t(c)));
+        }
         at += length;
     }
     return name;

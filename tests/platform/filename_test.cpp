@@ -23,6 +23,8 @@ TEST(FileName, EveryByteStringComesBackUnchanged)
         {"beyond the last code point", "\xF4\x90\x80\x80", {}},
         {"four bytes whose low surrogate looks like an escaped byte", "\xF0\x90\x82\x80",
          QString::fromUcs4(U"\U00010080", 1)},
+        {"a zero-width no-break space inside the name", "a\xEF\xBB\xBF" "b.QKR",
+         QStringLiteral("a\uFEFFb.QKR")},
     };
     for (const auto &row : rows) {
         const QString name = FileName::fromBytes(row.bytes);
