@@ -370,29 +370,6 @@ bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
     return true;
 }
 
-// Whether a value line (trimmed, one parse() took) is the value `name`. The
-// name is read out only when it holds an escape: a key of millions of values
-// is looked through without building a name for each.
-bool namesValue(QByteArrayView line, QByteArrayView name)
-{
-    if (line.startsWith('@'))
-        return name.isEmpty();
-    // Past more plain characters than the name has, it cannot be the name.
-    const QByteArrayView listed = line.sliced(1);
-    const qsizetype limit = std::min(listed.size(), name.size() + 1);
-    qsizetype end = 0;
-    while (end < limit && listed[end] != '"' && listed[end] != '\\')
-        ++end;
-    if (end == limit)
-        return false;
-    if (listed[end] == '"')
-        return sameText(listed.first(end), name);
-    QByteArray unescaped;
-    QByteArrayView data;
-    splitValueLine(line, &unescaped, &data);
-    return sameText(unescaped, name);
-}
-
 // The name of a value line (trimmed, one parse() took) when it holds no
 // escape; nothing when it does.
 std::optional<QByteArrayView> plainName(QByteArrayView line)
@@ -405,6 +382,21 @@ std::optional<QByteArrayView> plainName(QByteArrayView line)
     if (line[end] == '\\')
         return std::nullopt;
     return line.sliced(1, end - 1);
+}
+
+// Whether a value line (trimmed, one parse() took) is the value `name`, given
+// the line's plainName(). The name is read out only when it holds an escape:
+// a key of millions of values is looked through without building a name for
+// each.
+bool namesValue(QByteArrayView line, const std::optional<QByteArrayView> &plain,
+                QByteArrayView name)
+{
+    if (plain)
+        return sameText(*plain, name);
+    QByteArray unescaped;
+    QByteArrayView data;
+    splitValueLine(line, &unescaped, &data);
+    return sameText(unescaped, name);
 }
 
 qsizetype trailingBackslashes(QByteArrayView text)
@@ -569,9 +561,7 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
         // most names differ from every wanted one in length alone.
         const std::optional<QByteArrayView> plain = plainName(trimmed);
         for (std::size_t i = 0; i < found.size(); ++i) {
-            const QByteArrayView name = interest.names[i];
-            if (plain ? plain->size() == name.size() && sameText(*plain, name)
-                      : namesValue(trimmed, name))
+            if (namesValue(trimmed, plain, interest.names[i]))
                 found[i] = ValueLines{first.data() - base, first.size()};
         }
     };
@@ -784,7 +774,7 @@ RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray 
                 body(),
                 [&](QByteArrayView listed, QByteArrayView) { inKey = sameText(listed, keyPath); },
                 [&](QByteArrayView first, QByteArrayView trimmed) {
-                    if (inKey && namesValue(trimmed, name))
+                    if (inKey && namesValue(trimmed, plainName(trimmed), name))
                         found = ValueLines{first.data() - base, first.size()};
                 });
         }
