@@ -18,7 +18,7 @@ python=/usr/bin/python3
 
 . "$(dirname "$0")/lib.sh"
 
-need_tools xvfb-run xdotool openbox dbus-run-session
+need_tools xvfb-run xdotool openbox xprop dbus-run-session
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 need_program
@@ -33,8 +33,7 @@ fail() {
     exit 1
 }
 
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_openbox
 
 # No splash screen, no browser (so Help > Help... is greyed).
 private_settings '"Splash"="0"' '"TmeFmt"="1"' ''
