@@ -1,5 +1,4 @@
 #include "application.h"
-#include "cachingstyle.h"
 #include "commandline.h"
 #include "localetimesettings.h"
 #include "startup.h"
@@ -12,8 +11,6 @@ int main(int argc, char **argv)
     // Qt sees the program's name only: every argument is a reminder file.
     int qtArgc = CommandLine::take(argc, argv);
     QApplication qtApplication(qtArgc, argv);
-    // Before any window exists: every window draws with it from the start.
-    QApplication::setStyle(new CachingStyle(QApplication::style()->name()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
     Application application;

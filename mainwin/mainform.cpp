@@ -15,8 +15,6 @@
 #include "localetimesettings.h"
 #include "mainstate.h"
 #include "mdichild.h"
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 #include "menuitem.h"
 #include "notices.h"
 #include "reminderfilecommands.h"
@@ -25,11 +23,19 @@
 #include "speedbutton.h"
 #include "panelstatusbar.h"
 #include "timer.h"
+#include "windowlistdialog.h"
+#include "windowplaces.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QActionGroup>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QShortcut>
 
 TMainForm *MainForm = nullptr;
 
@@ -65,7 +71,7 @@ TMainForm::~TMainForm()
 {
     Dispatcher::run([this] { FormDestroy(); });
     // The reminder windows go while this window's lists still exist.
-    qDeleteAll(ui->mdiArea->frames());
+    qDeleteAll(ui->mdiArea->subWindowList());
     if (ReminderHost::instance() == this)
         ReminderHost::setInstance(nullptr);
     if (MainForm == this)
@@ -109,11 +115,27 @@ void TMainForm::connectCommands()
     Dispatcher::connect(ui->NewBtn, &QToolButton::clicked, this, &TMainForm::NewBtnClick);
     Dispatcher::connect(ui->ExitBtn, &QToolButton::clicked, this, &TMainForm::FileExitItemClick);
 
-    Dispatcher::connect(ui->mdiArea, &MdiWorkspace::activeFrameChanged, this, [] {
-        if (Screen *screen = Screen::instance())
-            screen->update();
-    });
+    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
+                        [this](QMdiSubWindow *frame) { subWindowActivated(frame); });
     Dispatcher::connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
+    createWorkspaceKeys();
+}
+
+void TMainForm::createWorkspaceKeys()
+{
+    // The keys of a classic workspace: the next and previous window in
+    // creation order, and the active window's system menu.
+    const auto addKey = [this](QKeySequence keys, auto handler) {
+        auto *key = new QShortcut(keys, this);
+        Dispatcher::connect(key, &QShortcut::activated, this, handler);
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ui->mdiArea->activateNextSubWindow(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+           [this] { ui->mdiArea->activatePreviousSubWindow(); });
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Minus), [this] {
+        if (QMdiSubWindow *frame = ui->mdiArea->activeSubWindow())
+            frame->showSystemMenu();
+    });
 }
 
 // ---- Life of the run -------------------------------------------------------
@@ -236,54 +258,45 @@ void TMainForm::SaveBtnClick()
 
 void TMainForm::WindowCascadeItemClick()
 {
-    ui->mdiArea->cascade();
+    ui->mdiArea->cascadeSubWindows();
 }
 
 void TMainForm::WindowTileItemClick()
 {
-    // Horizontal tiling: the windows one below the other across the
-    // workspace. Reminder windows have a fixed size, so only their places move.
-    ui->mdiArea->uncoverAll();
-    QList<MdiFrame *> frames;
+    // Reminder windows cannot be stretched, so tiling places them side by
+    // side in rows from the top left, in the window list's order.
+    QList<QMdiSubWindow *> frames;
     for (TMDIChild *child : reminderWindows()) {
-        if (MdiFrame *frame = child->mdiFrame(); frame && !frame->isMinimized())
+        if (QMdiSubWindow *frame = child->mdiFrame(); frame && !frame->isMinimized())
             frames.append(frame);
     }
-    if (frames.isEmpty())
-        return;
-    const int band = std::max(1, int(ui->mdiArea->viewport()->height() / frames.size()));
+    const QList<QRect> places =
+        WindowPlaces::tile(ui->mdiArea->viewport()->size(), sizesOf(frames));
     for (int i = 0; i < frames.size(); ++i)
-        frames.at(i)->move(0, i * band);
+        frames.at(i)->setGeometry(places.at(i));
 }
 
 void TMainForm::WindowArrangeItemClick()
 {
-    // Rows from the bottom-left corner; a full row goes on in a new row above
-    // it, so every icon stays within the workspace's width.
-    const QRect area = ui->mdiArea->viewport()->rect();
-    int left = area.left();
-    int rowBottom = area.bottom() + 1;
-    int rowHeight = 0;
-    const QList<MdiFrame *> frames = ui->mdiArea->frames(MdiWorkspace::Order::Creation);
-    for (MdiFrame *frame : frames) {
-        if (!frame->isMinimized() || !frame->isOpen())
-            continue;
-        if (left > area.left() && left + frame->width() > area.right() + 1) {
-            left = area.left();
-            rowBottom -= rowHeight;
-            rowHeight = 0;
-        }
-        frame->move(left, rowBottom - frame->height());
-        left += frame->width();
-        rowHeight = std::max(rowHeight, frame->height());
+    // The icons in creation order, as the workspace lines them up itself
+    // when a window is minimised.
+    QList<QMdiSubWindow *> icons;
+    for (QMdiSubWindow *frame : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (frame->isMinimized() && frame->isVisible())
+            icons.append(frame);
     }
+    const QList<QRect> places =
+        WindowPlaces::iconRows(ui->mdiArea->viewport()->size(), sizesOf(icons));
+    for (int i = 0; i < icons.size(); ++i)
+        icons.at(i)->setGeometry(places.at(i));
 }
 
 void TMainForm::WindowMinimizeItemClick()
 {
+    // The least recently focused first, the active one last.
     const QList<TMDIChild *> windows = reminderWindows();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        if (MdiFrame *frame = windows.at(i)->mdiFrame())
+        if (QMdiSubWindow *frame = windows.at(i)->mdiFrame())
             frame->showMinimized();
     }
 }
@@ -339,11 +352,9 @@ void TMainForm::UpdateMenuItems()
 
 QList<TMDIChild *> TMainForm::reminderWindows() const
 {
-    // The workspace's activation order: a new window, never activated, last.
     QList<TMDIChild *> windows;
-    for (MdiFrame *frame : ui->mdiArea->frames(MdiWorkspace::Order::Activation)) {
-        auto *child = qobject_cast<TMDIChild *>(frame->widget());
-        if (child && !child->isFreed())
+    for (TMDIChild *child : m_focusOrder) {
+        if (child->mdiFrame() && !child->isFreed())
             windows.append(child);
     }
     return windows;
@@ -351,18 +362,13 @@ QList<TMDIChild *> TMainForm::reminderWindows() const
 
 bool TMainForm::hasReminderWindows() const
 {
-    // Stops at the first: the commands' states follow every activation.
-    for (MdiFrame *frame : ui->mdiArea->frames(MdiWorkspace::Order::Creation)) {
-        auto *child = qobject_cast<TMDIChild *>(frame->widget());
-        if (child && !child->isFreed())
-            return true;
-    }
-    return false;
+    return std::any_of(m_focusOrder.cbegin(), m_focusOrder.cend(),
+                       [](const TMDIChild *child) { return !child->isFreed(); });
 }
 
 TMDIChild *TMainForm::activeReminderWindow() const
 {
-    MdiFrame *frame = ui->mdiArea->activeFrame();
+    QMdiSubWindow *frame = ui->mdiArea->activeSubWindow();
     return frame ? qobject_cast<TMDIChild *>(frame->widget()) : nullptr;
 }
 
@@ -373,15 +379,32 @@ Form *TMainForm::activeMdiChild() const
 
 void TMainForm::adoptReminderWindow(TMDIChild *window)
 {
+    QMdiSubWindow *frame = ui->mdiArea->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
     // Newest last in the window list; its activation moves it to the front.
-    MdiFrame *frame = ui->mdiArea->addWindow(window);
+    m_focusOrder.append(window);
+    Dispatcher::connect(window, &QObject::destroyed, this,
+                        [this, window] { m_focusOrder.removeOne(window); });
     window->showForm();
-    ui->mdiArea->activate(frame);
+    ui->mdiArea->setActiveSubWindow(frame);
+}
+
+void TMainForm::subWindowActivated(QMdiSubWindow *frame)
+{
+    if (frame) {
+        if (auto *child = qobject_cast<TMDIChild *>(frame->widget())) {
+            m_focusOrder.removeOne(child);
+            m_focusOrder.prepend(child);
+        }
+    }
+    if (Screen *screen = Screen::instance())
+        screen->update();
 }
 
 void TMainForm::fillWindowList()
 {
-    // The commands, then a separator and one entry per reminder window.
+    // The commands, then a separator, the first nine reminder windows and,
+    // past them, an entry that lists every one.
     const QList<QAction *> actions = ui->Window1->actions();
     for (QAction *item : actions) {
         if (item->property("windowListEntry").toBool()) {
@@ -389,29 +412,69 @@ void TMainForm::fillWindowList()
             item->deleteLater();
         }
     }
-    const QList<MdiFrame *> frames = ui->mdiArea->frames(MdiWorkspace::Order::Creation);
+    const QList<QMdiSubWindow *> frames = openFrames();
     if (frames.isEmpty())
         return;
     QAction *separator = ui->Window1->addSeparator();
     separator->setProperty("windowListEntry", true);
-    int number = 1;
-    for (MdiFrame *frame : frames) {
-        if (!frame->isOpen())
-            continue;
-        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
+    for (int i = 0; i < frames.size() && i < WindowListEntries; ++i) {
+        QMdiSubWindow *frame = frames.at(i);
+        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
             TMDIChild::shownCaption(frame->widget()->windowTitle())));
         entry->setProperty("windowListEntry", true);
         entry->setCheckable(true);
-        entry->setChecked(frame == ui->mdiArea->activeFrame());
-        QPointer<MdiFrame> target = frame;
+        entry->setChecked(frame == ui->mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target = frame;
         Dispatcher::connect(entry, &QAction::triggered, this, [this, target] {
-            if (target) {
-                if (target->isMinimized())
-                    target->showNormal();
-                ui->mdiArea->activate(target);
-            }
+            if (target)
+                showWindow(target);
         });
     }
+    if (frames.size() > WindowListEntries) {
+        QAction *more = ui->Window1->addAction(QStringLiteral("&More Windows..."));
+        more->setProperty("windowListEntry", true);
+        Dispatcher::connect(more, &QAction::triggered, this, &TMainForm::moreWindowsClick);
+    }
+}
+
+QList<QMdiSubWindow *> TMainForm::openFrames() const
+{
+    QList<QMdiSubWindow *> frames;
+    for (QMdiSubWindow *frame : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto *child = qobject_cast<TMDIChild *>(frame->widget());
+        if (child && !child->isFreed())
+            frames.append(frame);
+    }
+    return frames;
+}
+
+void TMainForm::moreWindowsClick()
+{
+    const QList<QMdiSubWindow *> frames = openFrames();
+    QStringList captions;
+    for (QMdiSubWindow *frame : frames)
+        captions.append(TMDIChild::shownCaption(frame->widget()->windowTitle()));
+    const int current = int(frames.indexOf(ui->mdiArea->activeSubWindow()));
+    QList<QPointer<QMdiSubWindow>> targets(frames.cbegin(), frames.cend());
+    const int chosen = WindowListDialog::choose(captions, current);
+    if (chosen >= 0 && chosen < targets.size() && targets.at(chosen))
+        showWindow(targets.at(chosen));
+}
+
+void TMainForm::showWindow(QMdiSubWindow *frame)
+{
+    if (frame->isMinimized())
+        frame->showNormal();
+    ui->mdiArea->setActiveSubWindow(frame);
+}
+
+QList<QSize> TMainForm::sizesOf(const QList<QMdiSubWindow *> &frames)
+{
+    QList<QSize> sizes;
+    sizes.reserve(frames.size());
+    for (const QMdiSubWindow *frame : frames)
+        sizes.append(frame->size());
+    return sizes;
 }
 
 // ---- Status bar, tool bar, access for tests -------------------------------
@@ -431,7 +494,7 @@ PanelStatusBar *TMainForm::statusBar() const
     return ui->StatusBar;
 }
 
-MdiWorkspace *TMainForm::mdiArea() const
+QMdiArea *TMainForm::mdiArea() const
 {
     return ui->mdiArea;
 }
@@ -461,6 +524,16 @@ void TMainForm::layoutExitButton()
     const QRect inside = ui->SpeedPanel->rect().adjusted(bevel, bevel, -bevel, -bevel);
     ui->ExitBtn->setGeometry(inside.right() + 1 - ui->ExitBtn->width(), inside.top(),
                              ui->ExitBtn->width(), inside.height());
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    // The reminder windows' title bars follow this window's activation.
+    if (event->type() == QEvent::ActivationChange) {
+        for (QMdiSubWindow *frame : ui->mdiArea->subWindowList())
+            frame->update();
+    }
+    Form::changeEvent(event);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "reminderhost.h"
 
 #include <QList>
+#include <QSize>
 #include <memory>
 
 namespace Ui {
@@ -15,7 +16,8 @@ class MainForm;
 }
 
 class QAction;
-class MdiWorkspace;
+class QMdiArea;
+class QMdiSubWindow;
 class PanelStatusBar;
 class Timer;
 class TMDIChild;
@@ -74,24 +76,40 @@ public:
     // Controls, for the windows' own tests.
     PanelStatusBar *statusBar() const;
     QAction *action(const char *name) const;
-    MdiWorkspace *mdiArea() const;
+    QMdiArea *mdiArea() const;
     QWidget *control(const char *name) const;
 
 protected:
     void formActivate() override { FormActivate(); }
     void formCloseQuery(bool &canClose) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void connectCommands();
+    void createWorkspaceKeys();
     void createStatusBar();
     void alignExitButton();
     void layoutExitButton();
     void fillWindowList();
+    void moreWindowsClick();
+    void subWindowActivated(QMdiSubWindow *frame);
+    // The reminder windows' frames in creation order.
+    QList<QMdiSubWindow *> openFrames() const;
+    // Restored if minimised, then made the active reminder window.
+    void showWindow(QMdiSubWindow *frame);
+    static QList<QSize> sizesOf(const QList<QMdiSubWindow *> &frames);
+
+    // The window list numbers this many reminder windows; the rest are a
+    // "More Windows..." away.
+    static constexpr int WindowListEntries = 9;
 
     std::unique_ptr<Ui::MainForm> ui;
     Timer *m_timer1;
     std::unique_ptr<ReminderFileCommands> m_files;
+    // The platform's window order: the most recently focused first, a new
+    // window last.
+    QList<TMDIChild *> m_focusOrder;
     QMetaObject::Connection m_menuUpdates;
     bool m_exitAlignedRight = false;
     bool m_commandLineOpened = false;

@@ -1,21 +1,9 @@
 #include "classicmenustyle.h"
 
-#include <QApplication>
+#include "applicationstyle.h"
+
 #include <QPainter>
 #include <QStyleOption>
-
-namespace {
-
-// The style the application draws with, under any proxy of it.
-QString applicationStyleName()
-{
-    QStyle *style = QApplication::style();
-    while (auto *proxy = qobject_cast<QProxyStyle *>(style))
-        style = proxy->baseStyle();
-    return style->name();
-}
-
-} // namespace
 
 ClassicMenuStyle::ClassicMenuStyle(QObject *parent) : QProxyStyle(applicationStyleName())
 {

@@ -3,7 +3,6 @@
 #include "classicfonts.h"
 #include "dispatcher.h"
 #include "exceptions.h"
-#include "mdiframe.h"
 #include "modalshowing.h"
 #include "screen.h"
 
@@ -13,6 +12,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcutEvent>
@@ -43,13 +43,13 @@ void Form::setDialogBorder()
 void Form::setOuterSize(int width, int height)
 {
     m_outerSize = QSize(width, height);
-    if (MdiFrame *frame = mdiFrame())
+    if (QMdiSubWindow *frame = mdiFrame())
         frame->setFixedSize(m_outerSize);
 }
 
-MdiFrame *Form::mdiFrame() const
+QMdiSubWindow *Form::mdiFrame() const
 {
-    return qobject_cast<MdiFrame *>(parentWidget());
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
 void Form::setModalResult(int result)
@@ -94,7 +94,7 @@ void Form::showForm()
         return;
     if (!m_shownBefore)
         placeAtFirstShowing();
-    if (MdiFrame *frame = mdiFrame())
+    if (QMdiSubWindow *frame = mdiFrame())
         frame->showNormal();
     showNormal();
     raise();
@@ -147,7 +147,11 @@ void Form::closeForm()
         setModalResult(ModalResult::Cancel);
         return;
     }
-    close();
+    // An MDI child closes through its frame, which asks the child first.
+    if (QMdiSubWindow *frame = mdiFrame())
+        frame->close();
+    else
+        close();
 }
 
 bool Form::closeQuery()
@@ -190,7 +194,7 @@ void Form::closeEvent(QCloseEvent *event)
     CloseAction action = defaultCloseAction();
     Dispatcher::run([&] { formClose(action); });
 
-    MdiFrame *frame = mdiFrame();
+    QMdiSubWindow *frame = mdiFrame();
     switch (action) {
     case CloseAction::None:
         event->ignore();
@@ -211,7 +215,7 @@ void Form::closeEvent(QCloseEvent *event)
         event->accept();
         m_freed = true;
         if (frame)
-            frame->release();
+            frame->setAttribute(Qt::WA_DeleteOnClose, true);
         else if (m_ownedByApplication)
             Q_EMIT freed();
         else

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 class QKeyEvent;
-class MdiFrame;
+class QMdiSubWindow;
 class ModalShowing;
 
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -65,7 +65,7 @@ public:
     // The MDI frame's active child, if this form is an MDI frame.
     virtual Form *activeMdiChild() const { return nullptr; }
     // The frame around an MDI child, if this form is one.
-    MdiFrame *mdiFrame() const;
+    QMdiSubWindow *mdiFrame() const;
 
     // Called by the screen when this form is activated.
     void activateEvent();

@@ -3,7 +3,6 @@
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "localetimesettings.h"
-#include "mdiframe.h"
 #include "timefield.h"
 
 #include <QAbstractButton>
@@ -14,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -50,7 +50,7 @@ QChar acceptedAt(int position, QChar c)
 const QWidget *formOf(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->isWindow() || qobject_cast<const MdiFrame *>(w->parentWidget()))
+        if (w->isWindow() || qobject_cast<const QMdiSubWindow *>(w->parentWidget()))
             return w;
     }
     return nullptr;

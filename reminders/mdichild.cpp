@@ -5,18 +5,20 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 
 #include "bitbtn.h"
 #include "classicfonts.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "form1.h"
+#include "frametitlestyle.h"
 #include "hint.h"
 #include "longtextedit.h"
 #include "mainstate.h"
 #include "maskedit.h"
-#include "mdiframe.h"
 #include "reminderhost.h"
 #include "timer.h"
 #include "timetext.h"
@@ -78,30 +80,60 @@ bool TMDIChild::event(QEvent *event)
     // no maximize box.
     if (event->type() == QEvent::ParentChange)
         fitFrame();
-    // The frame shows the caption as far as it can lay it out.
+    const bool handled = Form::event(event);
+    // Also after the frame's own watch, had it seen the change first.
     if (event->type() == QEvent::WindowTitleChange)
         showCaptionInFrame();
-    return Form::event(event);
+    return handled;
 }
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
+    // The frame copies a new caption whole and elides it on every repaint: it
+    // is given the caption to show first, and then leaves the title it did
+    // not copy alone.
+    if (watched == this) {
+        if (event->type() == QEvent::WindowTitleChange)
+            showCaptionInFrame();
+        return false;
+    }
     // The frame's borders and title bar follow its style and font: whenever
     // they may have changed, the client area is fitted again.
-    if (watched == mdiFrame()
-        && (event->type() == QEvent::ContentsRectChange || event->type() == QEvent::Show))
-        fitFrameSize();
+    if (watched == mdiFrame()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            // Enter on the active window's icon brings the window back.
+            if (const auto *key = static_cast<QKeyEvent *>(event);
+                mdiFrame()->isMinimized()
+                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                mdiFrame()->showNormal();
+                return true;
+            }
+            break;
+        case QEvent::ContentsRectChange:
+            fitFrameSize();
+            break;
+        case QEvent::Show:
+            fitFrameSize();
+            // Installed last, so seen before the frame's own watch.
+            installEventFilter(this);
+            break;
+        default:
+            break;
+        }
+    }
     return Form::eventFilter(watched, event);
 }
 
 void TMDIChild::fitFrame()
 {
-    MdiFrame *frame = mdiFrame();
+    QMdiSubWindow *frame = mdiFrame();
     if (!frame)
         return;
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
+    frame->setStyle(FrameTitleStyle::shared());
     frame->installEventFilter(this);
     fitFrameSize();
     showCaptionInFrame();
@@ -109,7 +141,7 @@ void TMDIChild::fitFrame()
 
 void TMDIChild::fitFrameSize()
 {
-    MdiFrame *frame = mdiFrame();
+    QMdiSubWindow *frame = mdiFrame();
     // A minimized frame is an icon of the workspace's own size.
     if (!frame || !outerSize().isValid() || frame->isMinimized())
         return;
@@ -125,12 +157,13 @@ void TMDIChild::fitFrameSize()
 
 void TMDIChild::showCaptionInFrame()
 {
-    MdiFrame *frame = mdiFrame();
+    QMdiSubWindow *frame = mdiFrame();
     if (!frame)
         return;
-    // The frame lays out its title at every repaint: it is given the caption
-    // as far as it can show.
-    const QString shown = shownCaption(windowTitle());
+    // The frame would keep its last title for an empty one and drops a "[*]"
+    // as its modified mark: it is given the caption to show as it is.
+    QString shown = shownCaption(windowTitle());
+    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     if (frame->windowTitle() != shown)
         frame->setWindowTitle(shown);
 }

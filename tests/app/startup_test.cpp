@@ -15,7 +15,7 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "mdiworkspace.h"
+
 #include "menuitem.h"
 #include "process.h"
 #include "registryaccess.h"
@@ -33,6 +33,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -540,7 +542,7 @@ TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
     WhenShown splash(Form2, [this] { clock->advance(5000); });
     bool closeAsked = false;
     QObject script; // ends the connection with the test
-    QObject::connect(MainForm->mdiArea(), &MdiWorkspace::activeFrameChanged, &script, [&] {
+    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &script, [&] {
         if (closeAsked)
             return;
         closeAsked = true;

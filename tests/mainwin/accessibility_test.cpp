@@ -8,12 +8,12 @@
 #include "mainform.h"
 #include "mainwindowfixture.h"
 #include "mdichild.h"
-#include "mdiframe.h"
 #include "panelstatusbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
@@ -158,7 +158,7 @@ TEST_F(AccessibilityTest, ReminderWindowReadsItsFieldsByTheirLabels)
     QAccessibleInterface *root = accessibleOf(MainForm);
     QAccessibleInterface *frame = nullptr;
     for (QAccessibleInterface *node : treeOf(root)) {
-        if (node->object() == window->mdiFrame())
+        if (node->object() == static_cast<QObject *>(window->mdiFrame()))
             frame = node;
     }
     ASSERT_NE(frame, nullptr) << "the reminder window is in the main window's tree";

@@ -15,8 +15,7 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "mdiframe.h"
-#include "mdiworkspace.h"
+
 #include "textfile.h"
 
 #include <QApplication>
@@ -29,6 +28,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -400,7 +401,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::WindowTitleChange) {
-            if (auto *frame = qobject_cast<MdiFrame *>(watched))
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(watched))
                 longest = std::max(longest, frame->windowTitle().size());
         }
         return false;
@@ -597,7 +598,7 @@ TEST_F(FileCommandsTest, ToolBarSaveSavesTheActiveReminderWindow)
 {
     TMDIChild *first = newReminder(QStringLiteral("First"), QStringLiteral("083000AM"));
     TMDIChild *second = newReminder(QStringLiteral("Second"));
-    MainForm->mdiArea()->activate(first->mdiFrame());
+    MainForm->mdiArea()->setActiveSubWindow(first->mdiFrame());
     processEvents();
     ASSERT_EQ(MainForm->activeReminderWindow(), first);
 

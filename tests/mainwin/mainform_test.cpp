@@ -9,8 +9,6 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 #include "menuitem.h"
 #include "panelstatusbar.h"
 #include "process.h"
@@ -24,6 +22,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -182,7 +182,7 @@ TEST_F(MainFormTest, MinimizeAllGoesFromTheLeastRecentlyFocused)
     // Focus the first one again: order is now 1, 3, 2.
     QList<TMDIChild *> windows = MainForm->reminderWindows();
     ASSERT_EQ(windows.size(), 3);
-    MainForm->mdiArea()->activate(windows.last()->mdiFrame());
+    MainForm->mdiArea()->setActiveSubWindow(windows.last()->mdiFrame());
     processEvents();
     QStringList order;
     for (TMDIChild *w : MainForm->reminderWindows())
@@ -191,7 +191,7 @@ TEST_F(MainFormTest, MinimizeAllGoesFromTheLeastRecentlyFocused)
 
     QStringList minimized;
     for (TMDIChild *w : MainForm->reminderWindows()) {
-        QObject::connect(w->mdiFrame(), &MdiFrame::windowStateChanged, w,
+        QObject::connect(w->mdiFrame(), &QMdiSubWindow::windowStateChanged, w,
                          [&minimized, w](Qt::WindowStates old, Qt::WindowStates now) {
                              if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized))
                                  minimized << w->windowTitle();
@@ -479,7 +479,7 @@ TEST_F(MainFormTest, ArrangeIconsWrapsRowsInsideTheWorkspace)
     processEvents();
 
     const QRect area = MainForm->mdiArea()->viewport()->rect();
-    const QList<MdiFrame *> frames = MainForm->mdiArea()->frames(MdiWorkspace::Order::Creation);
+    const QList<QMdiSubWindow *> frames = MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(frames.size(), Windows);
     ASSERT_LT(2 * frames.first()->width(), area.width());
     ASSERT_GT(3 * frames.first()->width(), area.width()) << "the icons need more than one row";
@@ -503,8 +503,8 @@ TEST_F(MainFormTest, WorkspaceScrollsToAWindowPartlyOutsideIt)
     MainForm->resize(435, 299);
     MainForm->FileNewItemClick();
     processEvents();
-    MdiWorkspace *area = MainForm->mdiArea();
-    MdiFrame *frame = MainForm->activeReminderWindow()->mdiFrame();
+    QMdiArea *area = MainForm->mdiArea();
+    QMdiSubWindow *frame = MainForm->activeReminderWindow()->mdiFrame();
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
 

@@ -3,10 +3,11 @@
 #include "exceptions.h"
 #include "mainstate.h"
 #include "mdichild.h"
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 
-FakeReminderHost::FakeReminderHost() : m_area(std::make_unique<MdiWorkspace>())
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+FakeReminderHost::FakeReminderHost() : m_area(std::make_unique<QMdiArea>())
 {
     m_area->resize(640, 480);
     ReminderHost::setInstance(this);
@@ -26,9 +27,10 @@ void FakeReminderHost::setStatusPanelText(int panel, const QString &text)
 void FakeReminderHost::adoptReminderWindow(TMDIChild *window)
 {
     // The frame's buttons and size are the reminder window's own business.
-    MdiFrame *frame = m_area->addWindow(window);
+    QMdiSubWindow *frame = m_area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
     window->showForm();
-    m_area->activate(frame);
+    m_area->setActiveSubWindow(frame);
 }
 
 TMDIChild *FakeReminderHost::newReminderWindow()

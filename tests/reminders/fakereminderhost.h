@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class MdiWorkspace;
+class QMdiArea;
 
 class FakeReminderHost final : public ReminderHost
 {
@@ -29,7 +29,7 @@ public:
     // A new, empty reminder window shown in the workspace, as File > New does.
     TMDIChild *newReminderWindow();
 
-    MdiWorkspace *area() const { return m_area.get(); }
+    QMdiArea *area() const { return m_area.get(); }
     QString panel(int index) const { return m_panels.value(index); }
 
     // What the next Save As does: save under this name, keep the last name
@@ -49,7 +49,7 @@ public:
     const QList<SaveCall> &saveCalls() const { return m_saveCalls; }
 
 private:
-    std::unique_ptr<MdiWorkspace> m_area;
+    std::unique_ptr<QMdiArea> m_area;
     QMap<int, QString> m_panels;
     QList<SaveCall> m_saveCalls;
     SaveAnswer m_answer = SaveAnswer::Cancel;

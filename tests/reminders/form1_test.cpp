@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,7 +16,6 @@
 #include <QTextEdit>
 
 #include "form1.h"
-#include "mdiworkspace.h"
 #include "reminderfixture.h"
 
 namespace {

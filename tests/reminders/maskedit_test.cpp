@@ -6,9 +6,9 @@
 #include "input.h"
 #include "localetimesettings.h"
 #include "maskedit.h"
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -370,17 +370,17 @@ TEST_F(MaskEditTest, FocusLeavingForAnotherWindowIsNotChecked)
 TEST_F(MaskEditTest, MovingToAnotherMdiChildIsNotChecked)
 {
     // Two reminder-like forms in one frame: the check guards its own form only.
-    MdiWorkspace frame;
+    QMdiArea frame;
     auto *first = new QWidget;
     auto *mdiField = new MaskEdit(first);
     auto *firstButton = new QPushButton(QStringLiteral("Ok"), first);
     firstButton->move(0, 30);
     auto *second = new QWidget;
     auto *secondEdit = new QLineEdit(second);
-    frame.addWindow(first)->show();
-    frame.addWindow(second)->show();
+    frame.addSubWindow(first)->show();
+    frame.addSubWindow(second)->show();
     Input::activate(&frame);
-    frame.activate(qobject_cast<MdiFrame *>(first->parentWidget()));
+    frame.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     mdiField->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), mdiField);
     type(QStringLiteral("9:3000PM"));

@@ -8,6 +8,8 @@
 #include <random>
 #include <utility>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -25,8 +27,6 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "mdiframe.h"
-#include "mdiworkspace.h"
 #include "realtimerservice.h"
 #include "reminderfixture.h"
 #include "timer.h"
@@ -127,7 +127,7 @@ TEST_F(ReminderWindowTest, NewWindowHasTheLayoutsControlsAndFrame)
 
     // In the workspace: 194 x 185 outside, or larger where this frame's title
     // bar and borders need more around the layout; fixed; no maximize box.
-    MdiFrame *frame = window->mdiFrame();
+    QMdiSubWindow *frame = window->mdiFrame();
     ASSERT_NE(frame, nullptr);
     const QSize outer = frame->size();
     EXPECT_GE(outer.width(), 194);
@@ -157,7 +157,7 @@ TEST_F(ReminderWindowTest, EveryControlShowsWholeWhateverTheFramesTitleBar)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.frame);
         TMDIChild *window = newWindow();
-        MdiFrame *frame = window->mdiFrame();
+        QMdiSubWindow *frame = window->mdiFrame();
         ASSERT_NE(frame, nullptr);
         FrameStyle style(frame, row.titleBarHeight, row.borderWidth);
         processEvents();
@@ -492,7 +492,7 @@ TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowI
     EXPECT_EQ(wake.due() - steady, 1000) << "the next wake-up one second on";
 
     // Closed while the service is still in force: their timers leave it.
-    host->area()->closeAll();
+    host->area()->closeAllSubWindows();
     processEvents();
     EXPECT_FALSE(wake.isActive()) << "a wake-up with no timer left";
 }
@@ -557,7 +557,7 @@ TEST_F(ReminderWindowTest, ClosingAnArmedWindowLowersTheCount)
     processEvents();
     EXPECT_TRUE(idle.isNull());
     EXPECT_EQ(host->panel(1), "1") << "closing a disarmed window changed the count";
-    EXPECT_EQ(host->area()->frames().size(), 1);
+    EXPECT_EQ(host->area()->subWindowList().size(), 1);
 
     advanceTo(localTime(2000, 1, 1, 22, 30, 1));
     EXPECT_EQ(noticeMessages(), QStringList{"Kept"});

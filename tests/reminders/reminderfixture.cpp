@@ -3,11 +3,11 @@
 #include "form1.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "mdiworkspace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -38,7 +38,7 @@ void ReminderFixture::SetUp()
 
 void ReminderFixture::TearDown()
 {
-    host->area()->closeAll();
+    host->area()->closeAllSubWindows();
     processEvents();
     host.reset();
     notice.reset();

@@ -1,14 +1,13 @@
 #include "framestyle.h"
 
-#include <QApplication>
-#include <QPixmapCache>
-#include "mdiframe.h"
+#include "frametitlestyle.h"
 
-#include <QStyleFactory>
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QStyleOptionTitleBar>
 
-FrameStyle::FrameStyle(MdiFrame *frame, int titleBarHeight, int borderWidth)
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), m_frame(frame),
+FrameStyle::FrameStyle(QMdiSubWindow *frame, int titleBarHeight, int borderWidth)
+    : QProxyStyle(new FrameTitleStyle), m_frame(frame),
       m_titleBarHeight(titleBarHeight), m_borderWidth(borderWidth)
 {
     if (m_frame)
@@ -24,12 +23,17 @@ FrameStyle::~FrameStyle()
 QString FrameStyle::drawnTitle()
 {
     m_drawnTitle.clear();
-    // Frames keep pictures of what the style drew: drawn afresh here.
-    QPixmapCache::clear();
     if (m_frame)
         m_frame->grab();
     return m_drawnTitle;
 }
+
+QRect FrameStyle::drawnPart(SubControl part)
+{
+    drawnTitle();
+    return subControlRect(CC_TitleBar, &m_drawnBar, part, m_frame);
+}
+
 
 int FrameStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
                             const QWidget *widget) const
@@ -46,7 +50,10 @@ void FrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
 {
     if (control == CC_TitleBar && widget == m_frame) {
         if (const auto *bar = qstyleoption_cast<const QStyleOptionTitleBar *>(option))
+        {
             m_drawnTitle = bar->text;
+            m_drawnBar = *bar;
+        }
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }

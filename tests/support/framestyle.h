@@ -8,19 +8,22 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QString>
+#include <QStyleOptionTitleBar>
 
-class MdiFrame;
+class QMdiSubWindow;
 
 class FrameStyle final : public QProxyStyle
 {
 public:
     // titleBarHeight and borderWidth 0: the application style's own.
-    explicit FrameStyle(MdiFrame *frame, int titleBarHeight = 0, int borderWidth = 0);
+    explicit FrameStyle(QMdiSubWindow *frame, int titleBarHeight = 0, int borderWidth = 0);
     ~FrameStyle() override;
     Q_DISABLE_COPY_MOVE(FrameStyle)
 
     // Paints the frame and returns the title it drew; empty if it drew none.
     QString drawnTitle();
+    // Paints the frame: where it drew one part of its title bar.
+    QRect drawnPart(SubControl part);
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
@@ -28,10 +31,11 @@ public:
                             QPainter *painter, const QWidget *widget = nullptr) const override;
 
 private:
-    QPointer<MdiFrame> m_frame;
+    QPointer<QMdiSubWindow> m_frame;
     int m_titleBarHeight;
     int m_borderWidth;
     mutable QString m_drawnTitle;
+    mutable QStyleOptionTitleBar m_drawnBar;
 };
 
 // True when `drawn` is `text` or the start of it cut off with an ellipsis, as

@@ -113,12 +113,17 @@ namespace {
 void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 {
     const QPointF pos(at);
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
 } // namespace
+
+void moveTo(QWidget *target, QPoint at)
+{
+    sendMouse(target, QEvent::MouseMove, at, Qt::NoButton);
+}
 
 void clickAt(QWidget *target, QPoint at)
 {
@@ -139,10 +144,12 @@ void drag(QWidget *target, QPoint from, QPoint to)
     // under the mouse.
     const QPoint origin = target->mapToGlobal(QPoint(0, 0));
     auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), QPointF(origin + at), Qt::LeftButton, buttons,
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(origin + at), button, buttons,
                           Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     };
+    send(QEvent::MouseMove, from, Qt::NoButton);
     send(QEvent::MouseButtonPress, from, Qt::LeftButton);
     send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::LeftButton);

@@ -27,12 +27,15 @@ void type(const QString &script);
 // A left click: the control takes the focus if it takes it on click, then
 // gets the press and the release.
 void click(QWidget *target);
+// The pointer moved to a point of a control, no button down.
+void moveTo(QWidget *target, QPoint at);
 // A left click at a point of a control (its coordinates), without moving the
 // focus first: the control's own press handling decides.
 void clickAt(QWidget *target, QPoint at);
 // A left double click there: press, release, double click, release.
 void doubleClickAt(QWidget *target, QPoint at);
-// The left button pressed at `from`, the mouse moved to `to`, released there.
+// The pointer comes to `from`, the left button is pressed there, the mouse
+// moved to `to` and released there.
 void drag(QWidget *target, QPoint from, QPoint to);
 // Makes a top-level window the active one.
 void activate(QWidget *window);

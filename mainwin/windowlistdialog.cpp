@@ -1,0 +1,34 @@
+#include "windowlistdialog.h"
+#include "ui_windowlistdialog.h"
+
+#include "dispatcher.h"
+#include "modalshowing.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+WindowListDialog::WindowListDialog(const QStringList &captions, int current, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::WindowListDialog>())
+{
+    ui->setupUi(this);
+    ui->WindowList->addItems(captions);
+    ui->WindowList->setCurrentRow(current >= 0 && current < captions.size() ? current : 0);
+    Dispatcher::connect(ui->Buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
+    Dispatcher::connect(ui->Buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    Dispatcher::connect(ui->WindowList, &QListWidget::itemActivated, this, [this] { accept(); });
+}
+
+WindowListDialog::~WindowListDialog() = default;
+
+int WindowListDialog::chosen() const
+{
+    return result() == QDialog::Accepted ? ui->WindowList->currentRow() : -1;
+}
+
+int WindowListDialog::choose(const QStringList &captions, int current)
+{
+    WindowListDialog dialog(captions, current);
+    if (ModalShowing::showDialog(dialog) == ModalEnd::ProgramEnding)
+        return -1;
+    return dialog.chosen();
+}
