@@ -124,7 +124,8 @@ void TMainForm::connectCommands()
 void TMainForm::createWorkspaceKeys()
 {
     // The keys of a classic workspace: the next and previous window in
-    // creation order, and the active window's system menu.
+    // creation order, closing the active window, and the active window's
+    // system menu.
     const auto addKey = [this](QKeySequence keys, auto handler) {
         auto *key = new QShortcut(keys, this);
         Dispatcher::connect(key, &QShortcut::activated, this, handler);
@@ -132,6 +133,14 @@ void TMainForm::createWorkspaceKeys()
     addKey(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ui->mdiArea->activateNextSubWindow(); });
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
            [this] { ui->mdiArea->activatePreviousSubWindow(); });
+    // The frames close on the desktop's own key, which is Ctrl+W on most.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(closeKey)) {
+        addKey(closeKey, [this] {
+            if (QMdiSubWindow *frame = ui->mdiArea->activeSubWindow())
+                frame->close();
+        });
+    }
     addKey(QKeySequence(Qt::ALT | Qt::Key_Minus), [this] {
         if (QMdiSubWindow *frame = ui->mdiArea->activeSubWindow())
             frame->showSystemMenu();

@@ -1,21 +1,58 @@
 // The bare baseline: what a plain Qt MDI program of the same shape costs,
 // built like the real one. A main window with a workspace, a menu bar, a
 // tool bar and a status bar of four labels, two of them rewritten every
-// second. With KV_BENCH_WINDOWS=N it then adds N plain sub-windows, each
-// activated as it is added.
+// second. With KV_BENCH_WINDOWS=N it then adds N fixed-size sub-windows with
+// a reminder window's controls, each activated as it is added; with
+// KV_BENCH_COMMANDS=1 it then times the window commands.
 
+#include "commandrun.h"
 #include "scalerun.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+namespace {
+
+// The controls of a reminder window, where its layout puts them.
+QWidget *reminderLikeWindow()
+{
+    auto *child = new QWidget;
+    child->setFixedSize(186, 165);
+    child->setWindowTitle(QStringLiteral("ReminderSet"));
+    (new QLabel(QStringLiteral("Reminder Time(12 Hour Clock):-"), child))->setGeometry(12, 6, 158, 32);
+    (new QLineEdit(QStringLiteral("  :  :    "), child))->setGeometry(47, 42, 85, 24);
+    (new QLabel(QStringLiteral("Reminder Message:-"), child))->setGeometry(22, 70, 135, 16);
+    (new QLineEdit(child))->setGeometry(30, 86, 121, 24);
+    (new QPushButton(QStringLiteral("&Ok"), child))->setGeometry(6, 114, 75, 25);
+    (new QPushButton(QStringLiteral("&Cancel!"), child))->setGeometry(108, 114, 75, 25);
+    (new QPushButton(QStringLiteral("SAVE"), child))->setGeometry(56, 144, 75, 17);
+    return child;
+}
+
+void addWindow(QMdiArea *workspace)
+{
+    QMdiSubWindow *sub = workspace->addSubWindow(reminderLikeWindow(),
+                                                 Qt::SubWindow | Qt::WindowTitleHint |
+                                                     Qt::WindowSystemMenuHint |
+                                                     Qt::WindowMinimizeButtonHint |
+                                                     Qt::WindowCloseButtonHint);
+    sub->setFixedSize(194, 193);
+    sub->show();
+    workspace->setActiveSubWindow(sub);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,15 +62,36 @@ int main(int argc, char **argv)
     auto *workspace = new QMdiArea(&window);
     window.setCentralWidget(workspace);
 
-    const char *menus[][5] = {{"&File", "&New", "&Open", "&Close", "E&xit"},
-                              {"&Options", "&Show ME!", "&Main Options", nullptr, nullptr},
-                              {"&Window", "&Cascade", "&Tile", "&Arrange Icons", "&Minimize All"},
-                              {"&Help", "&About", "&Help...", "&Play", nullptr}};
+    // Menu and item names as the real program's, so the command run finds them.
+    const char *menus[][9] = {
+        {"&File", "File1", "&New", "FileNewItem", "&Open", "", "&Close", "FileCloseItem", "E&xit"},
+        {"&Options", "Options1", "&Show ME!", "", "&Main Options", "", nullptr},
+        {"&Window", "Window1", "&Cascade", "WindowCascadeItem", "&Tile", "WindowTileItem",
+         "&Arrange Icons", "WindowArrangeItem", "&Minimize All"},
+        {"&Help", "Help1", "&About", "", "&Help...", "", "&Play", "", nullptr}};
     for (const auto &menu : menus) {
         QMenu *m = window.menuBar()->addMenu(QString::fromLatin1(menu[0]));
-        for (int i = 1; i < 5 && menu[i]; ++i)
-            m->addAction(QString::fromLatin1(menu[i]));
+        m->setObjectName(QString::fromLatin1(menu[1]));
+        for (int i = 2; i + 1 < 9 && menu[i]; i += 2)
+            m->addAction(QString::fromLatin1(menu[i]))->setObjectName(QString::fromLatin1(menu[i + 1]));
     }
+    QAction *minimizeAll = window.findChild<QMenu *>(QStringLiteral("Window1"))->addAction(QStringLiteral("&Minimize All"));
+    minimizeAll->setObjectName(QStringLiteral("WindowMinimizeItem"));
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("FileNewItem")), &QAction::triggered,
+                     workspace, [workspace] { addWindow(workspace); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("FileCloseItem")), &QAction::triggered,
+                     workspace, [workspace] { workspace->closeActiveSubWindow(); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowCascadeItem")), &QAction::triggered,
+                     workspace, [workspace] { workspace->cascadeSubWindows(); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowTileItem")), &QAction::triggered,
+                     workspace, [workspace] { workspace->tileSubWindows(); });
+    QObject::connect(minimizeAll, &QAction::triggered, workspace, [workspace] {
+        for (QMdiSubWindow *sub : workspace->subWindowList(QMdiArea::ActivationHistoryOrder))
+            sub->showMinimized();
+    });
+    auto *nextKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), &window);
+    QObject::connect(nextKey, &QShortcut::activated, workspace,
+                     [workspace] { workspace->activateNextSubWindow(); });
     QToolBar *tools = window.addToolBar(QStringLiteral("Tools"));
     for (const char *name : {"Open", "Save", "New", "Exit"})
         tools->addAction(QString::fromLatin1(name));
@@ -58,14 +116,10 @@ int main(int argc, char **argv)
     window.show();
 
     if (const int count = ScaleRun::requestedWindows(); count > 0) {
-        QTimer::singleShot(300, &window, [workspace, count] {
-            ScaleRun::run(count, [workspace] {
-                auto *child = new QWidget;
-                child->setFixedSize(186, 165);
-                QMdiSubWindow *sub = workspace->addSubWindow(child);
-                sub->show();
-                workspace->setActiveSubWindow(sub);
-            });
+        QTimer::singleShot(300, &window, [&window, workspace, count] {
+            ScaleRun::run(count, [workspace] { addWindow(workspace); });
+            if (CommandRun::requested())
+                CommandRun::run(&window);
         });
     }
     return app.exec();

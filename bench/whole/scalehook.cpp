@@ -4,8 +4,10 @@
 // File > New command, one after the other; with KV_BENCH_ARM=1 it then
 // fills each one's time field by key events (twelve hours from now, so
 // nothing falls due during the run) and presses its "Ok" button, and prints
-// "armed N" once all are armed.
+// "armed N" once all are armed; with KV_BENCH_COMMANDS=1 it then times the
+// window commands.
 
+#include "commandrun.h"
 #include "scalerun.h"
 
 #include <QAbstractButton>
@@ -72,6 +74,8 @@ void armAll(QWidget *workspace)
     ScaleRun::run(count, [newItem] { newItem->trigger(); });
     if (qEnvironmentVariableIntValue("KV_BENCH_ARM") == 1)
         armAll(window->findChild<QWidget *>(QStringLiteral("mdiArea")));
+    if (CommandRun::requested())
+        CommandRun::run(window);
 }
 
 void installHook()

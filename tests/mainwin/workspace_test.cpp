@@ -264,6 +264,8 @@ TEST_F(WorkspaceTest, MinimisedWindowsLineUpAlongTheBottom)
     const QList<TMDIChild *> windows = newWindows(3);
     MainForm->WindowMinimizeItemClick();
     processEvents();
+    EXPECT_EQ(activeCaption(), "3") << "the active window is no longer the active one";
+    EXPECT_TRUE(workspace()->isVisible());
     const int bottom = workspace()->viewport()->height();
     QList<int> lefts;
     for (TMDIChild *window : windows) {
