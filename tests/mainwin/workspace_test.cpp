@@ -536,3 +536,33 @@ TEST_F(WorkspaceTest, ScreenReadersSeeEveryWindowInTheWorkspace)
     }
     EXPECT_EQ(seen.size(), windows.size());
 }
+
+// Every window draws its own text: on a desktop tuned for an LCD (run with
+// FONTCONFIG_FILE naming such a configuration) the captions and labels of a
+// later window look exactly as the first one's, subpixel colours included.
+TEST_F(WorkspaceTest, EveryWindowDrawsItsTextAlikeOnAnLcdTunedDesktop)
+{
+    const QList<TMDIChild *> windows = {newWindow("alike"), newWindow("alike"), newWindow("x")};
+    const auto titleBar = [](TMDIChild *window) {
+        QMdiSubWindow *frame = window->mdiFrame();
+        return frame->grab(QRect(0, 0, frame->width(), window->geometry().top())).toImage();
+    };
+    const auto label = [](TMDIChild *window) {
+        return window->findChild<QLabel *>("Label1")->grab().toImage();
+    };
+    EXPECT_EQ(titleBar(windows.at(0)), titleBar(windows.at(1)));
+    EXPECT_EQ(label(windows.at(0)), label(windows.at(1)));
+
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        return;
+    // The setting took: the text's edges carry colour.
+    const QImage text = label(windows.at(1)).convertToFormat(QImage::Format_RGB32);
+    int coloured = 0;
+    for (int y = 0; y < text.height(); ++y) {
+        for (int x = 0; x < text.width(); ++x) {
+            const QColor c = text.pixelColor(x, y);
+            coloured += std::abs(c.red() - c.blue()) > 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(coloured, 0) << "no subpixel colour in the text: the LCD setting did not take";
+}
