@@ -44,7 +44,11 @@ wait_poll=0.1
 # caption but is a dialog.
 window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
 # The splash screen has the main window's title too, and the picture's size.
-is_splash() { xwininfo -id "$1" 2>/dev/null | grep -q 'Width: 427' && xwininfo -id "$1" | grep -q 'Height: 273'; }
+is_splash() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    grep -q 'Width: 427$' <<<"$info" && grep -q 'Height: 273$' <<<"$info"
+}
 main_window() {
     local w
     for w in $(program_windows '^Kelvane$'); do
@@ -61,6 +65,7 @@ splash_window() {
 dialog_titled() { # title pattern
     local w
     for w in $(program_windows "$1"); do
+        is_splash "$w" && continue
         [[ $(window_type "$w") == *DIALOG* ]] && { echo "$w"; return 0; }
     done
 }

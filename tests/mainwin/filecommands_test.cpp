@@ -391,7 +391,8 @@ TEST_F(FileCommandsTest, AnOpenedMessageShowsFromItsFirstCharacter)
         << "the message fits: nothing to scroll";
     field->grab(); // laid out as drawn
     EXPECT_EQ(field->cursorPosition(), 0);
-    EXPECT_LT(field->cursorRect().center().x(), field->width() / 4)
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+              field->width() / 4)
         << "the field shows the end of the message";
 }
 
