@@ -157,8 +157,8 @@ bool TForm1::inKeyGrace() const
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched->isWidgetType() && isKeyEvent(event))
-        return inKeyGrace();
+    if (watched->isWidgetType() && isKeyEvent(event) && inKeyGrace())
+        return true;
     return Form::eventFilter(watched, event);
 }
 

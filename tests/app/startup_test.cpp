@@ -39,6 +39,7 @@
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -336,7 +337,7 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
             mainEnabledWhileShown = MainForm->isEnabled();
             // A window manager hands the disabled main window the focus (a
             // click on its title bar): a second activation under the splash.
-            QApplication::setActiveWindow(MainForm);
+            MainForm->windowHandle()->requestActivate();
             processEvents();
             stillUpAfterSecondActivation = Form2->isShownModal() && Form2->isVisible();
             windowsAfterSecondActivation = int(MainForm->reminderWindows().size());
