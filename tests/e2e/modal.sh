@@ -184,12 +184,7 @@ owner=$(transient_for "$about")
 same_window "$owner" "$main" ||
     fail "the About box is not owned by the main window (WM_TRANSIENT_FOR: ${owner:-none})"
 
-read_frame "$about"
-dx=$((frame_x * 2 + frame_w - 1280))
-dy=$((frame_y * 2 + frame_h - 1024))
-note "About frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $frame_extents)"
-[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
-    fail "the About box's frame is not centred: it is off by $((dx / 2)),$((dy / 2)) px"
+check_centred "$about" "About box" 1280 1024
 
 wmctrl -i -c "$main"
 sleep 1.5

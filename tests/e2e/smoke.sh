@@ -102,12 +102,7 @@ stays_above "$notice" ||
 # Centred with its frame, as the About box: the frame extents are known once
 # the window manager has framed it.
 sleep 0.5
-read_frame "$notice"
-dx=$((frame_x * 2 + frame_w - 1280))
-dy=$((frame_y * 2 + frame_h - 1024))
-note "notice frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $frame_extents)"
-[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
-    fail "the notice's frame is not centred: it is off by $((dx / 2)),$((dy / 2)) px"
+check_centred "$notice" notice 1280 1024
 
 # --- Another program's window raised over it --------------------------------------
 
