@@ -7,7 +7,8 @@
 #   repeated; the tool bar's glyph buttons read as their commands ("New", not
 #   "NewBtn"); the tool bar and the size grip have names; the keyboard
 #   reaches the greyed Help item, whose hint the hint panel then reads; the
-#   About box reads as a modal dialog with each of its texts once; a message
+#   About box and the Options dialog read as modal dialogs, the About box with
+#   each of its texts once; a message
 #   box reads as an alert whose parts all have names; and the notice of two
 #   reminders due one after the other reads as an alert described by the
 #   first message, then by both.
@@ -126,12 +127,16 @@ elif question == "ticks":
     print("ticks heard:", heard)
 elif question == "hint":
     print(status_panels(app)["Hint"].name)
-elif question == "about":
-    dialog = window(app, "About")
+elif question in ("about", "dialog"):
+    title = "About" if question == "about" else sys.argv[2]
+    dialog = window(app, title)
     if dialog.getRole() != pyatspi.ROLE_DIALOG:
-        sys.exit(f"the About box reads as {dialog.getRoleName()!r}, not a dialog")
+        sys.exit(f"{title!r} reads as {dialog.getRoleName()!r}, not a dialog")
     if not dialog.getState().contains(pyatspi.STATE_MODAL):
-        sys.exit("the About box is not modal")
+        sys.exit(f"{title!r} is not modal")
+    if question == "dialog":
+        print("dialog ok:", title)
+        sys.exit(0)
     texts = [n.name for n in nodes(dialog) if n.getRole() == pyatspi.ROLE_LABEL]
     for text in ["Version 5.5", "FINAL RELEASE!"]:
         if texts.count(text) != 1:
@@ -186,6 +191,14 @@ sleep 0.5
 timeout 10 xdotool key a
 "$python" "$work/read.py" about || fail "the About box on the bus"
 timeout 10 xdotool key Return
+sleep 0.5
+
+# Options > Main Options: a modal dialog; the window manager closes it.
+timeout 10 xdotool key alt+o
+sleep 0.5
+timeout 10 xdotool key m
+"$python" "$work/read.py" dialog "Kelvane Options!" || fail "the Options dialog on the bus"
+timeout 10 xdotool key alt+F4
 sleep 0.5
 
 # Options > Show ME!: a message box.
