@@ -15,7 +15,10 @@ TForm2::TForm2(QWidget *parent)
 {
     Form2 = this;
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A dialog to the window system, though it has no frame: only a dialog
+    // is given its owner, and without one a window manager lets the user
+    // activate the main window it disables.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(427, 273);
     // The frame is drawn over the picture; the window itself takes no input.
     ui->Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -177,6 +177,11 @@ void TMainForm::FormCreate()
 void TMainForm::FormActivate()
 {
     if (Main::SplashPending != 0) {
+        // Activated again while the splash is still up (a window manager can
+        // hand the disabled main window the focus): the first activation is
+        // not over, and the command-line reminder waits for it.
+        if (Form2 && Form2->isShownModal())
+            return;
         if (Form2)
             Form2->showModal();
         Main::SplashPending = 0;

@@ -2,12 +2,13 @@
 
 #include "dispatcher.h"
 #include "form.h"
+#include "formaccessible.h"
 #include "hinttracker.h"
+#include "messageboxdialog.h"
 #include "modalshowing.h"
 #include "screen.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSessionManager>
 
 namespace {
@@ -22,6 +23,7 @@ Application::Application()
     QApplication::setQuitOnLastWindowClosed(false);
     m_screen = std::make_unique<Screen>();
     m_hintTracker = std::make_unique<HintTracker>();
+    FormAccessible::install();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
     Dispatcher::connect(guiApp, &QGuiApplication::commitDataRequest, this,
@@ -98,10 +100,7 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
     if (m_messageBoxHook)
         return m_messageBoxHook(request);
 
-    QMessageBox box(request.icon == MessageBoxIcon::Stop ? QMessageBox::Critical
-                                                         : QMessageBox::NoIcon,
-                    request.caption, request.text, QMessageBox::Ok);
-    box.setWindowModality(Qt::NonModal);
+    MessageBoxDialog box(request);
     // Told to end meanwhile: no button was chosen.
     return ModalShowing::showDialog(box) == ModalEnd::ProgramEnding ? MessageBoxResult::Cancel
                                                                     : MessageBoxResult::Ok;

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <new>
 
 namespace {
 Dispatcher::Report currentReport;
@@ -32,6 +33,9 @@ void Dispatcher::reportCurrentException() noexcept
             // Silent by design.
         } catch (const Exception &e) {
             report(e.message());
+        } catch (const std::bad_alloc &) {
+            // The library's own name for it means nothing to a user.
+            report(QStringLiteral("Out of memory"));
         } catch (const std::exception &e) {
             report(QString::fromLocal8Bit(e.what()));
         } catch (...) {

@@ -110,11 +110,15 @@ void Form::placeAtFirstShowing()
     m_shownBefore = true;
     if (m_position != FormPosition::ScreenCenter)
         return;
+    // Placed as a window that exists: the window manager then keeps the
+    // client area where it was put and builds the frame around it. A place
+    // given before would be taken as the frame's, which moves the client by
+    // the frame, and the centring below would no longer recognise it.
+    winId();
     centreOnScreen();
     // The window manager's frame is known only once it has framed the window
     // (its frame extents): centre the frame's outer size again then, unless
     // the window was moved meanwhile (framing moves the frame, not the client).
-    winId();
     if (QWindow *handle = windowHandle()) {
         m_centreWhenFramed = true;
         m_centredClientAt = geometry().topLeft();

@@ -30,6 +30,10 @@ public:
     // new one goes on its own line below it, so no reminder is lost.
     void showReminder(const QString &message);
 
+    // Key presses that reach the notice this soon after it came up are
+    // ignored: they were typed for the window the user was working in.
+    static constexpr qint64 KeyGraceMs = 1000;
+
     QString memoText() const;
     QTextEdit *memo() const;
     QWidget *thankYouButton() const;
@@ -38,11 +42,16 @@ Q_SIGNALS:
     // A message has reached the user (after it is written and shown).
     void reminderShown(const QString &message);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void setMemoLines(const QStringList &lines);
+    void startMessages(const QString &message);
+    void addMessage(const QString &message);
+    bool inKeyGrace() const;
 
     std::unique_ptr<Ui::Form1> ui;
-    QStringList m_lines;
+    qint64 m_shownAtMs = 0;
 };
 
 extern TForm1 *Form1;

@@ -294,6 +294,8 @@ void TMDIChild::loadReminder(const AnsiText &message, const QByteArray &time)
     m_loadedMessage = message;
     m_loadedTime = AnsiText::fromBytes(time);
     ui->Edit1->setWholeText(m_loadedMessage);
+    // A field given a text shows it from its first character.
+    ui->Edit1->setCursorPosition(0);
     // The field keeps ten characters of whatever it is given: a long time
     // text is decoded for the assignment and not kept decoded after it.
     ui->MaskEdit1->assignText(AnsiText::decode(time));

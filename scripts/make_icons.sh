@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the program icon's PNG sizes from its SVG drawing, for the icon theme
 # and for the window icon built into the program. Run after editing the SVG;
-# the PNGs are kept in the repository so building needs no SVG renderer.
-# Needs rsvg-convert (Debian package librsvg2-bin).
+# the icon's PNGs are kept in the repository. The build needs the same
+# renderer all the same: it draws the splash picture and the About logo from
+# their SVGs. Needs rsvg-convert (Debian package librsvg2-bin).
 set -euo pipefail
 cd "$(dirname "$0")/../resources"
 

@@ -25,6 +25,7 @@ PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent), m_grip(new QS
         return true;
     }();
     Q_UNUSED(factoryInstalled)
+    m_grip->setAccessibleName(QStringLiteral("Size grip"));
     setFixedHeight(BarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -41,6 +41,7 @@
 #include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -331,9 +332,17 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
         bool mainEnabledWhileShown = true;
         bool upUntilTheLastMoment = false;
         int resultAtTheTick = ModalResult::None;
+        bool stillUpAfterSecondActivation = false;
+        std::optional<int> windowsAfterSecondActivation;
         WhenShown splash(Form2, [&] {
             windowsWhileShown = int(MainForm->reminderWindows().size());
             mainEnabledWhileShown = MainForm->isEnabled();
+            // A window manager hands the disabled main window the focus (a
+            // click on its title bar): a second activation under the splash.
+            MainForm->windowHandle()->requestActivate();
+            processEvents();
+            stillUpAfterSecondActivation = Form2->isShownModal() && Form2->isVisible();
+            windowsAfterSecondActivation = int(MainForm->reminderWindows().size());
             clock->advance(c.shownFor - 1);
             upUntilTheLastMoment = Form2->isShownModal() && Form2->modalResult() == 0;
             clock->advance(1);
@@ -344,6 +353,9 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
         EXPECT_EQ(splash.shows, 1);
         EXPECT_EQ(windowsWhileShown, 0) << "the reminder opens only after the splash screen";
         EXPECT_FALSE(mainEnabledWhileShown);
+        EXPECT_TRUE(stillUpAfterSecondActivation);
+        EXPECT_EQ(windowsAfterSecondActivation, 0)
+            << "a second activation opened the reminder under the splash screen";
         EXPECT_TRUE(upUntilTheLastMoment);
         EXPECT_EQ(resultAtTheTick, ModalResult::Cancel) << "its timer closed it";
         EXPECT_FALSE(Form2->isVisible());

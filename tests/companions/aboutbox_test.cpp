@@ -9,6 +9,7 @@
 #include "whenshown.h"
 #include "windowmanagerclose.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -223,6 +224,37 @@ TEST_F(AboutBoxTest, ComesUpCentredFirstThenWhereItWasLeft)
     // Within the frame's width: the place is chosen before the frame exists.
     EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
     EXPECT_EQ(again, QPoint(10, 20));
+}
+
+// What a screen reader finds: a modal dialog while it is shown, each text of
+// the black panel once (the grey shadows only repeat them for the eye).
+TEST_F(AboutBoxTest, ScreenReadersReadAModalDialogWithEachTextOnce)
+{
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(box.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), "About");
+    EXPECT_FALSE(dialog->state().modal) << "modal while hidden";
+
+    bool modalWhileShown = false;
+    QStringList texts;
+    WhenShown step(box.get(), [&] {
+        modalWhileShown = dialog->state().modal;
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(control("Panel1"));
+        for (int i = 0; panel && i < panel->childCount(); ++i) {
+            QAccessibleInterface *child = panel->child(i);
+            EXPECT_EQ(panel->indexOfChild(child), i);
+            if (child->role() == QAccessible::StaticText)
+                texts << child->text(QAccessible::Name);
+        }
+        box->closeForm();
+    });
+    box->showModal();
+    EXPECT_TRUE(modalWhileShown) << "not modal while shown modally";
+    EXPECT_FALSE(dialog->state().modal) << "still modal after closing";
+    EXPECT_EQ(texts.count("Version 5.5"), 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.count("FINAL RELEASE!"), 1) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(control<QLabel>("Copyright")->text()));
 }
 
 } // namespace

@@ -5,8 +5,13 @@
 #   texts, described "Clock", "Armed reminders", "Date" and "Hint"; the clock
 #   panel's ticks reach the bus as name changes, one per second, none
 #   repeated; the tool bar's glyph buttons read as their commands ("New", not
-#   "NewBtn"); and the keyboard reaches the greyed Help item, whose hint the
-#   hint panel then reads.
+#   "NewBtn"); the tool bar and the size grip have names; the keyboard
+#   reaches the greyed Help item, whose hint the hint panel then reads; the
+#   About box and the Options dialog read as modal dialogs, the About box with
+#   each of its texts once; a message
+#   box reads as an alert whose parts all have names; and the notice of two
+#   reminders due one after the other reads as an alert described by the
+#   first message, then by both.
 #
 # Usage: accessibility.sh path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -62,6 +67,14 @@ def nodes(node):
         if child is not None:
             yield from nodes(child)
 
+def window(app, title):
+    for _ in range(40):
+        for w in app:
+            if w is not None and w.name == title and w.getState().contains(pyatspi.STATE_SHOWING):
+                return w
+        time.sleep(0.25)
+    sys.exit(f"no window {title!r} on the bus")
+
 def status_panels(app):
     bars = [n for w in app for n in nodes(w) if n.getRole() == pyatspi.ROLE_STATUS_BAR]
     if len(bars) != 1:
@@ -93,6 +106,10 @@ if question == "tree":
             sys.exit(f"no button reads {name!r}: {buttons}")
     if "NewBtn" in buttons:
         sys.exit("a button reads as its object name 'NewBtn'")
+    names = {n.name for w in app for n in nodes(w)}
+    for name in ["Tool bar", "Size grip"]:
+        if name not in names:
+            sys.exit(f"no node is named {name!r}")
     print("tree ok:", {d: p.name for d, p in panels.items()}, buttons)
 elif question == "ticks":
     clock = status_panels(app)["Clock"]
@@ -110,6 +127,45 @@ elif question == "ticks":
     print("ticks heard:", heard)
 elif question == "hint":
     print(status_panels(app)["Hint"].name)
+elif question in ("about", "dialog"):
+    title = "About" if question == "about" else sys.argv[2]
+    dialog = window(app, title)
+    if dialog.getRole() != pyatspi.ROLE_DIALOG:
+        sys.exit(f"{title!r} reads as {dialog.getRoleName()!r}, not a dialog")
+    if not dialog.getState().contains(pyatspi.STATE_MODAL):
+        sys.exit(f"{title!r} is not modal")
+    if question == "dialog":
+        print("dialog ok:", title)
+        sys.exit(0)
+    texts = [n.name for n in nodes(dialog) if n.getRole() == pyatspi.ROLE_LABEL]
+    for text in ["Version 5.5", "FINAL RELEASE!"]:
+        if texts.count(text) != 1:
+            sys.exit(f"{text!r} is read {texts.count(text)} times: {texts}")
+    print("about ok:", texts)
+elif question == "box":
+    box = window(app, sys.argv[2])
+    if box.getRole() != pyatspi.ROLE_ALERT:
+        sys.exit(f"the message box reads as {box.getRoleName()!r}, not an alert")
+    unnamed = [n.getRoleName() for n in nodes(box)
+               if not n.name and n.getRole() not in (pyatspi.ROLE_LABEL, pyatspi.ROLE_ICON)]
+    if unnamed:
+        sys.exit(f"unnamed parts in the message box: {unnamed}")
+    print("message box ok:", [(n.getRoleName(), n.name) for n in nodes(box)])
+elif question == "notice":
+    expected = sys.argv[2].replace("|", "\n")
+    description = None
+    for _ in range(120):
+        for w in app:
+            if w is not None and w.name == "Reminder From Kelvane" and \
+                    w.getState().contains(pyatspi.STATE_SHOWING):
+                if w.getRole() != pyatspi.ROLE_ALERT:
+                    sys.exit(f"the notice reads as {w.getRoleName()!r}, not an alert")
+                description = w.description
+                if description == expected:
+                    print("notice described:", repr(description))
+                    sys.exit(0)
+        time.sleep(0.25)
+    sys.exit(f"the notice is described {description!r}, not {expected!r}")
 PY
 
 "$python" "$work/read.py" tree || fail "the accessibility tree"
@@ -127,4 +183,49 @@ timeout 10 xdotool key Escape Escape || true
 [ "$hint" = "KVN Help. If Grayed please goto Main Options" ] ||
     fail "after Alt+H, Down the hint panel reads '$hint', not the greyed Help item's hint"
 echo "hint by keyboard: $hint"
+
+# Help > About: a modal dialog; Enter closes it.
+timeout 10 xdotool windowactivate --sync "$window" || true
+timeout 10 xdotool key alt+h
+sleep 0.5
+timeout 10 xdotool key a
+"$python" "$work/read.py" about || fail "the About box on the bus"
+timeout 10 xdotool key Return
+sleep 0.5
+
+# Options > Main Options: a modal dialog; the window manager closes it.
+timeout 10 xdotool key alt+o
+sleep 0.5
+timeout 10 xdotool key m
+"$python" "$work/read.py" dialog "Kelvane Options!" || fail "the Options dialog on the bus"
+timeout 10 xdotool key alt+F4
+sleep 0.5
+
+# Options > Show ME!: a message box.
+timeout 10 xdotool key alt+o
+sleep 0.5
+timeout 10 xdotool key s
+"$python" "$work/read.py" box "Your picture on the splash screen!" || fail "the message box on the bus"
+timeout 10 xdotool key Return
+sleep 0.5
+
+# Two reminders due two seconds apart: the notice comes with the first
+# message and is then described by both.
+due=$(($(date +%s) + 16))
+for offset in 0 2; do
+    timeout 10 xdotool windowactivate --sync "$window" || true
+    timeout 10 xdotool key alt+f
+    sleep 0.5
+    timeout 10 xdotool key n
+    sleep 0.5
+    timeout 20 xdotool type --delay 40 "$(date -d "@$((due + offset))" +%I%M%S%p)"
+    timeout 10 xdotool key Tab Tab
+    timeout 20 xdotool type --delay 20 "Reminder plus $offset"
+    timeout 10 xdotool key alt+o
+    sleep 0.3
+done
+[ "$(date +%s)" -lt "$due" ] || fail "typing the two reminders took longer than 16 s"
+"$python" "$work/read.py" notice "Reminder plus 0" || fail "the notice's first message on the bus"
+"$python" "$work/read.py" notice "Reminder plus 0|Reminder plus 2" ||
+    fail "the notice's added message on the bus"
 echo "PASS"

@@ -266,6 +266,15 @@ read_frame() { # window
     frame_extents="$left $right $top $bottom"
 }
 
+# Fails unless the window's frame is centred on the screen (within 1 px).
+check_centred() { # window, its name in the message, screen width, screen height
+    read_frame "$1"
+    local dx=$((frame_x * 2 + frame_w - $3)) dy=$((frame_y * 2 + frame_h - $4))
+    note "$2 frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $frame_extents)"
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+        fail "the $2's frame is not centred: it is off by $((dx / 2)),$((dy / 2)) px"
+}
+
 # Enter on the farewell box; the program must then end within 10 s.
 answer_farewell() { # the farewell box
     xdo windowactivate --sync "$1"

@@ -14,6 +14,10 @@
 #   4. The About box: owned by the main window, its frame centred on the
 #      screen; a close request to the disabled main window (wmctrl -c) is
 #      refused: no farewell box, the program runs on, the About box stays.
+#   5. The splash screen at start, with a command-line file: owned by the main
+#      window; a click on the main window's title bar and the window manager's
+#      activation of it while the splash is up bring no error report; the
+#      splash goes by its timer and the program runs on.
 #
 # Usage: modal.sh path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -39,15 +43,29 @@ wait_poll=0.1
 # The main window: the normal one titled "Kelvane"; a report box has the same
 # caption but is a dialog.
 window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
+# The splash screen has the main window's title too, and the picture's size.
+is_splash() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    grep -q 'Width: 427$' <<<"$info" && grep -q 'Height: 273$' <<<"$info"
+}
 main_window() {
     local w
     for w in $(program_windows '^Kelvane$'); do
+        is_splash "$w" && continue
         [[ $(window_type "$w") == *NORMAL* ]] && { echo "$w"; return 0; }
+    done
+}
+splash_window() {
+    local w
+    for w in $(program_windows '^Kelvane$'); do
+        is_splash "$w" && { echo "$w"; return 0; }
     done
 }
 dialog_titled() { # title pattern
     local w
     for w in $(program_windows "$1"); do
+        is_splash "$w" && continue
         [[ $(window_type "$w") == *DIALOG* ]] && { echo "$w"; return 0; }
     done
 }
@@ -166,12 +184,7 @@ owner=$(transient_for "$about")
 same_window "$owner" "$main" ||
     fail "the About box is not owned by the main window (WM_TRANSIENT_FOR: ${owner:-none})"
 
-read_frame "$about"
-dx=$((frame_x * 2 + frame_w - 1280))
-dy=$((frame_y * 2 + frame_h - 1024))
-note "About frame ${frame_w}x${frame_h}+${frame_x}+${frame_y} (frame extents $frame_extents)"
-[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
-    fail "the About box's frame is not centred: it is off by $((dx / 2)),$((dy / 2)) px"
+check_centred "$about" "About box" 1280 1024
 
 wmctrl -i -c "$main"
 sleep 1.5
@@ -193,4 +206,28 @@ farewell=$(wait_for 10 dialog_titled 'FINAL VERSION') ||
     fail "a close request to the main window showed no farewell box"
 answer_farewell "$farewell"
 note "the program ended"
+
+# --- 5. The splash screen cannot be shown twice ------------------------------------------
+
+start_program '"Splash"="1"' "$work/lunch.QKR"
+splash=$(wait_for 40 splash_window) || fail "no splash screen within 40 s"
+main=$(wait_for 10 main_window) || fail "no main window beside the splash screen"
+sleep 0.3
+owner=$(transient_for "$splash")
+same_window "$owner" "$main" ||
+    fail "the splash screen is not owned by the main window (WM_TRANSIENT_FOR: ${owner:-none})"
+# The user clicks the main window's title bar; the window manager activates it.
+read_frame "$main"
+xdo mousemove $((frame_x + frame_w / 2)) $((frame_y + 4)) click 1
+timeout 10 xdotool windowactivate "$main" 2>/dev/null || true
+sleep 1
+[ -z "$(dialog_titled '^Kelvane$')" ] ||
+    fail "activating the main window under the splash screen brought up an error report"
+splash_gone() { [ -z "$(splash_window)" ] && echo gone; }
+wait_for 8 splash_gone >/dev/null || fail "the splash screen was still up 8 s after the activation"
+sleep 0.5
+[ -z "$(dialog_titled '^Kelvane$')" ] || fail "an error report came up after the splash screen"
+program_running || fail "the program ended under the splash screen"
+note "a second activation under the splash screen showed no report; the splash went by its timer"
+stop_program
 echo "PASS"

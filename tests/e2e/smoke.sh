@@ -3,9 +3,11 @@
 # window manager (openbox), in real time:
 #   New (Alt+F, N); type a time a few seconds ahead in 12-hour form and a
 #   message; Alt+O; the notice "Reminder From Kelvane" comes in that second,
-#   mapped, in the window manager's "above" state, and stays above another
-#   program's window raised after it; a screenshot; Exit (Alt+F, X) and Enter
-#   on the farewell box; the process ends.
+#   mapped, in the window manager's "above" state, its frame centred on the
+#   screen; a space pressed in its first second leaves it up; it stays above
+#   another program's window raised after it; a screenshot; a space after
+#   that second dismisses it; Exit (Alt+F, X) and Enter on the farewell box;
+#   the process ends.
 #
 # Usage: smoke.sh path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -65,6 +67,7 @@ note "armed"
 
 # --- The notice, in its second ---------------------------------------------------
 
+wait_poll=0.05
 notice=$(wait_for 20 program_window '^Reminder From Kelvane$') || {
     [ -n "$(open_menu)" ] && [ "$arm_by" != button ] &&
         fail "no notice within 20 s of arming; a menu was open after Alt+O: the main menu's" \
@@ -77,8 +80,29 @@ note "notice $notice"
 check_in_second "$shown_ms" "$target_s"
 
 is_viewable "$notice" || fail "the notice is not mapped"
+
+# A key typed for another window as the notice comes up must not dismiss it:
+# pressed while the due second lasts, it is inside the notice's first second.
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//'; }
+notice_active() { [ $(($(active_window))) -eq "$notice" ] && echo yes; }
+wait_for 1 notice_active >/dev/null || fail "the notice did not take the keyboard"
+if [ "$(now_ms)" -lt $((target_s * 1000 + 800)) ]; then
+    xdo key --clearmodifiers space
+    sleep 0.3
+    is_viewable "$notice" || fail "a space pressed in the notice's first second dismissed it"
+    note "a space in the notice's first second left it up"
+else
+    note "the notice took the keyboard too late in its second to press a key in time: not tried"
+fi
+wait_poll=0.2
+
 stays_above "$notice" ||
     fail "the notice lacks _NET_WM_STATE_ABOVE: $(xprop -id "$notice" _NET_WM_STATE)"
+
+# Centred with its frame, as the About box: the frame extents are known once
+# the window manager has framed it.
+sleep 0.5
+check_centred "$notice" notice 1280 1024
 
 # --- Another program's window raised over it --------------------------------------
 
@@ -110,9 +134,17 @@ if command -v import >/dev/null; then
     note "screenshot: $out/e2e-smoke.png"
 fi
 
-# --- Exit: the farewell box, then the process ends ---------------------------------
+# --- After its first second a key dismisses the notice ------------------------------
 
 kill "$other_pid" 2>/dev/null || true
+xdo windowactivate --sync "$notice"
+xdo key --clearmodifiers space
+notice_gone() { [ -z "$(program_window '^Reminder From Kelvane$')" ] && echo gone; }
+wait_for 5 notice_gone >/dev/null || fail "a space after the notice's first second left it up"
+note "a space after the first second dismissed the notice"
+
+# --- Exit: the farewell box, then the process ends ---------------------------------
+
 xdo windowactivate --sync "$main"
 xdo key --clearmodifiers alt+f
 wait_for 5 open_menu >/dev/null || fail "Alt+F did not open the File menu for Exit"

@@ -372,6 +372,31 @@ TEST_F(FileCommandsTest, OpenedFilesFillTheWindowAsTheReaderGivesThem)
     EXPECT_TRUE(boxes->boxes().isEmpty());
 }
 
+// A message longer than the field is wide shows its beginning, as any
+// field given a text does, not its end.
+TEST_F(FileCommandsTest, AnOpenedMessageShowsFromItsFirstCharacter)
+{
+    const QByteArray message =
+        "Call the bank about the mortgage payment tomorrow morning, before the branch closes";
+    {
+        QFile file(path("bank.QKR"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(message + "\r\n09:05:00AM\r\n");
+    }
+    open(path("bank.QKR"));
+    TMDIChild *window = MainForm->activeReminderWindow();
+    ASSERT_NE(window, nullptr);
+    QLineEdit *field = window->messageField();
+    ASSERT_EQ(field->text(), QString::fromLatin1(message));
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width())
+        << "the message fits: nothing to scroll";
+    field->grab(); // laid out as drawn
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+              field->width() / 4)
+        << "the field shows the end of the message";
+}
+
 TEST_F(FileCommandsTest, OpenThenSaveKeepsEveryByteOfTheFile)
 {
     for (const char *file : {"windows-1252.qkr", "utf-8.qkr", "program.qkr"}) {

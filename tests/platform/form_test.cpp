@@ -6,13 +6,19 @@
 #include "dispatcher.h"
 #include "exceptions.h"
 #include "form.h"
+#include "messageboxdialog.h"
 #include "screen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -160,8 +166,23 @@ TEST_F(FormTest, ErrorsInHandlersReachTheDefaultErrorReport)
 
     Dispatcher::run([] { throw EAbort(); });
     EXPECT_EQ(boxes->boxes().size(), 1) << "a silent abort shows nothing";
-    Dispatcher::run([] { throw std::runtime_error("Out of memory"); });
-    EXPECT_EQ(boxes->texts().last(), "Out of memory.");
+
+    // Errors from the C++ library read as the program's own messages.
+    struct Row
+    {
+        const char *what;
+        std::function<void()> handler;
+        const char *shown;
+    };
+    const Row rows[] = {
+        {"a library error", [] { throw std::runtime_error("Disk on fire"); }, "Disk on fire."},
+        {"memory running out", [] { throw std::bad_alloc(); }, "Out of memory."},
+        {"an array too large", [] { throw std::bad_array_new_length(); }, "Out of memory."},
+    };
+    for (const Row &row : rows) {
+        EXPECT_FALSE(Dispatcher::run(row.handler)) << row.what;
+        EXPECT_EQ(boxes->texts().last(), row.shown) << row.what;
+    }
 }
 
 // A window disabled under a real message box: activating it (a click on it,
@@ -198,4 +219,38 @@ TEST_F(FormTest, DisabledWindowPassesItsActivationOnAndKeepsItsFocusedControl)
         << "the disabled window kept the activation";
     EXPECT_EQ(QApplication::activeWindow(), &main);
     EXPECT_EQ(QApplication::focusWidget(), second) << "not the window's first control";
+}
+
+// A real message box: as wide as its caption needs in a title bar (a short
+// text under a long caption), an alert to screen readers whose every part
+// has a name.
+TEST_F(FormTest, MessageBoxesFitTheirCaptionAndNameTheirParts)
+{
+    boxes.reset();
+    DialogAnswerer answerer;
+    int width = 0, needed = 0, names = 0;
+    QAccessible::Role role = QAccessible::NoRole;
+    QStringList unnamed;
+    answerer.setAnswer([&](QWidget *window) {
+        auto *box = qobject_cast<MessageBoxDialog *>(window);
+        ASSERT_NE(box, nullptr) << "not the program's message box";
+        width = box->width();
+        needed = box->captionWidth();
+        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
+        role = alert->role();
+        for (int i = 0; i < alert->childCount(); ++i) {
+            QAccessibleInterface *part = alert->child(i);
+            if (part->text(QAccessible::Name).isEmpty() && !part->state().invisible)
+                unnamed << part->object()->metaObject()->className();
+            ++names;
+        }
+        box->close();
+    });
+    app->messageBox(QStringLiteral("Hi!"),
+                    QStringLiteral("GOOD GAME? - COMMENTS FROM EVERY PLAYER"));
+    ASSERT_EQ(answerer.answered(), 1);
+    EXPECT_GE(width, needed) << "the caption is cut";
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    EXPECT_GT(names, 1);
+    EXPECT_TRUE(unnamed.isEmpty()) << "unnamed: " << unnamed.join(", ").toStdString();
 }

@@ -98,7 +98,10 @@ TEST_F(NoticeWindowTest, CentredAtTheFirstShowingThenWhereItWasLeft)
     EXPECT_EQ(notice->memoText(), "Feed the cat");
 }
 
-TEST_F(NoticeWindowTest, EnterSpaceOrAltTDismissAndTheTextStays)
+// The notice takes the focus as it appears; keys typed for another window in
+// that moment must not dismiss it unread. After a second they do, and a
+// pointer click does at once.
+TEST_F(NoticeWindowTest, KeysDismissItOnlyAfterItsFirstSecond)
 {
     struct Row
     {
@@ -118,9 +121,30 @@ TEST_F(NoticeWindowTest, EnterSpaceOrAltTDismissAndTheTextStays)
         ASSERT_EQ(QApplication::focusWidget(), thankYou()) << row.how;
         Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
         processEvents();
-        EXPECT_FALSE(notice->isVisible()) << row.how;
+        EXPECT_TRUE(notice->isVisible()) << row.how << " at once dismissed it";
+        clock->advance(TForm1::KeyGraceMs - 1);
+        Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
+        processEvents();
+        EXPECT_TRUE(notice->isVisible()) << row.how << " within the first second dismissed it";
+        clock->advance(1);
+        Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
+        processEvents();
+        EXPECT_FALSE(notice->isVisible()) << row.how << " after a second left it up";
         EXPECT_EQ(notice->memoText(), message) << "dismissing changed the text";
     }
+
+    remind(QStringLiteral("Clicked away"));
+    Input::click(thankYou());
+    processEvents();
+    EXPECT_FALSE(notice->isVisible()) << "a click at once left it up";
+
+    // A message added to the shown notice does not start the grace again.
+    remind(QStringLiteral("First"));
+    clock->advance(TForm1::KeyGraceMs);
+    remind(QStringLiteral("Second"));
+    Input::pressKey(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    processEvents();
+    EXPECT_FALSE(notice->isVisible()) << "an added message made Space wait again";
 }
 
 TEST_F(NoticeWindowTest, AMessageDueWhileShownIsAddedBelowWithoutMovingOrActivatingIt)
@@ -198,19 +222,27 @@ TEST_F(NoticeWindowTest, AScrollBarOnlyWhenAddedMessagesDoNotFit)
     EXPECT_EQ(notice->memoText().count(QLatin1Char('\n')), 19);
 }
 
-TEST_F(NoticeWindowTest, AssistiveTechnologyReadsTheMessage)
+// A screen reader announces an alert with its caption and description as it
+// appears: the notice is one, and its description is what it shows.
+TEST_F(NoticeWindowTest, ScreenReadersReadItAsAnAlertWithItsMessages)
 {
     remind(QStringLiteral("Call the bank"));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(notice.get());
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::AlertMessage);
     EXPECT_EQ(window->text(QAccessible::Name), "Reminder From Kelvane");
+    EXPECT_EQ(window->text(QAccessible::Description), "Call the bank");
+
+    remind(QStringLiteral("Feed the cat"));
+    EXPECT_EQ(window->text(QAccessible::Description), "Call the bank\nFeed the cat")
+        << "the added message is not in the description";
 
     QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(notice->memo());
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->state().readOnly);
     QAccessibleTextInterface *text = memo->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(0, text->characterCount()), "Call the bank");
+    EXPECT_EQ(text->text(0, text->characterCount()), "Call the bank\nFeed the cat");
 
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(thankYou());
     ASSERT_NE(button, nullptr);
