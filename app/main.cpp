@@ -1,6 +1,8 @@
 #include "application.h"
 #include "cachingstyle.h"
 #include "commandline.h"
+#include "displayplatform.h"
+#include "firstactivationfallback.h"
 #include "localetimesettings.h"
 #include "startup.h"
 
@@ -11,7 +13,9 @@ int main(int argc, char **argv)
 {
     // Qt sees the program's name only: every argument is a reminder file.
     int qtArgc = CommandLine::take(argc, argv);
+    const DisplayPlatform::Request platform;
     QApplication qtApplication(qtArgc, argv);
+    platform.qtStarted(QGuiApplication::platformName().toStdString());
     // Before any window exists: every window draws with it from the start.
     QApplication::setStyle(new CachingStyle(QApplication::style()->name()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
@@ -19,5 +23,6 @@ int main(int argc, char **argv)
     Application application;
     LocaleTimeSettings::watchSystemChanges(&application);
     createLongLivedForms(application);
+    FirstActivationFallback firstActivation(application.mainForm());
     return application.run();
 }

@@ -30,8 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # X11 platform plugin at run time, which no library dependency shows.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The layouts' font; the icon theme's cache trigger; a browser opener for Help.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, hicolor-icon-theme, shared-mime-info, desktop-file-utils")
+# The layouts' font; the icon theme's cache trigger; Qt's Wayland platform
+# for Wayland sessions without XWayland; a browser opener for Help.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation2, hicolor-icon-theme, shared-mime-info, desktop-file-utils, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 
 # What Debian asks of a package beyond the install: the licence in its
