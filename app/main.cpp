@@ -4,6 +4,8 @@
 #include "displayplatform.h"
 #include "firstactivationfallback.h"
 #include "localetimesettings.h"
+#include "mainform.h"
+#include "sessionrestore.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -11,10 +13,13 @@
 
 int main(int argc, char **argv)
 {
-    // Qt sees the program's name only: every argument is a reminder file.
+    // Qt sees the program's name only: every argument is a reminder file,
+    // after a desktop session's restart command's own two.
+    RestartArguments restart(argc, argv);
     int qtArgc = CommandLine::take(argc, argv);
+    char **qtArgv = restart.qtArguments(qtArgc, argv);
     const DisplayPlatform::Request platform;
-    QApplication qtApplication(qtArgc, argv);
+    QApplication qtApplication(qtArgc, qtArgv);
     platform.qtStarted(QGuiApplication::platformName().toStdString());
     // Before any window exists: every window draws with it from the start.
     QApplication::setStyle(new CachingStyle(QApplication::style()->name()));
@@ -24,5 +29,6 @@ int main(int argc, char **argv)
     LocaleTimeSettings::watchSystemChanges(&application);
     createLongLivedForms(application);
     FirstActivationFallback firstActivation(application.mainForm());
+    SessionRestore session(MainForm, restart.key());
     return application.run();
 }
