@@ -67,7 +67,9 @@ void SessionRestore::saveState(QSessionManager &manager)
     // Qt's own pair of names for this save of the session: its client id
     // and a key new at every save.
     const QString key = manager.sessionId() + QLatin1Char('_') + manager.sessionKey();
-    if (!m_mainForm || !SessionStore::validKey(key)) {
+    if (!m_mainForm)
+        return;
+    if (!SessionStore::validKey(key)) {
         warn(
             QStringLiteral("the session's name \"%1\" cannot name a file: nothing saved").arg(key));
         return;
@@ -110,7 +112,8 @@ void SessionRestore::restore()
         window->setCaption(AnsiText::fromBytes(it->caption));
         m_mainForm->adoptReminderWindow(window);
         window->loadReminder(AnsiText::fromBytes(it->message), it->time);
+        // A window that cannot be armed is reported; the others still come.
         if (it->armed)
-            window->armSince(session.savedAtUtcSecond);
+            Dispatcher::run([&] { window->armSince(session.savedAtUtcSecond); });
     }
 }

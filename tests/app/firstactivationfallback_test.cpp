@@ -10,10 +10,10 @@
 #include "mdichild.h"
 #include "screen.h"
 #include "startup.h"
+#include "testfiles.h"
 #include "whenshown.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 
@@ -26,10 +26,7 @@ protected:
     {
         storeSettings(splash ? "\"Splash\"=\"1\"" : "\"Splash\"=\"0\"");
         const QString path = files.filePath(QStringLiteral("tea.QKR"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Tea\r\n04:00:00PM\r\n");
-        file.close();
+        TestFiles::put(path, "Tea\r\n04:00:00PM\r\n");
         CommandLine::setArguments(QStringList{path});
         createLongLivedForms(*app);
         fallback = std::make_unique<FirstActivationFallback>(MainForm);
@@ -82,8 +79,9 @@ TEST_F(FirstActivationFallbackTest, WithoutTheFocusTheStartSequenceRunsAfterAMom
         clock->advance(1);
         processEvents();
         EXPECT_EQ(splashShown.shows, splash ? 1 : 0);
-        if (splash)
+        if (splash) {
             EXPECT_EQ(reminderWindowsUnderSplash, 0) << "the reminder comes after the splash";
+        }
         ASSERT_EQ(reminderWindows(), 1);
         EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "Tea");
         EXPECT_EQ(Screen::instance()->activeForm(), MainForm->reminderWindows().constFirst());

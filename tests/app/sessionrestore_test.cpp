@@ -17,6 +17,7 @@
 #include "sessionrestore.h"
 #include "sessionstore.h"
 #include "startup.h"
+#include "testfiles.h"
 #include "whenshown.h"
 
 #include <QApplication>
@@ -220,16 +221,11 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
         QFile::remove(store().filePath(key));
         if (c.file) {
             ASSERT_TRUE(QDir().mkpath(store().folder()));
-            QFile file(store().filePath(key));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(*c.file);
+            TestFiles::put(store().filePath(key), *c.file);
         }
         storeSettings("\"Splash\"=\"0\"");
         const QString reminder = stateDir.filePath("tea.QKR");
-        QFile tea(reminder);
-        ASSERT_TRUE(tea.open(QIODevice::WriteOnly));
-        tea.write("Tea\r\n04:00:00PM\r\n");
-        tea.close();
+        TestFiles::put(reminder, "Tea\r\n04:00:00PM\r\n");
         CommandLine::setArguments(QStringList{reminder});
 
         testing::internal::CaptureStderr();
