@@ -1,6 +1,10 @@
 #include "application.h"
 #include "commandline.h"
+#include "displayplatform.h"
+#include "firstactivationfallback.h"
 #include "localetimesettings.h"
+#include "mainform.h"
+#include "sessionrestore.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -8,13 +12,20 @@
 
 int main(int argc, char **argv)
 {
-    // Qt sees the program's name only: every argument is a reminder file.
+    // Qt sees the program's name only: every argument is a reminder file,
+    // after a desktop session's restart command's own two.
+    RestartArguments restart(argc, argv);
     int qtArgc = CommandLine::take(argc, argv);
-    QApplication qtApplication(qtArgc, argv);
+    char **qtArgv = restart.qtArguments(qtArgc, argv);
+    const DisplayPlatform::Request platform;
+    QApplication qtApplication(qtArgc, qtArgv);
+    platform.qtStarted(QGuiApplication::platformName().toStdString());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
     Application application;
     LocaleTimeSettings::watchSystemChanges(&application);
     createLongLivedForms(application);
+    FirstActivationFallback firstActivation(application.mainForm());
+    SessionRestore session(MainForm, restart.key());
     return application.run();
 }

@@ -9,6 +9,7 @@
 #include "screen.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSessionManager>
 
 namespace {
@@ -28,6 +29,7 @@ Application::Application()
     auto *guiApp = qGuiApp;
     Dispatcher::connect(guiApp, &QGuiApplication::commitDataRequest, this,
                         [this] { onCommitDataRequest(); });
+    guiApp->installEventFilter(this);
 }
 
 Application::~Application()
@@ -123,6 +125,18 @@ void Application::setHint(const QString &hint)
         return;
     m_hint = hint;
     Q_EMIT hintChanged();
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    // The desktop session tells the program to end (after its close query
+    // ran at the save): it ends, without closing each window and so asking
+    // the close query again.
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        terminate();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Application::onCommitDataRequest()

@@ -71,6 +71,9 @@ public:
     void setHint(const QString &hint);
     HintTracker *hintTracker() const { return m_hintTracker.get(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     void hintChanged();
     // The program was told to end: every modal loop ends.

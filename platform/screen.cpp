@@ -35,7 +35,7 @@ Screen *Screen::instance()
 Form *Screen::focusedForm() const
 {
     QWidget *window = QApplication::activeWindow();
-    auto *form = qobject_cast<Form *>(window);
+    auto *form = window ? qobject_cast<Form *>(window) : m_withoutFocus.data();
     if (!form)
         return nullptr;
     // Focus given to an MDI frame goes on to its active child.
@@ -55,6 +55,8 @@ void Screen::update()
         m_changedMeanwhile = true;
         return;
     }
+    if (QApplication::activeWindow())
+        m_withoutFocus = nullptr;
     const int outerLevel = m_updatingLevel;
     const bool outerChanged = m_changedMeanwhile;
     m_updatingLevel = level;
@@ -70,6 +72,12 @@ void Screen::update()
     } while (m_changedMeanwhile);
     m_updatingLevel = outerLevel;
     m_changedMeanwhile = outerChanged;
+}
+
+void Screen::activateWithoutFocus(Form *form)
+{
+    m_withoutFocus = form;
+    update();
 }
 
 void Screen::restoreRecord(Form *form)

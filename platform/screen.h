@@ -24,6 +24,10 @@ public:
 
     // Looks again at where the focus is and updates the record.
     void update();
+    // The window system has not given any window of the program the focus
+    // (it may never): the form stands in for the focused window until one
+    // gets it, and is activated now.
+    void activateWithoutFocus(Form *form);
     // Sets the record without an activation or event (modal showing).
     void restoreRecord(Form *form);
     // A form is going away: the record becomes none if it named it.
@@ -36,6 +40,7 @@ private:
     Form *focusedForm() const;
 
     QPointer<Form> m_record;
+    QPointer<Form> m_withoutFocus;
     // The modal level whose update is running (-1: none), and whether the
     // focus moved again while it ran.
     int m_updatingLevel = -1;

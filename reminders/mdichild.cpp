@@ -215,6 +215,12 @@ void TMDIChild::BitBtn1Click()
     ui->BitBtn2->setEnabled(true);
 }
 
+void TMDIChild::armSince(qint64 utcSecond)
+{
+    BitBtn1Click();
+    m_dueTracker.start(std::min(utcSecond, Clock::instance().msecsSinceEpoch() / 1000));
+}
+
 void TMDIChild::BitBtn2Click()
 {
     m_timer1.setEnabled(false);

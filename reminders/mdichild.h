@@ -53,11 +53,19 @@ public:
     QString caption() const;
 
     bool armed() const;
+    // Arms the window as "&Ok" does, at a moment already past (the end of a
+    // desktop session that kept it): its first tick looks at every second
+    // since, as after a suspend, so a due second missed meanwhile fires once.
+    void armSince(qint64 utcSecond);
 
     // The reminder's message: the message field's text, and the rest of a
     // message read from a file too long for the field to lay out (the field
     // is read-only then).
     QString message() const;
+    // The message and time text as bytes to save: as they came from a file
+    // while the user leaves them as they are.
+    QByteArray messageBytes() const;
+    QByteArray timeBytes() const;
 
     // A caption as it is laid out for display (the frame, the window list):
     // line breaks shown as blanks, and only as much as any display can show.
@@ -84,9 +92,6 @@ private:
     // The second of the day at which a time text is due.
     static int dueSecondOf(const QString &text, const LocaleTimeSettings &locale);
     void forgetDueSecond();
-    QByteArray messageBytes() const;
-    QByteArray timeBytes() const;
-
     std::unique_ptr<Ui::MDIChild> ui;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;

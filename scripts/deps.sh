@@ -13,9 +13,10 @@ packages=(
     locales-all tzdata
     librsvg2-bin
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
-    libxml2-utils dpkg-dev file
+    libxml2-utils dpkg-dev file lintian
     dbus-daemon at-spi2-core python3-pyatspi
     xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
+    weston xwayland qt6-wayland libsm-dev libice-dev
 )
 
 missing=()

@@ -1,0 +1,70 @@
+#pragma once
+
+// The file in which a desktop session keeps the program's open reminder
+// windows between logins: their order (most recently active first), and for
+// each its caption, message and time text as bytes and whether it is armed,
+// plus the moment of saving, from which an armed reminder catches up on the
+// second it missed while the session was away.
+//
+//   KVSESSION 1\n                      format and version
+//   saved <UTC seconds since the epoch>\n
+//   windows <count>\n
+//   then per window:
+//   <armed 0|1> <caption bytes> <message bytes> <time bytes>\n
+//   <caption><message><time>\n         the texts, byte counts as above
+//
+// The texts may hold any byte, line ends included. A later version of the
+// program may write a higher version, which this one does not read.
+
+#include "exceptions.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace SessionFile {
+
+constexpr int Version = 1;
+
+struct Window
+{
+    QByteArray caption;
+    QByteArray message;
+    QByteArray time;
+    bool armed = false;
+
+    bool operator==(const Window &) const = default;
+};
+
+struct Session
+{
+    qint64 savedAtUtcSecond = 0;
+    std::vector<Window> windows;
+
+    bool operator==(const Session &) const = default;
+};
+
+QByteArray write(const Session &session);
+// Throws ESessionFile (Damaged or Newer) for bytes it cannot take whole.
+Session read(const QByteArray &bytes);
+
+} // namespace SessionFile
+
+// A session's file that cannot give back its windows.
+class ESessionFile : public Exception
+{
+public:
+    enum class Kind
+    {
+        Missing,
+        Damaged,
+        Newer,
+        Unwritable
+    };
+
+    ESessionFile(Kind kind, QString message) : Exception(std::move(message)), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};

@@ -1,0 +1,119 @@
+#include "sessionrestore.h"
+
+#include "ansitext.h"
+#include "clock.h"
+#include "dispatcher.h"
+#include "mainform.h"
+#include "mdichild.h"
+#include "screen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void warn(const QString &message)
+{
+    std::fprintf(stderr, "kelvane: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+RestartArguments::RestartArguments(int &argc, char **argv)
+{
+    if (argc < 3 || std::strcmp(argv[1], Option) != 0)
+        return;
+    m_key = argv[2];
+    // The rest moves up, the closing null pointer with it.
+    for (int i = 3; i <= argc; ++i)
+        argv[i - 2] = argv[i];
+    argc -= 2;
+}
+
+char **RestartArguments::qtArguments(int &qtArgc, char **argv)
+{
+    if (m_key.isEmpty() || qtArgc < 1)
+        return argv;
+    m_qtArgv = {argv[0], m_sessionOption.data(), m_key.data(), nullptr};
+    qtArgc = 3;
+    return m_qtArgv.data();
+}
+
+SessionRestore::SessionRestore(TMainForm *mainForm, const QString &restoreKey, SessionStore store)
+    : m_mainForm(mainForm), m_restoreKey(restoreKey), m_store(std::move(store))
+{
+    Dispatcher::connect(qGuiApp, &QGuiApplication::saveStateRequest, this,
+                        [this](QSessionManager &manager) { saveState(manager); });
+    Screen *screen = Screen::instance();
+    if (m_restoreKey.isEmpty() || !screen)
+        return;
+    // Inside the first activation, before the main window's own handler:
+    // the windows are back before the splash screen shows.
+    m_firstActivation = Dispatcher::connect(screen, &Screen::activeFormChanged, this, [this] {
+        Screen *screen = Screen::instance();
+        if (!m_mainForm || screen->activeForm() != m_mainForm)
+            return;
+        disconnect(m_firstActivation);
+        restore();
+    });
+}
+
+void SessionRestore::saveState(QSessionManager &manager)
+{
+    // Qt's own pair of names for this save of the session: its client id
+    // and a key new at every save.
+    const QString key = manager.sessionId() + QLatin1Char('_') + manager.sessionKey();
+    if (!m_mainForm)
+        return;
+    if (!SessionStore::validKey(key)) {
+        warn(
+            QStringLiteral("the session's name \"%1\" cannot name a file: nothing saved").arg(key));
+        return;
+    }
+    SessionFile::Session session;
+    session.savedAtUtcSecond = Clock::instance().msecsSinceEpoch() / 1000;
+    for (TMDIChild *window : m_mainForm->reminderWindows()) {
+        session.windows.push_back(SessionFile::Window{window->caption().toUtf8(),
+                                                      window->messageBytes(), window->timeBytes(),
+                                                      window->armed()});
+    }
+    try {
+        m_store.save(key, session);
+    } catch (const ESessionFile &error) {
+        warn(error.message());
+    }
+    manager.setRestartCommand(
+        {QCoreApplication::applicationFilePath(), QLatin1String(RestartArguments::Option), key});
+    manager.setDiscardCommand(
+        {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), m_store.filePath(key)});
+}
+
+void SessionRestore::restore()
+{
+    if (!SessionStore::validKey(m_restoreKey)) {
+        warn(QStringLiteral("the session's name \"%1\" names no file: a normal start")
+                 .arg(m_restoreKey));
+        return;
+    }
+    SessionFile::Session session;
+    try {
+        session = m_store.load(m_restoreKey);
+    } catch (const ESessionFile &error) {
+        warn(error.message() + QStringLiteral(": a normal start"));
+        return;
+    }
+    // Saved most recently active first: the last one opened is the active one.
+    for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
+        auto *window = new TMDIChild();
+        window->setCaption(AnsiText::fromBytes(it->caption));
+        m_mainForm->adoptReminderWindow(window);
+        window->loadReminder(AnsiText::fromBytes(it->message), it->time);
+        // A window that cannot be armed is reported; the others still come.
+        if (it->armed)
+            Dispatcher::run([&] { window->armSince(session.savedAtUtcSecond); });
+    }
+}

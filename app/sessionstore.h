@@ -1,0 +1,33 @@
+#pragma once
+
+// Where a desktop session keeps the program's windows: one file per session
+// under $XDG_STATE_HOME/kelvane/ (~/.local/state/kelvane/ without it), named
+// after the session's key, written whole or not at all.
+
+#include "sessionfile.h"
+
+#include <QString>
+
+class SessionStore
+{
+public:
+    SessionStore();
+    explicit SessionStore(QString folder);
+
+    static QString defaultFolder();
+    // A key names a file in the folder: letters, digits, '_', '-' and '.'
+    // only, not starting with '.'.
+    static bool validKey(const QString &key);
+
+    QString folder() const { return m_folder; }
+    QString filePath(const QString &key) const;
+
+    // Replaces the session's file in one step. Throws ESessionFile
+    // (Unwritable) when it cannot; the old file then stays as it was.
+    void save(const QString &key, const SessionFile::Session &session) const;
+    // Throws ESessionFile: Missing, Damaged or Newer.
+    SessionFile::Session load(const QString &key) const;
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,282 @@
+// The reminder windows kept by a desktop session: asked to save, the program
+// writes its open windows to the session's file and gives the session manager
+// a restart command; started by it, the windows come back in their order,
+// armed ones armed, before the rest of a normal start. A reminder whose
+// second passed while the session was away fires once.
+
+#include "ansitext.h"
+#include "appfixture.h"
+#include "bitbtn.h"
+#include "commandline.h"
+#include "form1.h"
+#include "form2.h"
+#include "mainform.h"
+#include "mainstate.h"
+#include "maskedit.h"
+#include "mdichild.h"
+#include "sessionrestore.h"
+#include "sessionstore.h"
+#include "startup.h"
+#include "testfiles.h"
+#include "whenshown.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QSessionManager>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Shown
+{
+    QString caption;
+    QString message;
+    QString time;
+    bool armed;
+
+    bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &window, std::ostream *out)
+{
+    *out << '{' << window.caption.toStdString() << " | " << window.message.toStdString() << " | "
+         << window.time.toStdString() << " | " << (window.armed ? "armed" : "disarmed") << '}';
+}
+
+class SessionRestoreTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(stateDir.isValid());
+        manager = qApp->findChild<QSessionManager *>();
+        if (!manager)
+            GTEST_SKIP() << "this Qt has no session manager";
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        AppFixture::TearDown();
+    }
+
+    // A start of the program, by the restart command when a key is given.
+    void startProgram(const QString &restoreKey = QString())
+    {
+        createLongLivedForms(*app);
+        session = std::make_unique<SessionRestore>(MainForm, restoreKey, store());
+    }
+
+    static void showMainWindow()
+    {
+        MainForm->showNormal();
+        MainForm->activateWindow();
+        QApplication::setActiveWindow(MainForm);
+        processEvents();
+    }
+
+    // A window as the user leaves it: New, the texts, and Ok when armed.
+    static void openWindow(const QByteArray &caption, const QByteArray &message,
+                           const QByteArray &time, bool armed)
+    {
+        MainForm->FileNewItemClick();
+        processEvents();
+        TMDIChild *window = MainForm->activeReminderWindow();
+        window->setCaption(AnsiText::fromBytes(caption));
+        window->loadReminder(AnsiText::fromBytes(message), time);
+        if (armed)
+            window->okButton()->click();
+    }
+
+    static QList<Shown> shownWindows()
+    {
+        QList<Shown> shown;
+        for (TMDIChild *window : MainForm->reminderWindows()) {
+            shown.append({window->caption(), window->message(),
+                          window->timeField()->reminderTimeText(), window->armed()});
+        }
+        return shown;
+    }
+
+    // The session manager asks the program to save its state; returns the
+    // key of the restart command it was given.
+    QString saveSession()
+    {
+        Q_EMIT qApp->saveStateRequest(*manager);
+        const QStringList restart = manager->restartCommand();
+        EXPECT_EQ(restart.size(), 3);
+        if (restart.size() != 3)
+            return QString();
+        EXPECT_EQ(restart.at(0), QCoreApplication::applicationFilePath());
+        EXPECT_EQ(restart.at(1), "--restore-session");
+        return restart.at(2);
+    }
+
+    SessionStore store() const { return SessionStore(stateDir.path() + "/kelvane"); }
+
+    QTemporaryDir stateDir;
+    QSessionManager *manager = nullptr;
+    std::unique_ptr<SessionRestore> session;
+};
+
+TEST_F(SessionRestoreTest, TheRestartBringsBackTheWindowsInOrderArmedOnesArmedBeforeTheSplash)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    startProgram();
+    showMainWindow();
+    openWindow("Call the bank", "Call the bank", "10:30:00PM", true);
+    openWindow("ReminderSet", "Water the plants", "07:15:00AM", false);
+    openWindow("caf\xe9 \xe0 midi", "D\xe9jeuner", "12:00:00PM", true);
+    const QList<Shown> before = shownWindows();
+    ASSERT_EQ(before.size(), 3);
+    ASSERT_EQ(Main::ActiveReminderCount, 2);
+
+    const QString key = saveSession();
+    ASSERT_TRUE(QFile::exists(store().filePath(key)));
+    const QStringList discard = manager->discardCommand();
+    ASSERT_FALSE(discard.isEmpty());
+    EXPECT_EQ(discard.constLast(), store().filePath(key));
+
+    // The next login: the splash screen is on, and comes after the windows.
+    newRun();
+    session.reset();
+    storeSettings("\"Splash\"=\"1\"");
+    startProgram(key);
+    int windowsUnderSplash = -1;
+    WhenShown splash(Form2, [&] {
+        windowsUnderSplash = int(MainForm->reminderWindows().size());
+        Form2->closeForm();
+    });
+    EXPECT_TRUE(MainForm->reminderWindows().isEmpty()) << "before the first activation";
+    showMainWindow();
+
+    EXPECT_EQ(splash.shows, 1);
+    EXPECT_EQ(windowsUnderSplash, 3);
+    EXPECT_EQ(shownWindows(), before);
+    EXPECT_EQ(MainForm->activeReminderWindow(), MainForm->reminderWindows().constFirst());
+    EXPECT_EQ(Main::ActiveReminderCount, 2);
+    EXPECT_EQ(MainForm->statusPanelText(1), "2");
+    EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
+
+    // Forgetting that session removes its file.
+    EXPECT_EQ(QProcess::execute(discard.constFirst(), discard.mid(1)), 0);
+    EXPECT_FALSE(QFile::exists(store().filePath(key)));
+}
+
+TEST_F(SessionRestoreTest, AReminderWhoseSecondPassedWhileAwayFiresOnceAtTheRestart)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    startProgram();
+    showMainWindow();
+    // The clock shows 09:00:00.
+    openWindow("Missed", "Missed while away", "09:00:30AM", true);
+    openWindow("Later", "Still to come", "11:00:00AM", true);
+    openWindow("Disarmed", "Disarmed and passed", "09:00:40AM", false);
+    const QString key = saveSession();
+
+    newRun();
+    session.reset();
+    clock->suspend(10 * 60 * 1000); // logged out until 09:10:00
+    startProgram(key);
+    showMainWindow();
+    ASSERT_EQ(MainForm->reminderWindows().size(), 3);
+    EXPECT_FALSE(Form1->isVisible()) << "before the first tick";
+
+    clock->advance(1000);
+    processEvents();
+    ASSERT_TRUE(Form1->isVisible());
+    EXPECT_EQ(Form1->memoText(), "Missed while away");
+
+    Form1->closeForm();
+    clock->advance(30 * 60 * 1000);
+    processEvents();
+    EXPECT_FALSE(Form1->isVisible()) << "fired again";
+}
+
+TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarning)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> file; // none: missing
+        const char *said;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "cannot read"},
+        {"damaged", QByteArray("KVSESSION 1\nsaved 10\nwindows 3\n"), "damaged"},
+        {"newer", QByteArray("KVSESSION 2\nsaved 10\nwindows 0\n"), "newer version"},
+    };
+    const QString key = QStringLiteral("10abcdef_1797000000_12");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        newRun();
+        session.reset();
+        QFile::remove(store().filePath(key));
+        if (c.file) {
+            ASSERT_TRUE(QDir().mkpath(store().folder()));
+            TestFiles::put(store().filePath(key), *c.file);
+        }
+        storeSettings("\"Splash\"=\"0\"");
+        const QString reminder = stateDir.filePath("tea.QKR");
+        TestFiles::put(reminder, "Tea\r\n04:00:00PM\r\n");
+        CommandLine::setArguments(QStringList{reminder});
+
+        testing::internal::CaptureStderr();
+        startProgram(key);
+        showMainWindow();
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        // Qt's own notes about the test platform aside.
+        const QList<QByteArray> lines = QByteArray::fromStdString(said).split('\n');
+        const auto ours = std::count_if(lines.begin(), lines.end(), [](const QByteArray &line) {
+            return line.startsWith("kelvane: ");
+        });
+        EXPECT_EQ(ours, 1) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        ASSERT_EQ(MainForm->reminderWindows().size(), 1) << "the normal start's window only";
+        EXPECT_EQ(MainForm->reminderWindows().constFirst()->caption(), "Tea");
+        EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
+        CommandLine::setArguments(QStringList());
+    }
+}
+
+// The end of a session: the manager asks (the close query, its farewell box),
+// has the state saved, then tells the program to end, which it does at once.
+TEST_F(SessionRestoreTest, TheSessionsEndShowsTheFarewellOnceAndEndsTheProgram)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    startProgram();
+    showMainWindow();
+    openWindow("Armed", "Armed", "10:30:00PM", true);
+
+    Q_EMIT qApp->commitDataRequest(*manager);
+    saveSession();
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_FALSE(app->terminated());
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    processEvents();
+    EXPECT_TRUE(app->terminated());
+    EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(" / ").toStdString();
+}
+
+TEST_F(SessionRestoreTest, WithoutASessionManagerNothingIsSaved)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    startProgram();
+    showMainWindow();
+    openWindow("Armed", "Armed", "10:30:00PM", true);
+    MainForm->FileExitItemClick();
+    processEvents();
+    EXPECT_TRUE(app->terminated());
+    EXPECT_FALSE(QDir(store().folder()).exists()) << "something was saved";
+}
+
+} // namespace
