@@ -1,5 +1,7 @@
 #include "registryfile.h"
 
+#include "ansitext.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -71,17 +73,6 @@ qsizetype findEither(const char *data, qsizetype from, qsizetype to, char a, cha
     return to;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One to eight hex digits, nothing else.
 std::optional<quint32> parseHexNumber(QByteArrayView text)
 {
@@ -89,7 +80,7 @@ std::optional<quint32> parseHexNumber(QByteArrayView text)
         return std::nullopt;
     quint32 number = 0;
     for (char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = AnsiText::hexDigit(char32_t(quint8(c)));
         if (digit < 0)
             return std::nullopt;
         number = number * 16 + quint32(digit);

@@ -7,6 +7,7 @@
 #include "bitbtn.h"
 #include "commandline.h"
 #include "form1.h"
+#include "launchrecorder.h"
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
@@ -192,16 +193,10 @@ TEST_F(StartupTest, StoredSettingsShapeTheRun)
 TEST_F(StartupTest, HelpItemFollowsTheBrowserAsTheRunStarted)
 {
     // What the Help item starts, instead of a real browser.
-    QList<QStringList> started;
-    Process::setLauncher([&](const QStringList &argv) {
-        started.append(argv);
-        return true;
-    });
+    LaunchRecorder launches;
+    const QList<QStringList> &started = launches.started;
     SystemDirs::setWindowsDirectory(files.path());
-    const auto restore = qScopeGuard([] {
-        Process::setLauncher({});
-        SystemDirs::setWindowsDirectory(std::nullopt);
-    });
+    const auto restore = qScopeGuard([] { SystemDirs::setWindowsDirectory(std::nullopt); });
     storeSettings("\"Splash\"=\"0\"");
     start();
     showMainWindow();

@@ -511,7 +511,7 @@ TEST_F(RegistryStoreTest, HugeValuesRoundTrip)
     EXPECT_TRUE(value.data == text);
 }
 
-TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFileAndItsLock)
+TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFile)
 {
     ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE\\KVNE")));
     for (int i = 0; i < 3; ++i)
@@ -519,7 +519,7 @@ TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFileAndItsLock)
                                              QStringLiteral("V%1").arg(i),
                                              {RegistryType::String, "x"}));
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
+              QStringList{QStringLiteral("registry.reg")});
 }
 
 TEST_F(RegistryStoreTest, SavingKeepsTheFilesPermissions)
@@ -543,7 +543,7 @@ TEST_F(RegistryStoreTest, AFailedSaveLeavesTheOldFileWhole)
     }
     EXPECT_EQ(fileBytes(file()), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
+              QStringList{QStringLiteral("registry.reg")});
     // A key that already exists needs no save and so still succeeds.
     EXPECT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
 }
