@@ -16,6 +16,11 @@ namespace {
 
 constexpr char StoreFileName[] = "registry.reg";
 constexpr char Root[] = "HKEY_CURRENT_USER\\";
+// The pause between two looks at a lock another copy holds, and how many looks
+// (about a second) a lock file may go without saying who holds it: far longer
+// than a copy takes to write that into a lock file it made.
+constexpr unsigned long LookPause = 5;
+constexpr int UnwrittenLockLooks = 200;
 
 bool sameTime(const timespec &a, const timespec &b)
 {
@@ -25,14 +30,25 @@ bool sameTime(const timespec &a, const timespec &b)
 // QLockFile's own wait doubles its pause up to seconds; copies of the program
 // saving at once take turns within milliseconds, so this wait looks again at
 // a short, steady pace, and gives up after the system's patience. A lock left
-// by a copy that is gone is taken at once.
+// by a copy that is gone is taken at once; one whose copy was killed between
+// making the lock file and writing who it holds it, after about a second (Qt
+// would wait half a minute for its age to tell). Removing a lock file that a
+// live copy holds fails, so this never breaks a held lock.
 bool takeLock(QLockFile &lock)
 {
     const QDeadlineTimer deadline(TextFile::system().lockPatience());
+    int unwrittenLooks = 0;
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
-        QThread::msleep(5);
+        qint64 pid = 0;
+        QString host, program;
+        unwrittenLooks = lock.getLockInfo(&pid, &host, &program) ? 0 : unwrittenLooks + 1;
+        if (unwrittenLooks == UnwrittenLockLooks) {
+            lock.removeStaleLockFile();
+            unwrittenLooks = 0;
+        }
+        QThread::msleep(LookPause);
     }
     return true;
 }
@@ -89,14 +105,12 @@ std::optional<RegistryStore::Version> RegistryStore::currentVersion() const
     return errno == ENOENT ? std::optional<Version>(Version{}) : std::nullopt;
 }
 
-std::optional<RegistryFile> RegistryStore::read(Problem *problem,
-                                               const RegistryFile::Interest &interest) const
+std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
 {
-    return readVersion(problem, interest, nullptr);
+    return readVersion(problem, nullptr);
 }
 
 std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
-                                                      const RegistryFile::Interest &interest,
                                                       std::optional<Version> *version) const
 {
     QByteArray bytes;
@@ -114,7 +128,7 @@ std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
         break;
     }
     RegistryFile::ParseError error;
-    auto file = RegistryFile::parse(bytes, &error, interest);
+    auto file = RegistryFile::parse(bytes, &error);
     if (!file && problem)
         *problem = Problem{Problem::Kind::Unparsable, std::move(error)};
     if (file && version)
@@ -122,10 +136,10 @@ std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
     return file;
 }
 
-const RegistryFile *RegistryStore::load(Problem *problem, const RegistryFile::Interest &interest)
+const RegistryFile *RegistryStore::load(Problem *problem)
 {
     m_modelVersion.reset();
-    m_model = readVersion(problem, interest, &m_modelVersion);
+    m_model = readVersion(problem, &m_modelVersion);
     return model();
 }
 

@@ -65,14 +65,11 @@ public:
     };
 
     // The registry as the file holds it now (empty when there is no file), or
-    // nothing when the file cannot be read or parsed. What the caller is
-    // about to look up is noted as the file is parsed.
-    std::optional<RegistryFile> read(Problem *problem = nullptr,
-                                     const RegistryFile::Interest &interest = {}) const;
+    // nothing when the file cannot be read or parsed.
+    std::optional<RegistryFile> read(Problem *problem = nullptr) const;
     // Reads the file as read() does and keeps the model for the changes and
     // reads that follow; nullptr when it cannot be read or parsed.
-    const RegistryFile *load(Problem *problem = nullptr,
-                             const RegistryFile::Interest &interest = {});
+    const RegistryFile *load(Problem *problem = nullptr);
     // The model kept by load() and the changes since; nullptr when none is
     // kept (nothing loaded, or the last change failed half way).
     const RegistryFile *model() const { return m_model ? &*m_model : nullptr; }
@@ -104,7 +101,6 @@ private:
     static std::optional<Version> versionOf(const struct stat &info);
     std::optional<Version> currentVersion() const;
     std::optional<RegistryFile> readVersion(Problem *problem,
-                                            const RegistryFile::Interest &interest,
                                             std::optional<Version> *version) const;
     bool save(const RegistryFile &file) const;
 

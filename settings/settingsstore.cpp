@@ -56,16 +56,8 @@ void SettingsStore::OpenSettings(const QString &storeName)
     CloseSettings();
     m_registry = std::make_unique<RegistryStore>();
     m_storeName = storeName;
-    // The settings of the table are what a sequence reads: the parse notes
-    // where they are as it goes, and keeps nothing of any other line.
-    RegistryFile::Interest interest;
-    interest.keyPath = sectionKey(SettingsTable::Section);
-    for (const SettingEntry &entry : SettingsTable::Entries) {
-        if (entry.section == SettingsTable::Section)
-            interest.names.push_back(QByteArray(entry.name.data(), entry.name.size()));
-    }
     RegistryStore::Problem problem;
-    const RegistryFile *file = m_registry->load(&problem, interest);
+    const RegistryFile *file = m_registry->load(&problem);
     if (!file) {
         warnNotRead(m_registry->filePath(), problem);
         return;
