@@ -37,6 +37,11 @@ public:
     // when the user left it as it was, else the edited text in UTF-8.
     QByteArray bytesFor(const QString &edited) const;
 
+    // The most of a caption (a window's title, a text a control draws) that
+    // is laid out for display: more than any frame, menu or control shows of
+    // it. What is shown is bounded, never the text.
+    static constexpr qsizetype ShownCaptionLength = 256;
+
     // The length of the valid UTF-8 sequence at `at` and the code point it
     // stands for; 0 when it is not one. Valid as the standard has it: no
     // overlong form, no surrogate, nothing past U+10FFFF, nothing cut off.

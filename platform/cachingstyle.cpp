@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "ansitext.h"
+
 namespace {
 
 // Pictures kept, in KiB: a reminder window's drawings take a few dozen.
@@ -26,9 +28,9 @@ constexpr std::size_t PicturesPerDrawing = 4;
 // drawn; one that reaches further is never copied.
 constexpr int InkSearchMargin = 24;
 
-// Captions repeated from window to window are short; a long text (a hint
-// read from a file) is drawn directly, never hashed, measured or kept.
-constexpr qsizetype MaxCachedTextLength = 512;
+// Captions repeated from window to window are short; one longer than a shown
+// caption (a hint read from a file) is drawn directly, never hashed, measured
+// or kept.
 
 // Set while a picture is drawn: the style's nested calls draw directly.
 int drawingPicture = 0;
@@ -408,7 +410,7 @@ void CachingStyle::drawItemText(QPainter *painter, const QRect &rect, int flags,
                                 const QPalette &palette, bool enabled, const QString &text,
                                 QPalette::ColorRole textRole) const
 {
-    if (m_baseDrawsFromOptions && !text.isEmpty() && text.size() <= MaxCachedTextLength) {
+    if (m_baseDrawsFromOptions && !text.isEmpty() && text.size() <= AnsiText::ShownCaptionLength) {
         Key key;
         key.kind = Kind::ItemText;
         key.size = rect.size();

@@ -1,5 +1,6 @@
 #include "mdiframe.h"
 
+#include "ansitext.h"
 #include "dispatcher.h"
 #include "mdiworkspace.h"
 
@@ -21,10 +22,6 @@ namespace {
 // Counts changes of a frame's style or font: a picture of a frame drawn
 // before one is never taken for a frame drawn after it.
 quint64 lookGeneration = 0;
-
-// Titles are bounded by their windows; this bounds what any title costs to
-// elide at a repaint all the same.
-constexpr qsizetype MaxLaidOutTitle = 512;
 
 // Where the style draws the title bar inside the frame's outline, the bar
 // sits this far in.
@@ -127,7 +124,7 @@ MdiFrame::MdiFrame(QWidget *window, MdiWorkspace *workspace, QWidget *viewport)
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(window->windowTitle().left(MaxLaidOutTitle));
+    setWindowTitle(window->windowTitle().left(AnsiText::ShownCaptionLength));
     updateMargins();
     // Opaque, so that repaints inside it stop at it.
     window->setAutoFillBackground(true);
@@ -203,7 +200,7 @@ QStyleOptionTitleBar MdiFrame::titleBarOption() const
         option.state |= QStyle::State_Sunken;
     }
     // Elided to the label's width, so the style lays out what shows only.
-    option.text = windowTitle().left(MaxLaidOutTitle);
+    option.text = windowTitle().left(AnsiText::ShownCaptionLength);
     const int labelWidth =
         style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, this).width();
     option.text = elidedTitle(option.text, labelWidth, option.fontMetrics);
