@@ -512,6 +512,21 @@ bool inWrittenForm(QByteArrayView line)
     });
 }
 
+// How many lines and key lines a text has, about: room for the index is made
+// once, as lists grown step by step would hold up to twice their room.
+void countLines(QByteArrayView text, qsizetype *lines, qsizetype *keys)
+{
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    const char lineEnd = std::memchr(at, '\n', size_t(text.size())) ? '\n' : '\r';
+    while (const void *found = std::memchr(at, lineEnd, size_t(end - at))) {
+        at = static_cast<const char *>(found) + 1;
+        ++*lines;
+        if (at < end && *at == '[')
+            ++*keys;
+    }
+}
+
 } // namespace
 
 RegistryFile::RegistryFile() : m_text(QByteArray(Header) + "\n\n")
@@ -554,55 +569,34 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
     if (header != Header && !file.m_unicodeExport)
         return fail(0, line);
 
-    // One pass checks the grammar and builds the index. Repeated keys merge,
-    // the first listing giving the place; a value named again takes the place
-    // of the first and the data of the last.
+    // One pass checks the grammar and builds the index of the listings as
+    // they stand; repeated keys and values are merged when the text is
+    // first written.
     const char *base = file.m_text.constData();
     std::vector<KeyEntry> &keys = file.m_keys;
     std::vector<ValueEntry> &values = file.m_values;
-    std::vector<qint32> keyOfValue; // only while parsing
-    IndexTable keyTable;
-    IndexTable valueTable;
-    qint32 key = -1;
-    QByteArray storage;
-    QByteArray otherStorage;
+    qsizetype lineCount = 0;
+    qsizetype keyCount = 0;
+    countLines(body, &lineCount, &keyCount);
+    keys.reserve(std::size_t(keyCount));
+    values.reserve(std::size_t(std::max<qsizetype>(0, lineCount - keyCount)));
     bool tooLarge = false;
     const auto onKey = [&](QByteArrayView path) {
-        const size_t hash = foldedHash(path, 0);
-        key = keyTable.find(hash, [&](qint32 i) { return sameText(file.pathOf(keys[i]), path); });
-        if (key < 0) {
-            key = qint32(keys.size());
-            keys.push_back(KeyEntry{path.data() - base, qint32(path.size())});
-            keyTable.insert(hash, key);
-        }
+        keys.push_back(KeyEntry{path.data() - base, qint32(path.size())});
     };
-    const auto onValue = [&](QByteArrayView valueLines, QByteArrayView trimmed) {
+    const auto onValue = [&](QByteArrayView valueLines, QByteArrayView) {
         if (valueLines.size() > std::numeric_limits<qint32>::max()) {
             tooLarge = true;
             return;
         }
-        const ValueEntry entry{valueLines.data() - base, qint32(valueLines.size())};
-        const QByteArrayView name = valueName(trimmed, &storage);
-        const size_t hash = foldedHash(name, size_t(key));
-        const qint32 same = valueTable.find(hash, [&](qint32 i) {
-            return keyOfValue[i] == key &&
-                   sameText(valueName(trim(file.linesOf(values[i])), &otherStorage), name);
-        });
-        if (same >= 0) {
-            values[same].start = entry.start;
-            values[same].size = entry.size;
-            return;
-        }
         const auto index = qint32(values.size());
-        values.push_back(entry);
-        keyOfValue.push_back(key);
-        KeyEntry &owner = keys[key];
+        values.push_back(ValueEntry{valueLines.data() - base, qint32(valueLines.size())});
+        KeyEntry &owner = keys.back();
         if (owner.lastValue >= 0)
             values[owner.lastValue].next = index;
         else
             owner.firstValue = index;
         owner.lastValue = index;
-        valueTable.insert(hash, index);
     };
     qsizetype badIndex = 0;
     QByteArrayView badLine;
@@ -689,6 +683,7 @@ void RegistryFile::normalize() const
 {
     if (m_normalized)
         return;
+    mergeListings();
     // Keys in their order, each value line in the written form: most lines
     // are copied as they stand. The index follows the lines to their places.
     QByteArray out;
@@ -720,6 +715,79 @@ void RegistryFile::normalize() const
     m_normalized = true;
 }
 
+void RegistryFile::mergeListings() const
+{
+    // Repeated keys merge, the first listing giving the place.
+    IndexTable keyTable;
+    std::vector<KeyEntry> keys;
+    keys.reserve(m_keys.size());
+    for (const KeyEntry &listing : m_keys) {
+        const QByteArrayView path = pathOf(listing);
+        const size_t hash = foldedHash(path, 0);
+        const qint32 same =
+            keyTable.find(hash, [&](qint32 i) { return sameText(pathOf(keys[i]), path); });
+        if (same < 0) {
+            keyTable.insert(hash, qint32(keys.size()));
+            keys.push_back(listing);
+            continue;
+        }
+        KeyEntry &key = keys[same];
+        if (listing.firstValue < 0)
+            continue;
+        if (key.lastValue >= 0)
+            m_values[key.lastValue].next = listing.firstValue;
+        else
+            key.firstValue = listing.firstValue;
+        key.lastValue = listing.lastValue;
+    }
+    m_keys = std::move(keys);
+
+    // A value named again takes the place of the first and the data of the
+    // last; the later line leaves the key's list. Most keys hold a value or
+    // two, looked through in turn; a long list is looked up by hash.
+    constexpr int LookedThrough = 16;
+    QByteArray storage;
+    QByteArray otherStorage;
+    const auto nameOf = [this](qint32 i, QByteArray *s) {
+        return valueName(trim(linesOf(m_values[i])), s);
+    };
+    for (KeyEntry &key : m_keys) {
+        int count = 0;
+        for (qint32 i = key.firstValue; i >= 0 && count <= LookedThrough; i = m_values[i].next)
+            ++count;
+        if (count < 2)
+            continue;
+        IndexTable names;
+        qint32 previous = -1;
+        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
+            const QByteArrayView name = nameOf(i, &storage);
+            const size_t hash = foldedHash(name, 0);
+            const auto sameName = [&](qint32 j) { return sameText(nameOf(j, &otherStorage), name); };
+            qint32 same = -1;
+            if (count <= LookedThrough) {
+                for (qint32 j = key.firstValue; j != i && same < 0; j = m_values[j].next) {
+                    if (sameName(j))
+                        same = j;
+                }
+            } else {
+                same = names.find(hash, sameName);
+            }
+            if (same < 0) {
+                if (count > LookedThrough)
+                    names.insert(hash, i);
+                previous = i;
+                continue;
+            }
+            m_values[same].start = m_values[i].start;
+            m_values[same].size = m_values[i].size;
+            m_values[previous].next = m_values[i].next;
+            if (key.lastValue == i)
+                key.lastValue = previous;
+            i = previous;
+        }
+    }
+}
+
 void RegistryFile::splice(qint64 at, qint64 removed, const QByteArray &inserted)
 {
     m_text.replace(at, removed, inserted);
@@ -736,6 +804,7 @@ void RegistryFile::splice(qint64 at, qint64 removed, const QByteArray &inserted)
 
 std::vector<RegistryFile::Key> RegistryFile::keys() const
 {
+    normalize();
     std::vector<Key> keys;
     keys.reserve(m_keys.size());
     for (const KeyEntry &entry : m_keys) {
@@ -799,11 +868,21 @@ bool RegistryFile::createKey(const QByteArray &path)
 RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray &name,
                                     RegistryValue *value) const
 {
-    const qint32 key = findKey(keyPath);
-    const qint32 found = key < 0 ? -1 : findValue(m_keys[key], name);
-    if (found < 0)
+    // Until the text is written a key may be listed, and a value named, more
+    // than once: the last one named counts.
+    const ValueEntry *found = nullptr;
+    QByteArray storage;
+    for (const KeyEntry &key : m_keys) {
+        if (!sameText(pathOf(key), keyPath))
+            continue;
+        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
+            if (sameText(valueName(trim(linesOf(m_values[i])), &storage), name))
+                found = &m_values[i];
+        }
+    }
+    if (!found)
         return RegistryLookup::Missing;
-    Value v = readValue(m_values[found]);
+    Value v = readValue(*found);
     if (!v.readable)
         return RegistryLookup::Unreadable;
     if (value)

@@ -34,10 +34,11 @@
 // A file may be huge (a value of a hundred megabytes, millions of keys). The
 // model is the text itself and an index of where each key and value is in it:
 // a value's data is read only when it is looked up. Parsing checks the
-// grammar in one pass and builds the index; the first change rewrites the
-// text once in the form that is written, and from then on each change edits
-// that text in place, so that writing the model back costs no more than the
-// bytes it writes.
+// grammar in one pass and lists where each key and value line is; the first
+// change (or listing, or writing) merges repeated keys and values and
+// rewrites the text once in the form that is written, and from then on each
+// change edits that text in place, so that writing the model back costs no
+// more than the bytes it writes.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -150,6 +151,7 @@ private:
     qint64 blockEnd(qsizetype index) const;
     // Rewrites the text in the written form, once.
     void normalize() const;
+    void mergeListings() const;
     // Replaces `removed` bytes at `at` with `inserted`; the index follows.
     void splice(qint64 at, qint64 removed, const QByteArray &inserted);
 
