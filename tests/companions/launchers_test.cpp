@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "argumentrecorder.h"
+#include "datafolder.h"
 #include "input.h"
 #include "launchrecorder.h"
 #include "launchers.h"
@@ -40,14 +41,14 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        SystemDirs::setWindowsDirectory(DataFolder);
+        m_dataFolder.emplace(DataFolder);
         m_recorder.emplace(*this);
     }
 
     void TearDown() override
     {
         m_recorder.reset();
-        SystemDirs::setWindowsDirectory(std::nullopt);
+        m_dataFolder.reset();
         AppFixture::TearDown();
     }
 
@@ -98,6 +99,9 @@ private:
         LaunchersTest &m_test;
     };
     std::optional<Recorder> m_recorder;
+
+protected:
+    std::optional<ScopedDataFolder> m_dataFolder;
 };
 
 bool noChildLeft()
@@ -134,7 +138,7 @@ TEST_F(LaunchersTest, HelpStartsTheBrowserAsStoredWithThePageInTheDataFolder)
          {"firefox", "/home/a b/share/kelvane/kvne.html"}},
     };
     for (const Row &row : rows) {
-        SystemDirs::setWindowsDirectory(row.folder);
+        m_dataFolder->folder = row.folder;
         startWithBrowser(row.browserPath);
         EXPECT_EQ(Launchers::helpCommandLine(Main::BrowserPath, row.folder), row.commandLine)
             << row.name;
@@ -159,7 +163,7 @@ TEST_F(LaunchersTest, HelpStartsARealBrowserWithoutAShell)
 {
     ArgumentRecorder browser;
     ASSERT_TRUE(browser.isValid());
-    SystemDirs::setWindowsDirectory("/tmp/$(touch x);y");
+    m_dataFolder->folder = "/tmp/$(touch x);y";
     startWithBrowser(browser.program());
     useRealStart();
     item("H1")->trigger();

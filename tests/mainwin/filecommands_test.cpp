@@ -97,7 +97,7 @@ protected:
     {
         AppFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
-        CommandLine::setArguments(arguments);
+        takeArguments(arguments);
         app->setTitle("Kelvane");
         app->createForm(MainForm);
         app->createForm(Form1);
