@@ -97,8 +97,9 @@ QString programName(QStringView line, qsizetype &end)
 // started, so it is skipped.
 QStringList searchFolders()
 {
-    const QString path = qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH")
-                                                          : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+    const QString path = qEnvironmentVariableIsSet("PATH")
+                             ? qEnvironmentVariable("PATH")
+                             : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
     QStringList folders;
     for (const QString &folder : path.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (QDir::isAbsolutePath(folder))

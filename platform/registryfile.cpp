@@ -507,9 +507,8 @@ bool inWrittenForm(QByteArrayView line)
     }
     if (!data.startsWith("dword:") || data.size() != 14)
         return false;
-    return std::all_of(data.begin() + 6, data.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return std::all_of(data.begin() + 6, data.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // How many lines and key lines a text has, about: room for the index is made
@@ -762,7 +761,9 @@ void RegistryFile::mergeListings() const
         for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
             const QByteArrayView name = nameOf(i, &storage);
             const size_t hash = foldedHash(name, 0);
-            const auto sameName = [&](qint32 j) { return sameText(nameOf(j, &otherStorage), name); };
+            const auto sameName = [&](qint32 j) {
+                return sameText(nameOf(j, &otherStorage), name);
+            };
             qint32 same = -1;
             if (count <= LookedThrough) {
                 for (qint32 j = key.firstValue; j != i && same < 0; j = m_values[j].next) {
@@ -858,7 +859,8 @@ bool RegistryFile::createKey(const QByteArray &path)
                     at = qsizetype(i) + 1;
             }
         }
-        const qint64 textAt = at < qsizetype(m_keys.size()) ? m_keys[at].pathStart - 1 : m_text.size();
+        const qint64 textAt =
+            at < qsizetype(m_keys.size()) ? m_keys[at].pathStart - 1 : m_text.size();
         splice(textAt, 0, '[' + prefix + "]\n\n");
         m_keys.insert(m_keys.begin() + at, KeyEntry{textAt + 1, qint32(prefix.size())});
     }

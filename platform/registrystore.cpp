@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <utility>
 
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLockFile>
 #include <QThread>
 
@@ -111,7 +111,7 @@ std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
 }
 
 std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
-                                                      std::optional<Version> *version) const
+                                                       std::optional<Version> *version) const
 {
     QByteArray bytes;
     struct stat info;

@@ -324,11 +324,10 @@ void TextFile::openForReplacing()
     // is atomic, and never longer than a name the folder can hold.
     const QByteArray stem = tempPrefix(m_target) + QByteArray::number(qint64(::getpid())) + '-';
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        const QByteArray candidate =
-            stem +
-            QByteArray::number(QRandomGenerator::global()->generate(), 16)
-                .rightJustified(TempRandomDigits, '0') +
-            TempSuffix;
+        const QByteArray candidate = stem +
+                                     QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                                         .rightJustified(TempRandomDigits, '0') +
+                                     TempSuffix;
         m_fd =
             system().open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           exists ? (old.st_mode & 0777) : 0666);

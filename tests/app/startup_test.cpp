@@ -8,10 +8,10 @@
 #include "commandline.h"
 #include "datafolder.h"
 #include "form1.h"
-#include "launchrecorder.h"
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
+#include "launchrecorder.h"
 #include "localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
@@ -315,8 +315,7 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
     for (const Case &c : cases) {
         SCOPED_TRACE(c.delayBeforeActivation);
         newRun();
-        takeArguments(
-            QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n"), "ignored"});
+        takeArguments(QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n"), "ignored"});
         start();
         clock->advance(c.delayBeforeActivation);
 

@@ -5,8 +5,8 @@
 #include "argumentrecorder.h"
 #include "datafolder.h"
 #include "input.h"
-#include "launchrecorder.h"
 #include "launchers.h"
+#include "launchrecorder.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "notices.h"
@@ -224,7 +224,8 @@ TEST_F(LaunchersTest, TheGameIsNeverTakenFromTheCurrentFolder)
         qputenv("PATH", entries);
         Input::pressKey(MainForm, Qt::Key_G, Qt::ControlModifier);
         EXPECT_TRUE(noChildLeft()) << entries;
-        EXPECT_FALSE(QFile::exists(marker)) << "the game ran from the current folder, PATH " << entries;
+        EXPECT_FALSE(QFile::exists(marker))
+            << "the game ran from the current folder, PATH " << entries;
     }
 }
 

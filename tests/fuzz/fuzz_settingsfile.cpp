@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const RegistryValue longer{RegistryType::String, QByteArray(size % 300, 'x') + '\0'};
         if (!first.values.empty())
             FUZZ_CHECK(parsed->setValue(first.path, first.values.front().name, longer));
-        FUZZ_CHECK(parsed->setValue(first.path, "Splash", {RegistryType::DWord, QByteArray("\1\0\0\0", 4)}));
+        FUZZ_CHECK(parsed->setValue(first.path, "Splash",
+                                    {RegistryType::DWord, QByteArray("\1\0\0\0", 4)}));
         if (parsed->createKey(first.path + "\\Added"))
             FUZZ_CHECK(parsed->setValue(first.path + "\\Added", "V", longer));
     }

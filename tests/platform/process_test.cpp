@@ -40,10 +40,7 @@ protected:
         m_savedPath = qgetenv("PATH");
     }
 
-    void TearDown() override
-    {
-        qputenv("PATH", m_savedPath);
-    }
+    void TearDown() override { qputenv("PATH", m_savedPath); }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 

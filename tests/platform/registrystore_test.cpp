@@ -330,9 +330,11 @@ TEST(RegistryFileRoundTrip, ChangesInPlaceWriteWhatAFreshModelWrites)
                             "HKEY_CURRENT_USER\\A\\Sub", "HKEY_CURRENT_USER\\D"})
         ASSERT_TRUE(fresh.createKey(key));
     ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A", "X", shorter));
-    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A", "H", {RegistryType::Binary, hexBytes("0102")}));
+    ASSERT_TRUE(
+        fresh.setValue("HKEY_CURRENT_USER\\A", "H", {RegistryType::Binary, hexBytes("0102")}));
     ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A\\Sub", "S", longer));
-    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\B", "Y", {RegistryType::DWord, hexBytes("02000000")}));
+    ASSERT_TRUE(
+        fresh.setValue("HKEY_CURRENT_USER\\B", "Y", {RegistryType::DWord, hexBytes("02000000")}));
     ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\B", "New", shorter));
     ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\C", "Z", {RegistryType::Binary, "\x7f"}));
 

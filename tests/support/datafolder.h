@@ -12,7 +12,10 @@
 class ScopedDataFolder final : public SystemDirs::Folders
 {
 public:
-    explicit ScopedDataFolder(QString folder) : folder(std::move(folder)) { SystemDirs::setFolders(this); }
+    explicit ScopedDataFolder(QString folder) : folder(std::move(folder))
+    {
+        SystemDirs::setFolders(this);
+    }
     ~ScopedDataFolder() override { SystemDirs::setFolders(nullptr); }
     ScopedDataFolder(const ScopedDataFolder &) = delete;
     ScopedDataFolder &operator=(const ScopedDataFolder &) = delete;
