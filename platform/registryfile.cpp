@@ -298,18 +298,25 @@ QByteArrayView trim(QByteArrayView text)
     return text.sliced(from, to - from);
 }
 
+// The name a value line starts with: a quoted name, or "@" for the unnamed
+// value (appended to *name, when given, as its bytes); *pos goes past it.
+bool readValueName(QByteArrayView line, qsizetype *pos, QByteArray *name)
+{
+    if (line.startsWith('@')) {
+        *pos = 1;
+        return true;
+    }
+    *pos = 0;
+    return readQuoted(line, pos, name);
+}
+
 // A value line (trimmed) taken apart: its name and the data after "=",
 // trimmed. False when the line is no value line.
 bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
 {
-    qsizetype pos = 1;
-    if (line.startsWith('"')) {
-        pos = 0;
-        if (!readQuoted(line, &pos, name))
-            return false;
-    } else if (!line.startsWith('@')) {
+    qsizetype pos = 0;
+    if (!readValueName(line, &pos, name))
         return false;
-    }
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
     if (pos >= line.size() || line[pos] != '=')
@@ -490,15 +497,8 @@ private:
 // parses is written the same way.)
 bool inWrittenForm(QByteArrayView line)
 {
-    qsizetype pos = 1;
-    if (line.startsWith('"')) {
-        pos = 0;
-        if (!readQuoted(line, &pos, nullptr))
-            return false;
-    } else if (!line.startsWith('@')) {
-        return false;
-    }
-    if (pos >= line.size() || line[pos] != '=')
+    qsizetype pos = 0;
+    if (!readValueName(line, &pos, nullptr) || pos >= line.size() || line[pos] != '=')
         return false;
     const QByteArrayView data = line.sliced(pos + 1);
     if (data.startsWith('"')) {

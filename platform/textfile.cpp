@@ -360,27 +360,29 @@ QByteArray TextFile::readLine()
         return {};
     if (!m_read) {
         m_read = true;
-        try {
-            m_buffer = readAll(m_fd);
-        } catch (const EInOutError &) {
-            discard();
-            throw;
-        }
+        m_buffer = readAll(m_fd, &m_readError);
         m_pos = 0;
     }
-    if (m_pos >= m_buffer.size()) {
+    const qsizetype size = m_buffer.size();
+    // Lines read whole before a failed read are given; the failure comes
+    // where a line needs bytes past it.
+    if (m_pos >= size) {
+        if (m_readError != 0)
+            fail(m_readError);
         m_ended = true;
         return {};
     }
     // A line ends at a CR or at the end-of-text mark, whichever comes first;
     // memchr keeps a long line cheap.
-    const qsizetype end = m_pos + lineEnd(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
-    const bool last = end == m_buffer.size() || m_buffer.at(end) == EndOfText;
+    const qsizetype end = m_pos + lineEnd(m_buffer.constData() + m_pos, size - m_pos);
+    const bool last = end == size || m_buffer.at(end) == EndOfText;
     qsizetype next = end + 1; // past the CR; a LF right after it belongs to the line end
-    if (!last && next < m_buffer.size() && m_buffer.at(next) == LF)
+    if (m_readError != 0 && (end == size || (!last && next == size)))
+        fail(m_readError);
+    if (!last && next < size && m_buffer.at(next) == LF)
         ++next;
     QByteArray line;
-    if (m_pos == 0 && end > m_buffer.size() / 2) {
+    if (m_pos == 0 && end > size / 2) {
         // A line of most of the file (one line of a hundred megabytes): the
         // file's bytes become the line and only the rest is copied out.
         QByteArray rest = last ? QByteArray() : m_buffer.sliced(next);
@@ -399,11 +401,11 @@ QByteArray TextFile::readLine()
     return line;
 }
 
-QByteArray TextFile::readAll(int fd)
+QByteArray TextFile::readAll(int fd, int *error)
 {
     // Straight into one array as large as the file (and a byte more, to see
     // the end without growing); a file that grows meanwhile is read to its
-    // new end.
+    // new end. A failed read ends it: *error tells why.
     struct stat st;
     QByteArray bytes;
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
@@ -418,9 +420,9 @@ QByteArray TextFile::readAll(int fd)
             n = system().read(fd, bytes.data() + from, std::size_t(bytes.size() - from));
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            throw EInOutError(ioErrorCode(errno));
-        bytes.resize(from + n);
-        if (n == 0)
+            *error = errno;
+        bytes.resize(from + std::max(n, 0L));
+        if (n <= 0)
             return bytes;
     }
 }
@@ -436,12 +438,12 @@ TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, 
     WholeFile result = WholeFile::Failed;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        try {
-            *bytes = readAll(fd);
+        int error = 0;
+        *bytes = readAll(fd, &error);
+        if (error == 0) {
             result = WholeFile::Read;
             if (info)
                 ::fstat(fd, info);
-        } catch (const EInOutError &) {
         }
     }
     system().close(fd);

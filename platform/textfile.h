@@ -113,7 +113,7 @@ public:
 private:
     void openForReading();
     void openForReplacing();
-    static QByteArray readAll(int fd);
+    static QByteArray readAll(int fd, int *error);
     void flush();
     void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;
@@ -127,5 +127,6 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;  // Read: next unread byte of m_buffer
     bool m_read = false;  // Read: the file's bytes are in m_buffer
+    int m_readError = 0;  // Read: why reading stopped before the end
     bool m_ended = false; // Read: the end of the text (or 0x1A) was reached
 };
