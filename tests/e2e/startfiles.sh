@@ -261,7 +261,7 @@ no_options_dialog() { [ -z "$(program_window '^Kelvane Options!$')" ] && echo cl
 # Options > Main Options, then Save Options as it stands: the processor time
 # of the save and the memory held at most so far. The settings file then still
 # holds what it held, with the program's values written.
-save_options() { # kind, settings file, its size in bytes before
+save_options() { # kind, settings file, its size in bytes, key lines and value lines before
     local before dialog
     xdo windowactivate --sync "$main"
     xdo key --clearmodifiers alt+o
@@ -278,7 +278,9 @@ save_options() { # kind, settings file, its size in bytes before
     saved_peak_mb=$(peak_mb)
     no_report "save $1"
     [ "$(head -c 8 "$2")" = REGEDIT4 ] || fail "save $1: the saved file is no settings file"
-    [ "$(stat -c %s "$2")" -ge $(($3 - 1000)) ] || fail "save $1: the saved file lost its other keys"
+    [ "$(grep -ac '^\[' "$2")" -eq "$4" ] || fail "save $1: the saved file lost keys"
+    [ "$(grep -ac '^"' "$2")" -ge "$5" ] || fail "save $1: the saved file lost values"
+    [ "$(stat -c %s "$2")" -ge $(($3 * 9 / 10)) ] || fail "save $1: the saved file lost its data"
     grep -a '^"Splash"="0"$' "$2" >/dev/null || fail "save $1: the splash setting was not kept"
 }
 
@@ -325,7 +327,8 @@ huge_part() {
         esac
         case "$kind" in
         value | keys)
-            save_options "$kind" "$file" "$(stat -c %s "$file")"
+            save_options "$kind" "$file" "$(stat -c %s "$file")" "$(grep -ac '^\[' "$file")" \
+                "$(grep -ac '^"' "$file")"
             note "save $kind: $saved_cpu_ms ms of processor time, at most $saved_peak_mb MB"
             check_bounds "save $kind" "$saved_cpu_ms" "$saved_peak_mb" 3000 "$(file_mb "$file")" \
                 "$plain_peak_mb"
