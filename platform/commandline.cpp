@@ -4,7 +4,6 @@
 
 namespace {
 QStringList taken;
-std::optional<QStringList> replacement;
 } // namespace
 
 namespace CommandLine {
@@ -22,12 +21,7 @@ int take(int argc, char **argv)
 
 QStringList arguments()
 {
-    return replacement ? *replacement : taken;
-}
-
-void setArguments(std::optional<QStringList> arguments)
-{
-    replacement = std::move(arguments);
+    return taken;
 }
 
 } // namespace CommandLine

@@ -11,8 +11,6 @@
 
 #include <QStringList>
 
-#include <optional>
-
 namespace CommandLine {
 
 // Keeps the user's arguments from main's argument vector and returns how many
@@ -20,9 +18,5 @@ namespace CommandLine {
 int take(int argc, char **argv);
 
 QStringList arguments();
-
-// Tests start the program "with" arguments of their own; nothing goes back to
-// the ones taken.
-void setArguments(std::optional<QStringList> arguments);
 
 } // namespace CommandLine

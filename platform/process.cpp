@@ -1,26 +1,18 @@
 #include "process.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringView>
 
 #include <algorithm>
-#include <vector>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#else
-#include <QProcess>
-#endif
+#include "installable.h"
 
 namespace {
 
-Process::Launcher replacement;
+Process::Launcher *installedLauncher = nullptr;
 
 bool isBlank(QChar c)
 {
@@ -100,82 +92,21 @@ QString programName(QStringView line, qsizetype &end)
     return line.sliced(start, end - start).toString();
 }
 
-#ifdef Q_OS_UNIX
-
-// Writes an errno value to the exec-status pipe; only async-signal-safe calls
-// happen between fork and exec.
-void reportFailure(int fd)
+// The folders a bare name is looked up in: PATH's absolute entries. An empty
+// or relative entry would mean the current folder, wherever the program was
+// started, so it is skipped.
+QStringList searchFolders()
 {
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = ::write(fd, &error, sizeof error);
-}
-
-// Double fork: the middle process ends at once and is reaped here, so the
-// program runs on as a child of init and never becomes our zombie. A
-// close-on-exec pipe tells whether the exec itself succeeded.
-bool startDetached(const QString &path, const QStringList &argv)
-{
-    const QByteArray file = QFile::encodeName(path);
-    std::vector<QByteArray> encoded;
-    encoded.reserve(argv.size());
-    for (const QString &argument : argv)
-        encoded.push_back(QFile::encodeName(argument));
-    std::vector<char *> pointers;
-    for (QByteArray &argument : encoded)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-
-    int status[2];
-    if (::pipe2(status, O_CLOEXEC) != 0)
-        return false;
-
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        ::close(status[0]);
-        const pid_t program = ::fork();
-        if (program == 0) {
-            ::setsid();
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::signal(SIGPIPE, SIG_DFL);
-            ::signal(SIGCHLD, SIG_DFL);
-#ifdef CLOSE_RANGE_CLOEXEC
-            // Our own descriptors (the display connection, files) stay ours.
-            ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-#endif
-            ::execv(file.constData(), pointers.data());
-            reportFailure(status[1]);
-            ::_exit(127);
-        }
-        if (program < 0)
-            reportFailure(status[1]);
-        ::_exit(0);
+    const QString path = qEnvironmentVariableIsSet("PATH")
+                             ? qEnvironmentVariable("PATH")
+                             : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+    QStringList folders;
+    for (const QString &folder : path.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
     }
-    ::close(status[1]);
-    if (middle < 0) {
-        ::close(status[0]);
-        return false;
-    }
-    while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(status[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(status[0]);
-    return got == 0;
+    return folders;
 }
-
-#else
-
-bool startDetached(const QString &path, const QStringList &argv)
-{
-    return QProcess::startDetached(path, argv.mid(1));
-}
-
-#endif
 
 } // namespace
 
@@ -213,26 +144,17 @@ QString quoteArgument(const QString &argument)
 
 QString findProgram(const QString &name)
 {
-    auto executable = [](const QString &path) {
-        const QFileInfo info(path);
-        return info.isFile() && info.isExecutable();
-    };
     if (name.isEmpty())
         return {};
     if (name.contains(QLatin1Char('/')))
-        return executable(name) ? name : QString();
-    QString path = qEnvironmentVariable("PATH");
-    if (!qEnvironmentVariableIsSet("PATH"))
-        path = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
-    const QStringList folders = path.split(QLatin1Char(':'));
-    for (const QString &folder : folders) {
-        // An empty entry is the current folder, as for the system's launcher.
-        const QString candidate = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                      .filePath(name);
-        if (executable(candidate))
-            return candidate;
-    }
-    return {};
+        return QStandardPaths::findExecutable(QFileInfo(name).absoluteFilePath());
+    // A path of the classic system ("d:\progra~1\games\pindle2.exe") names
+    // no program here, and is never looked up on PATH.
+    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+        return {};
+    const QStringList folders = searchFolders();
+    // An empty list would make Qt search PATH as it stands.
+    return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(name, folders);
 }
 
 bool startCommandLine(const QString &commandLine)
@@ -245,7 +167,7 @@ bool startCommandLine(const QString &commandLine)
     QString program = programName(line, end);
     if (line.at(first) != QLatin1Char('"') && findProgram(program).isEmpty()) {
         // Unquoted: a longer run of words may name the program, as in
-        // C:\Program Files\browser.exe; the shortest one that does wins.
+        // /opt/My Browser/browser; the shortest one that does wins.
         qsizetype wordEnd = end;
         while (wordEnd < line.size()) {
             wordEnd = skipBlanks(line, wordEnd);
@@ -266,19 +188,29 @@ bool startCommandLine(const QString &commandLine)
 
 bool start(const QStringList &argv)
 {
-    if (replacement)
-        return replacement(argv);
+    return launcher().start(argv);
+}
+
+bool Launcher::start(const QStringList &argv)
+{
     if (argv.isEmpty())
         return false;
     const QString path = findProgram(argv.first());
     if (path.isEmpty())
         return false;
-    return startDetached(path, argv);
+    // Qt's detached start: no shell, and the program runs on as a child of
+    // init, so none is left for us to reap.
+    return QProcess::startDetached(path, argv.mid(1));
 }
 
-void setLauncher(Launcher launcher)
+Launcher &launcher()
 {
-    replacement = std::move(launcher);
+    return installedOr(installedLauncher);
+}
+
+void setLauncher(Launcher *launcher)
+{
+    installedLauncher = launcher;
 }
 
 } // namespace Process

@@ -8,17 +8,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace Process {
 
 // Quotes an argument, when it needs it, so that the splitting below gives it
 // back unchanged.
 QString quoteArgument(const QString &argument);
 
-// The program file a name stands for: a name holding "/" as it is, a bare name
-// looked up in the PATH folders as the system's launcher does. Empty when it
-// names no executable file.
+// The program file a name stands for: a name holding "/" as it is (from the
+// current folder when relative), a bare name looked up in PATH's absolute
+// folders only, never in the current folder. A name holding a backslash or a
+// colon is a path of the classic system and names nothing here. Empty when
+// it names no executable file.
 QString findProgram(const QString &name);
 
 // Starts the program a command line names with the rest of the line as its
@@ -34,11 +34,19 @@ QString findProgram(const QString &name);
 bool startCommandLine(const QString &commandLine);
 
 // Starts a program with its argument vector (argv[0] first, the program's
-// name or path) without a shell, and forgets it.
+// name or path) without a shell, and forgets it, through the launcher.
 bool start(const QStringList &argv);
 
-// Tests put a recorder in place of the real start; an empty one restores it.
-using Launcher = std::function<bool(const QStringList &argv)>;
-void setLauncher(Launcher launcher);
+// What starts a program: the real one finds the program and starts it
+// detached. Tests install one that records instead.
+class Launcher
+{
+public:
+    virtual ~Launcher() = default;
+    virtual bool start(const QStringList &argv);
+};
+Launcher &launcher();
+// Installs a launcher; nullptr goes back to the real one. Not owned.
+void setLauncher(Launcher *launcher);
 
 } // namespace Process

@@ -1,10 +1,11 @@
 #include "registryfile.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
+#include "ansitext.h"
 
-#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include <QList>
 #include <QString>
 
@@ -44,44 +45,6 @@ bool isBelow(QByteArrayView path, QByteArrayView parent)
            sameText(path.first(parent.size()), parent);
 }
 
-// Where the first of two bytes comes in data[from, to), or `to`: eight bytes
-// a step, as a file of millions of short lines is looked through byte by
-// byte twice (for its line ends and its quotes).
-qsizetype findEither(const char *data, qsizetype from, qsizetype to, char a, char b)
-{
-    constexpr quint64 Ones = 0x0101010101010101ULL;
-    constexpr quint64 Highs = 0x8080808080808080ULL;
-    const quint64 spreadA = Ones * quint8(a);
-    const quint64 spreadB = Ones * quint8(b);
-    for (; std::endian::native == std::endian::little && from + 8 <= to; from += 8) {
-        quint64 word;
-        std::memcpy(&word, data + from, sizeof word);
-        const quint64 x = word ^ spreadA;
-        const quint64 y = word ^ spreadB;
-        // A byte of x or y is zero where the word holds a or b; the lowest
-        // mark is exact (little-endian: the first byte in memory).
-        const quint64 found = (((x - Ones) & ~x) | ((y - Ones) & ~y)) & Highs;
-        if (found)
-            return from + std::countr_zero(found) / 8;
-    }
-    for (; from < to; ++from) {
-        if (data[from] == a || data[from] == b)
-            return from;
-    }
-    return to;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One to eight hex digits, nothing else.
 std::optional<quint32> parseHexNumber(QByteArrayView text)
 {
@@ -89,7 +52,7 @@ std::optional<quint32> parseHexNumber(QByteArrayView text)
         return std::nullopt;
     quint32 number = 0;
     for (char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = AnsiText::hexDigit(char32_t(quint8(c)));
         if (digit < 0)
             return std::nullopt;
         number = number * 16 + quint32(digit);
@@ -107,7 +70,9 @@ bool readQuoted(QByteArrayView line, qsizetype *pos, QByteArray *out)
     const qsizetype size = line.size();
     for (qsizetype i = *pos + 1; i < size;) {
         // Plain characters go over in one piece: a value may be megabytes long.
-        const qsizetype end = findEither(data, i, size, '"', '\\');
+        qsizetype end = i;
+        while (end < size && data[end] != '"' && data[end] != '\\')
+            ++end;
         if (out)
             out->append(data + i, end - i);
         if (end >= size)
@@ -284,8 +249,7 @@ bool storableName(QByteArrayView name)
 }
 
 // The lines of a text, each without its line end: a line ends at LF, CR LF or
-// a CR alone, and the last one needs no end. Line ends are found with memchr
-// and each byte is looked at once, so a line of megabytes costs its bytes.
+// a CR alone, and the last one needs no end.
 class LineReader
 {
 public:
@@ -296,13 +260,10 @@ public:
         const qsizetype size = m_text.size();
         if (m_pos >= size)
             return false;
-        // Most lines are short: looked through here, as two memchr calls a
-        // line would cost more; a long one goes on by memchr.
         const char *data = m_text.data();
-        const qsizetype quick = std::min(size, m_pos + QuickLength);
-        qsizetype end = findEither(data, m_pos, quick, '\n', '\r');
-        if (end == quick && end < size)
-            end = std::min(nextOf('\n', &m_nextLf), nextOf('\r', &m_nextCr));
+        qsizetype end = m_pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
         *line = m_text.sliced(m_pos, end - m_pos);
         m_pos = end + 1;
         if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
@@ -314,22 +275,9 @@ public:
     qsizetype index() const { return m_index; }
 
 private:
-    static constexpr qsizetype QuickLength = 128;
-
-    qsizetype nextOf(char c, qsizetype *cached) const
-    {
-        if (*cached < m_pos) {
-            const void *found = std::memchr(m_text.data() + m_pos, c, size_t(m_text.size() - m_pos));
-            *cached = found ? static_cast<const char *>(found) - m_text.data() : m_text.size();
-        }
-        return *cached;
-    }
-
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     qsizetype m_index = -1;
-    qsizetype m_nextLf = -1;
-    qsizetype m_nextCr = -1;
 };
 
 bool isBlank(char c)
@@ -350,18 +298,25 @@ QByteArrayView trim(QByteArrayView text)
     return text.sliced(from, to - from);
 }
 
+// The name a value line starts with: a quoted name, or "@" for the unnamed
+// value (appended to *name, when given, as its bytes); *pos goes past it.
+bool readValueName(QByteArrayView line, qsizetype *pos, QByteArray *name)
+{
+    if (line.startsWith('@')) {
+        *pos = 1;
+        return true;
+    }
+    *pos = 0;
+    return readQuoted(line, pos, name);
+}
+
 // A value line (trimmed) taken apart: its name and the data after "=",
 // trimmed. False when the line is no value line.
 bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
 {
-    qsizetype pos = 1;
-    if (line.startsWith('"')) {
-        pos = 0;
-        if (!readQuoted(line, &pos, name))
-            return false;
-    } else if (!line.startsWith('@')) {
+    qsizetype pos = 0;
+    if (!readValueName(line, &pos, name))
         return false;
-    }
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
     if (pos >= line.size() || line[pos] != '=')
@@ -384,21 +339,6 @@ std::optional<QByteArrayView> plainName(QByteArrayView line)
     return line.sliced(1, end - 1);
 }
 
-// Whether a value line (trimmed, one parse() took) is the value `name`, given
-// the line's plainName(). The name is read out only when it holds an escape:
-// a key of millions of values is looked through without building a name for
-// each.
-bool namesValue(QByteArrayView line, const std::optional<QByteArrayView> &plain,
-                QByteArrayView name)
-{
-    if (plain)
-        return sameText(*plain, name);
-    QByteArray unescaped;
-    QByteArrayView data;
-    splitValueLine(line, &unescaped, &data);
-    return sameText(unescaped, name);
-}
-
 qsizetype trailingBackslashes(QByteArrayView text)
 {
     qsizetype count = 0;
@@ -410,7 +350,8 @@ qsizetype trailingBackslashes(QByteArrayView text)
 // Hex data whose line ends in "\" goes on in the next line: reads past those
 // lines. False when the text ends, or a line holding a zero byte comes,
 // before the data does.
-bool skipContinuedData(LineReader &lines, QByteArrayView data, const char *firstZero)
+bool skipContinuedData(LineReader &lines, QByteArrayView data, const char *firstZero,
+                       QByteArrayView *last)
 {
     if (!startsWithText(data, "hex"))
         return true;
@@ -421,6 +362,7 @@ bool skipContinuedData(LineReader &lines, QByteArrayView data, const char *first
         QByteArrayView line;
         if (!lines.next(&line) || line.data() + line.size() > firstZero)
             return false;
+        *last = line;
         const QByteArrayView part = trim(line);
         const qsizetype backslashes = trailingBackslashes(part);
         open = backslashes == part.size() ? open - 1 + backslashes : backslashes;
@@ -429,8 +371,9 @@ bool skipContinuedData(LineReader &lines, QByteArrayView data, const char *first
 }
 
 // Goes through the lines of a text after its header line as the grammar reads
-// them: onKey(path, line) for each "[path]" line and onValue(line, trimmed)
-// for each value line, the lines that continue its data skipped. False at the
+// them: onKey(path) for each "[path]" line and onValue(lines, trimmed) for
+// each value line, `lines` from its start to the end of the last line that
+// continues its data, `trimmed` its first line trimmed. False at the
 // first line that is not the grammar, which *bad then tells. A text file holds
 // no zero byte: the first one is found once, not looked for in every line.
 template <typename OnKey, typename OnValue>
@@ -459,7 +402,7 @@ bool walkLines(QByteArrayView text, OnKey &&onKey, OnValue &&onValue, qsizetype 
         if (trimmed.front() == '[') {
             if (trimmed.size() < 3 || trimmed.back() != ']')
                 return fail();
-            onKey(trimmed.sliced(1, trimmed.size() - 2), line);
+            onKey(trimmed.sliced(1, trimmed.size() - 2));
             inKey = true;
             continue;
         }
@@ -467,43 +410,129 @@ bool walkLines(QByteArrayView text, OnKey &&onKey, OnValue &&onValue, qsizetype 
         if (!inKey || !splitValueLine(trimmed, nullptr, &data))
             return fail();
         const QByteArrayView first = line;
-        if (!skipContinuedData(lines, data, firstZero))
+        QByteArrayView last = line;
+        if (!skipContinuedData(lines, data, firstZero, &last))
             return fail(); // cut off in the middle of the data
-        onValue(first, trimmed);
+        onValue(QByteArrayView(first.data(), last.data() + last.size()), trimmed);
     }
     return true;
 }
 
-// How much of `key` exists because `listed` is listed: all of it when listed
-// is the key or a key below it; else the longest ancestor of the key that
-// listed is, or lies below; -1 for none.
-qsizetype existingPart(QByteArrayView listed, QByteArrayView key)
+// A value line's name (trimmed line, one parse() took), unescaped only when
+// it holds an escape; `storage` keeps such a name.
+QByteArrayView valueName(QByteArrayView line, QByteArray *storage)
 {
-    const qsizetype common = std::min(listed.size(), key.size());
-    qsizetype same = 0;
-    while (same < common && asciiLower(listed[same]) == asciiLower(key[same]))
-        ++same;
-    if (same == key.size() && (listed.size() == same || listed[same] == '\\'))
-        return key.size();
-    if (same == listed.size() && key[same] == '\\')
-        return same; // an ancestor, listed itself
-    const qsizetype cut = key.first(same).lastIndexOf('\\');
-    return cut > 0 ? cut : -1;
+    if (const std::optional<QByteArrayView> plain = plainName(line))
+        return *plain;
+    QByteArrayView data;
+    storage->clear();
+    splitValueLine(line, storage, &data);
+    return *storage;
 }
 
-// ASCII case folded, for looking names up as the registry compares them.
-QByteArray folded(QByteArrayView text)
+// A hash of a text that ignores ASCII case, as names compare.
+size_t foldedHash(QByteArrayView text, size_t seed)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = asciiLower(text[i]);
-    return out;
+    size_t hash = seed ^ 0xcbf29ce484222325ULL;
+    for (const char c : text)
+        hash = (hash ^ quint8(asciiLower(c))) * 0x100000001b3ULL;
+    return hash;
+}
+
+// Indexes by hash, for the parse to find a key or value named before; the
+// caller tells whether an index with the same hash is the one looked for.
+// Open addressing, kept at most three quarters full.
+class IndexTable
+{
+public:
+    template <typename Same> qint32 find(size_t hash, Same &&same) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const quint32 tag = tagOf(hash);
+        for (size_t at = tag & m_mask;; at = (at + 1) & m_mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.index < 0 || (slot.tag == tag && same(slot.index)))
+                return slot.index;
+        }
+    }
+    void insert(size_t hash, qint32 index)
+    {
+        if ((m_count + 1) * 4 > m_slots.size() * 3) {
+            std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
+            old.swap(m_slots);
+            m_mask = m_slots.size() - 1;
+            for (const Slot &moved : old) {
+                if (moved.index >= 0)
+                    place(moved);
+            }
+        }
+        place(Slot{index, tagOf(hash)});
+        ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        qint32 index = -1;
+        quint32 tag = 0;
+    };
+    static quint32 tagOf(size_t hash) { return quint32(hash ^ (quint64(hash) >> 32)); }
+    void place(const Slot &slot)
+    {
+        size_t at = slot.tag & m_mask;
+        while (m_slots[at].index >= 0)
+            at = (at + 1) & m_mask;
+        m_slots[at] = slot;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+// A value line already in the written form, to be copied as it stands: a
+// quoted or unnamed name, "=" right after it, and a quoted text or a dword of
+// eight lower-case digits. (Quoted texts escape only \\ and \", so any that
+// parses is written the same way.)
+bool inWrittenForm(QByteArrayView line)
+{
+    qsizetype pos = 0;
+    if (!readValueName(line, &pos, nullptr) || pos >= line.size() || line[pos] != '=')
+        return false;
+    const QByteArrayView data = line.sliced(pos + 1);
+    if (data.startsWith('"')) {
+        qsizetype end = 0;
+        return readQuoted(data, &end, nullptr) && end == data.size();
+    }
+    if (!data.startsWith("dword:") || data.size() != 14)
+        return false;
+    return std::all_of(data.begin() + 6, data.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// How many lines and key lines a text has, about: room for the index is made
+// once, as lists grown step by step would hold up to twice their room.
+void countLines(QByteArrayView text, qsizetype *lines, qsizetype *keys)
+{
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    const char lineEnd = std::memchr(at, '\n', size_t(text.size())) ? '\n' : '\r';
+    while (const void *found = std::memchr(at, lineEnd, size_t(end - at))) {
+        at = static_cast<const char *>(found) + 1;
+        ++*lines;
+        if (at < end && *at == '[')
+            ++*keys;
+    }
 }
 
 } // namespace
 
-std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error,
-                                                const Interest &interest)
+RegistryFile::RegistryFile() : m_text(QByteArray(Header) + "\n\n")
+{
+}
+
+std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error)
 {
     const auto fail = [&](qsizetype lineIndex, QByteArrayView line) {
         if (error)
@@ -523,10 +552,10 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
                           .toUtf8();
     } else {
         file.m_text = text; // shared, not copied
-        if (body.startsWith("\xEF\xBB\xBF")) // the mark some editors put first
-            file.m_bodyStart = 3;
     }
-    body = file.body();
+    body = file.m_text;
+    if (body.startsWith("\xEF\xBB\xBF")) // the mark some editors put first
+        body = body.sliced(3);
     // A file just created empty is an empty registry, not a damaged one.
     if (trim(body).isEmpty())
         return RegistryFile();
@@ -539,94 +568,74 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
     if (header != Header && !file.m_unicodeExport)
         return fail(0, line);
 
-    // One pass checks the grammar and notes what the interest will look up.
-    const QByteArrayView wanted = interest.keyPath;
+    // One pass checks the grammar and builds the index of the listings as
+    // they stand; repeated keys and values are merged when the text is
+    // first written.
     const char *base = file.m_text.constData();
-    std::vector<std::optional<ValueLines>> found(interest.names.size());
-    qsizetype exists = -1;
-    bool inWanted = false;
-    const auto onKey = [&](QByteArrayView path, QByteArrayView) {
-        if (wanted.isEmpty())
-            return;
-        // Most keys differ from the wanted one early; only a key that shares
-        // its start can say more of it.
-        if (exists < wanted.size())
-            exists = std::max(exists, existingPart(path, wanted));
-        inWanted = sameText(path, wanted);
+    std::vector<KeyEntry> &keys = file.m_keys;
+    std::vector<ValueEntry> &values = file.m_values;
+    qsizetype lineCount = 0;
+    qsizetype keyCount = 0;
+    countLines(body, &lineCount, &keyCount);
+    keys.reserve(std::size_t(keyCount));
+    values.reserve(std::size_t(std::max<qsizetype>(0, lineCount - keyCount)));
+    bool tooLarge = false;
+    const auto onKey = [&](QByteArrayView path) {
+        keys.push_back(KeyEntry{path.data() - base, qint32(path.size())});
     };
-    const auto onValue = [&](QByteArrayView first, QByteArrayView trimmed) {
-        if (!inWanted)
+    const auto onValue = [&](QByteArrayView valueLines, QByteArrayView) {
+        if (valueLines.size() > std::numeric_limits<qint32>::max()) {
+            tooLarge = true;
             return;
-        // A key of millions of values: the line's name is found once and
-        // most names differ from every wanted one in length alone.
-        const std::optional<QByteArrayView> plain = plainName(trimmed);
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            if (namesValue(trimmed, plain, interest.names[i]))
-                found[i] = ValueLines{first.data() - base, first.size()};
         }
+        const auto index = qint32(values.size());
+        values.push_back(ValueEntry{valueLines.data() - base, qint32(valueLines.size())});
+        KeyEntry &owner = keys.back();
+        if (owner.lastValue >= 0)
+            values[owner.lastValue].next = index;
+        else
+            owner.firstValue = index;
+        owner.lastValue = index;
     };
     qsizetype badIndex = 0;
     QByteArrayView badLine;
     if (!walkLines(body, onKey, onValue, &badIndex, &badLine))
         return fail(badIndex, badLine);
-    file.m_interest = interest;
-    file.m_interestExists = exists;
-    file.m_interestValues = std::move(found);
-    file.m_materialized = false;
+    if (tooLarge) // a value of over two gigabytes: not one this model holds
+        return fail(0, line);
+    file.m_normalized = false;
     return file;
 }
 
-QByteArrayView RegistryFile::body() const
+QByteArrayView RegistryFile::pathOf(const KeyEntry &key) const
 {
-    return QByteArrayView(m_text).sliced(m_bodyStart);
+    return QByteArrayView(m_text).sliced(key.pathStart, key.pathSize);
 }
 
-std::optional<bool> RegistryFile::interestKeyExists(QByteArrayView path) const
+QByteArrayView RegistryFile::linesOf(const ValueEntry &value) const
 {
-    // A key the interest's path holds: the whole path, or one of its ancestors.
-    const QByteArrayView key = m_interest.keyPath;
-    if (key.isEmpty() || path.isEmpty() || path.size() > key.size() ||
-        !sameText(key.first(path.size()), path) ||
-        (path.size() < key.size() && key[path.size()] != '\\'))
-        return std::nullopt;
-    return m_interestExists >= path.size();
+    return QByteArrayView(m_text).sliced(value.start, value.size);
 }
 
-const std::optional<RegistryFile::ValueLines> *
-RegistryFile::interestValue(QByteArrayView keyPath, QByteArrayView name) const
-{
-    if (m_interest.keyPath.isEmpty() || !sameText(keyPath, m_interest.keyPath))
-        return nullptr;
-    for (std::size_t i = 0; i < m_interest.names.size(); ++i) {
-        if (sameText(m_interest.names[i], name))
-            return &m_interestValues[i];
-    }
-    return nullptr;
-}
-
-QByteArrayView RegistryFile::firstLine(const ValueLines &lines) const
-{
-    return QByteArrayView(m_text).sliced(lines.start, lines.firstLineSize).trimmed();
-}
-
-RegistryFile::Value RegistryFile::readValue(const ValueLines &where) const
+RegistryFile::Value RegistryFile::readValue(const ValueEntry &where) const
 {
     Value value;
     QByteArrayView data;
-    splitValueLine(firstLine(where), &value.name, &data); // parse() checked it
+    // The lines parse() took in, found again by the same rule: up to the end
+    // of the text, as an empty last line ends nowhere else.
+    LineReader reader(QByteArrayView(m_text).sliced(where.start));
+    QByteArrayView first;
+    reader.next(&first);
+    splitValueLine(trim(first), &value.name, &data); // parse() checked it
     // Continued hex data is joined for reading and kept as it stood for
     // writing back when it cannot be read.
     QByteArray joined;
     QByteArray raw;
     const bool continued = startsWithText(data, "hex") && data.endsWith('\\');
     if (continued) {
-        // The lines parse() took in, found again by the same rule: up to the
-        // end of the text, as an empty last line ends nowhere else.
-        LineReader lines(QByteArrayView(m_text).sliced(where.start));
         QByteArrayView next;
-        lines.next(&next);
         raw = joined = data.toByteArray();
-        while (joined.endsWith('\\') && lines.next(&next)) {
+        while (joined.endsWith('\\') && reader.next(&next)) {
             joined.chop(1);
             joined.append(next.trimmed());
             raw.append('\n');
@@ -645,95 +654,191 @@ RegistryFile::Value RegistryFile::readValue(const ValueLines &where) const
     return value;
 }
 
-void RegistryFile::materialize() const
+qint32 RegistryFile::findKey(QByteArrayView path) const
 {
-    if (m_materialized)
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (sameText(pathOf(m_keys[i]), path))
+            return qint32(i);
+    }
+    return -1;
+}
+
+qint32 RegistryFile::findValue(const KeyEntry &key, QByteArrayView name) const
+{
+    QByteArray storage;
+    for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
+        if (sameText(valueName(trim(linesOf(m_values[i])), &storage), name))
+            return i;
+    }
+    return -1;
+}
+
+qint64 RegistryFile::blockEnd(qsizetype index) const
+{
+    return std::size_t(index + 1) < m_keys.size() ? m_keys[index + 1].pathStart - 1 : m_text.size();
+}
+
+void RegistryFile::normalize() const
+{
+    if (m_normalized)
         return;
-    // Repeated keys merge, the first listing giving the place; a value named
-    // again takes the place of the first and the data of the last.
-    std::vector<Key> keys;
-    QHash<QByteArray, std::size_t> keyAt;
-    QHash<QByteArray, std::size_t> valueAt; // folded path, LF, folded name
-    std::vector<Value> *values = nullptr;
-    QByteArray pathKey;
-    const char *base = m_text.constData();
-    walkLines(
-        body(),
-        [&](QByteArrayView path, QByteArrayView) {
-            pathKey = folded(path);
-            auto known = keyAt.constFind(pathKey);
-            if (known == keyAt.constEnd()) {
-                known = keyAt.insert(pathKey, keys.size());
-                keys.push_back(Key{path.toByteArray(), {}});
-            }
-            values = &keys[*known].values;
-        },
-        [&](QByteArrayView first, QByteArrayView) {
-            Value value = readValue(ValueLines{first.data() - base, first.size()});
-            const QByteArray valueKey = pathKey + '\n' + folded(value.name);
-            const auto same = valueAt.constFind(valueKey);
-            if (same != valueAt.constEnd()) {
-                (*values)[*same] = std::move(value);
-            } else {
-                valueAt.insert(valueKey, values->size());
-                values->push_back(std::move(value));
-            }
-        });
-    m_keys = std::move(keys);
-    m_materialized = true;
-    m_text = QByteArray();
-}
-
-const std::vector<RegistryFile::Key> &RegistryFile::keys() const
-{
-    materialize();
-    return m_keys;
-}
-
-QByteArray RegistryFile::serialize() const
-{
-    QByteArray out(Header);
+    mergeListings();
+    // Keys in their order, each value line in the written form: most lines
+    // are copied as they stand. The index follows the lines to their places.
+    QByteArray out;
+    out.reserve(m_text.size() + m_text.size() / 16 + 64);
+    out.append(Header);
     out.append("\n\n");
-    for (const Key &key : keys()) {
+    for (KeyEntry &key : m_keys) {
         out.append('[');
-        out.append(key.path);
+        const qint64 pathStart = out.size();
+        out.append(pathOf(key));
         out.append("]\n");
-        for (const Value &value : key.values) {
-            out.append(valueLine(value));
+        key.pathStart = pathStart;
+        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
+            ValueEntry &value = m_values[i];
+            const QByteArrayView lines = trim(linesOf(value));
+            const qint64 start = out.size();
+            if (!lines.contains('\n') && !lines.contains('\r') && inWrittenForm(lines))
+                out.append(lines);
+            else
+                out.append(valueLine(readValue(value)));
+            value.start = start;
+            value.size = qint32(out.size() - start);
             out.append('\n');
         }
         out.append('\n');
     }
-    return out;
+    m_text = std::move(out);
+    m_unicodeExport = false;
+    m_normalized = true;
+}
+
+void RegistryFile::mergeListings() const
+{
+    // Repeated keys merge, the first listing giving the place.
+    IndexTable keyTable;
+    std::vector<KeyEntry> keys;
+    keys.reserve(m_keys.size());
+    for (const KeyEntry &listing : m_keys) {
+        const QByteArrayView path = pathOf(listing);
+        const size_t hash = foldedHash(path, 0);
+        const qint32 same =
+            keyTable.find(hash, [&](qint32 i) { return sameText(pathOf(keys[i]), path); });
+        if (same < 0) {
+            keyTable.insert(hash, qint32(keys.size()));
+            keys.push_back(listing);
+            continue;
+        }
+        KeyEntry &key = keys[same];
+        if (listing.firstValue < 0)
+            continue;
+        if (key.lastValue >= 0)
+            m_values[key.lastValue].next = listing.firstValue;
+        else
+            key.firstValue = listing.firstValue;
+        key.lastValue = listing.lastValue;
+    }
+    m_keys = std::move(keys);
+
+    // A value named again takes the place of the first and the data of the
+    // last; the later line leaves the key's list. Most keys hold a value or
+    // two, looked through in turn; a long list is looked up by hash.
+    constexpr int LookedThrough = 16;
+    QByteArray storage;
+    QByteArray otherStorage;
+    const auto nameOf = [this](qint32 i, QByteArray *s) {
+        return valueName(trim(linesOf(m_values[i])), s);
+    };
+    for (KeyEntry &key : m_keys) {
+        int count = 0;
+        for (qint32 i = key.firstValue; i >= 0 && count <= LookedThrough; i = m_values[i].next)
+            ++count;
+        if (count < 2)
+            continue;
+        IndexTable names;
+        qint32 previous = -1;
+        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
+            const QByteArrayView name = nameOf(i, &storage);
+            const size_t hash = foldedHash(name, 0);
+            const auto sameName = [&](qint32 j) {
+                return sameText(nameOf(j, &otherStorage), name);
+            };
+            qint32 same = -1;
+            if (count <= LookedThrough) {
+                for (qint32 j = key.firstValue; j != i && same < 0; j = m_values[j].next) {
+                    if (sameName(j))
+                        same = j;
+                }
+            } else {
+                same = names.find(hash, sameName);
+            }
+            if (same < 0) {
+                if (count > LookedThrough)
+                    names.insert(hash, i);
+                previous = i;
+                continue;
+            }
+            m_values[same].start = m_values[i].start;
+            m_values[same].size = m_values[i].size;
+            m_values[previous].next = m_values[i].next;
+            if (key.lastValue == i)
+                key.lastValue = previous;
+            i = previous;
+        }
+    }
+}
+
+void RegistryFile::splice(qint64 at, qint64 removed, const QByteArray &inserted)
+{
+    m_text.replace(at, removed, inserted);
+    const qint64 shift = inserted.size() - removed;
+    for (KeyEntry &key : m_keys) {
+        if (key.pathStart > at)
+            key.pathStart += shift;
+    }
+    for (ValueEntry &value : m_values) {
+        if (value.start > at)
+            value.start += shift;
+    }
+}
+
+std::vector<RegistryFile::Key> RegistryFile::keys() const
+{
+    normalize();
+    std::vector<Key> keys;
+    keys.reserve(m_keys.size());
+    for (const KeyEntry &entry : m_keys) {
+        Key key{pathOf(entry).toByteArray(), {}};
+        for (qint32 i = entry.firstValue; i >= 0; i = m_values[i].next)
+            key.values.push_back(readValue(m_values[i]));
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+QByteArray RegistryFile::serialize() const
+{
+    normalize();
+    return m_text;
 }
 
 bool RegistryFile::keyExists(const QByteArray &path) const
 {
-    if (!m_materialized) {
-        if (const std::optional<bool> known = interestKeyExists(path))
-            return *known;
-        bool exists = false;
-        walkLines(
-            body(),
-            [&](QByteArrayView listed, QByteArrayView) {
-                exists = exists || sameText(listed, path) || isBelow(listed, path);
-            },
-            [](QByteArrayView, QByteArrayView) {});
-        return exists;
-    }
-    return std::any_of(m_keys.begin(), m_keys.end(), [&](const Key &key) {
-        return sameText(key.path, path) || isBelow(key.path, path);
+    return std::any_of(m_keys.begin(), m_keys.end(), [&](const KeyEntry &key) {
+        const QByteArrayView listed = pathOf(key);
+        return sameText(listed, path) || isBelow(listed, path);
     });
 }
 
 bool RegistryFile::createKey(const QByteArray &path)
 {
-    materialize();
     if (path.isEmpty() || path != path.trimmed() || !storableName(path))
         return false;
     const QList<QByteArray> parts = path.split('\\');
     if (std::any_of(parts.begin(), parts.end(), [](const QByteArray &p) { return p.isEmpty(); }))
         return false;
+    normalize();
 
     // Every key above it is listed too (the root itself is never listed), as
     // the registry's own export does; each new key goes after its parent's
@@ -742,18 +847,22 @@ bool RegistryFile::createKey(const QByteArray &path)
     for (qsizetype depth = 1; depth <= parts.size(); ++depth) {
         if (depth > 1)
             prefix += '\\' + parts[depth - 1];
-        if ((depth == 1 && parts.size() > 1) || findKey(prefix))
+        if ((depth == 1 && parts.size() > 1) || findKey(prefix) >= 0)
             continue;
         const qsizetype cut = prefix.lastIndexOf('\\');
-        auto at = m_keys.end();
+        qsizetype at = qsizetype(m_keys.size());
         if (cut > 0) {
-            const QByteArray parent = prefix.left(cut);
-            for (auto it = m_keys.begin(); it != m_keys.end(); ++it) {
-                if (sameText(it->path, parent) || isBelow(it->path, parent))
-                    at = it + 1;
+            const QByteArrayView parent = QByteArrayView(prefix).first(cut);
+            for (std::size_t i = 0; i < m_keys.size(); ++i) {
+                const QByteArrayView listed = pathOf(m_keys[i]);
+                if (sameText(listed, parent) || isBelow(listed, parent))
+                    at = qsizetype(i) + 1;
             }
         }
-        m_keys.insert(at, Key{prefix, {}});
+        const qint64 textAt =
+            at < qsizetype(m_keys.size()) ? m_keys[at].pathStart - 1 : m_text.size();
+        splice(textAt, 0, '[' + prefix + "]\n\n");
+        m_keys.insert(m_keys.begin() + at, KeyEntry{textAt + 1, qint32(prefix.size())});
     }
     return true;
 }
@@ -761,45 +870,26 @@ bool RegistryFile::createKey(const QByteArray &path)
 RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray &name,
                                     RegistryValue *value) const
 {
-    if (!m_materialized) {
-        // The last value line of that name in any listing of the key; only
-        // its data is read.
-        std::optional<ValueLines> found;
-        if (const std::optional<ValueLines> *noted = interestValue(keyPath, name)) {
-            found = *noted;
-        } else {
-            const char *base = m_text.constData();
-            bool inKey = false;
-            walkLines(
-                body(),
-                [&](QByteArrayView listed, QByteArrayView) { inKey = sameText(listed, keyPath); },
-                [&](QByteArrayView first, QByteArrayView trimmed) {
-                    if (inKey && namesValue(trimmed, plainName(trimmed), name))
-                        found = ValueLines{first.data() - base, first.size()};
-                });
-        }
-        if (!found)
-            return RegistryLookup::Missing;
-        Value v = readValue(*found);
-        if (!v.readable)
-            return RegistryLookup::Unreadable;
-        if (value)
-            *value = std::move(v.value);
-        return RegistryLookup::Found;
-    }
-    const Key *key = findKey(keyPath);
-    if (!key)
-        return RegistryLookup::Missing;
-    for (const Value &v : key->values) {
-        if (!sameText(v.name, name))
+    // Until the text is written a key may be listed, and a value named, more
+    // than once: the last one named counts.
+    const ValueEntry *found = nullptr;
+    QByteArray storage;
+    for (const KeyEntry &key : m_keys) {
+        if (!sameText(pathOf(key), keyPath))
             continue;
-        if (!v.readable)
-            return RegistryLookup::Unreadable;
-        if (value)
-            *value = v.value;
-        return RegistryLookup::Found;
+        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
+            if (sameText(valueName(trim(linesOf(m_values[i])), &storage), name))
+                found = &m_values[i];
+        }
     }
-    return RegistryLookup::Missing;
+    if (!found)
+        return RegistryLookup::Missing;
+    Value v = readValue(*found);
+    if (!v.readable)
+        return RegistryLookup::Unreadable;
+    if (value)
+        *value = std::move(v.value);
+    return RegistryLookup::Found;
 }
 
 bool RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
@@ -807,35 +897,31 @@ bool RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
 {
     if (!storableName(name))
         return false;
-    materialize();
-    Key *key = findKey(keyPath);
+    normalize();
+    qint32 key = findKey(keyPath);
     // A key known only through a key below it gets its own listing now.
-    if (!key && keyExists(keyPath) && createKey(keyPath))
+    if (key < 0 && keyExists(keyPath) && createKey(keyPath))
         key = findKey(keyPath);
-    if (!key)
+    if (key < 0)
         return false;
-    for (Value &v : key->values) {
-        if (sameText(v.name, name)) {
-            v.value = value;
-            v.readable = true;
-            v.rawData.clear();
-            return true;
-        }
+    const QByteArray line = valueLine(Value{name, value, {}, true});
+    const qint32 existing = findValue(m_keys[key], name);
+    if (existing >= 0) {
+        ValueEntry &entry = m_values[existing];
+        splice(entry.start, entry.size, line);
+        entry.size = qint32(line.size());
+        return true;
     }
-    key->values.push_back(Value{name, value, {}, true});
+    // At the end of the key's lines, before the blank line that closes them.
+    const qint64 at = blockEnd(key) - 1;
+    splice(at, 0, line + '\n');
+    const auto index = qint32(m_values.size());
+    m_values.push_back(ValueEntry{at, qint32(line.size())});
+    KeyEntry &owner = m_keys[key];
+    if (owner.lastValue >= 0)
+        m_values[owner.lastValue].next = index;
+    else
+        owner.firstValue = index;
+    owner.lastValue = index;
     return true;
-}
-
-RegistryFile::Key *RegistryFile::findKey(const QByteArray &path)
-{
-    for (Key &key : m_keys) {
-        if (sameText(key.path, path))
-            return &key;
-    }
-    return nullptr;
-}
-
-const RegistryFile::Key *RegistryFile::findKey(const QByteArray &path) const
-{
-    return const_cast<RegistryFile *>(this)->findKey(path);
 }

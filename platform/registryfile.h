@@ -31,13 +31,14 @@
 // Key paths and value names compare without regard to ASCII case, as the
 // registry does; a key exists when it or any key below it is listed.
 //
-// A file may be huge (a value of a hundred megabytes, millions of keys) and
-// the start reads only four values: parsing checks the grammar in one pass
-// over the bytes and, for the one key a reader names beforehand, notes where
-// the values it will look up are; nothing is kept for any other line. A
-// value's data is read only when it is looked up; a look at anything not
-// named beforehand goes through the text again. The whole model is built only
-// when it is changed, written or listed.
+// A file may be huge (a value of a hundred megabytes, millions of keys). The
+// model is the text itself and an index of where each key and value is in it:
+// a value's data is read only when it is looked up. Parsing checks the
+// grammar in one pass and lists where each key and value line is; the first
+// change (or listing, or writing) merges repeated keys and values and
+// rewrites the text once in the form that is written, and from then on each
+// change edits that text in place, so that writing the model back costs no
+// more than the bytes it writes.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -103,18 +104,12 @@ public:
         QByteArray text;
     };
 
-    // What a reader is about to look up: values of one key, by name.
-    struct Interest
-    {
-        QByteArray keyPath; // full path, root included; empty: none
-        std::vector<QByteArray> names;
-    };
-
-    static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr,
-                                             const Interest &interest = {});
+    RegistryFile();
+    static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
     QByteArray serialize() const;
 
-    const std::vector<Key> &keys() const;
+    // Every key with its values, as a list (built on each call).
+    std::vector<Key> keys() const;
 
     bool keyExists(const QByteArray &path) const;
     // Adds the key and every missing key above it; false when the path is not
@@ -130,38 +125,41 @@ public:
     bool operator==(const RegistryFile &other) const { return keys() == other.keys(); }
 
 private:
-    // Where a value's first line is; the lines that continue its data follow.
-    struct ValueLines
+    // A key: where its path is in the text, and its values in order.
+    struct KeyEntry
     {
-        qsizetype start;
-        qsizetype firstLineSize;
+        qint64 pathStart;
+        qint32 pathSize;
+        qint32 firstValue = -1;
+        qint32 lastValue = -1;
+    };
+    // A value: its lines in the text (the first line's start to the last
+    // line's end), and the next value of its key.
+    struct ValueEntry
+    {
+        qint64 start;
+        qint32 size;
+        qint32 next = -1;
     };
 
-    // Builds the whole model from the parsed text, once.
-    void materialize() const;
-    Value readValue(const ValueLines &lines) const;
-    QByteArrayView firstLine(const ValueLines &lines) const; // trimmed
-    QByteArrayView body() const;
-    // The answer from what parse() noted of the interest, when it has one.
-    std::optional<bool> interestKeyExists(QByteArrayView path) const;
-    const std::optional<ValueLines> *interestValue(QByteArrayView keyPath,
-                                                   QByteArrayView name) const;
+    QByteArrayView pathOf(const KeyEntry &key) const;
+    QByteArrayView linesOf(const ValueEntry &value) const;
+    Value readValue(const ValueEntry &value) const;
+    qint32 findKey(QByteArrayView path) const;
+    qint32 findValue(const KeyEntry &key, QByteArrayView name) const;
+    // Where the text of key `index` ends: the next key's line, or the end.
+    qint64 blockEnd(qsizetype index) const;
+    // Rewrites the text in the written form, once.
+    void normalize() const;
+    void mergeListings() const;
+    // Replaces `removed` bytes at `at` with `inserted`; the index follows.
+    void splice(qint64 at, qint64 removed, const QByteArray &inserted);
 
-    Key *findKey(const QByteArray &path);
-    const Key *findKey(const QByteArray &path) const;
-
-    // Either the parsed text with what was noted of it, or the model built
-    // from it; building the model lets the text go.
+    // The text (the written form once normalized) and its index; mutable, as
+    // serialize() normalizes.
     mutable QByteArray m_text;
-    qsizetype m_bodyStart = 0; // past a byte-order mark
-    bool m_unicodeExport = false;
-    Interest m_interest;
-    // How much of the interest's key path exists: all of it when the key is
-    // listed or a key below it is; else its longest existing ancestor; -1
-    // when none does.
-    qsizetype m_interestExists = -1;
-    // The last value line of each name of the interest, if any.
-    std::vector<std::optional<ValueLines>> m_interestValues;
-    mutable bool m_materialized = true;
-    mutable std::vector<Key> m_keys;
+    mutable bool m_normalized = true;
+    mutable bool m_unicodeExport = false; // hex texts are UTF-16LE
+    mutable std::vector<KeyEntry> m_keys;
+    mutable std::vector<ValueEntry> m_values;
 };

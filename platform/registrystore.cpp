@@ -1,75 +1,56 @@
 #include "registrystore.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLockFile>
+#include <QThread>
 
 #include "exceptions.h"
-#include "filelock.h"
 #include "filename.h"
-#include "largebuffer.h"
 #include "textfile.h"
 
 namespace {
 
 constexpr char StoreFileName[] = "registry.reg";
 constexpr char Root[] = "HKEY_CURRENT_USER\\";
+// The pause between two looks at a lock another copy holds, and how many looks
+// (about a second) a lock file may go without saying who holds it: far longer
+// than a copy takes to write that into a lock file it made.
+constexpr unsigned long LookPause = 5;
+constexpr int UnwrittenLockLooks = 200;
 
-std::chrono::milliseconds patienceOverride{0};
-// Long enough for any save of another copy of the program, short enough that
-// a stopped copy holding the lock delays a start only a little.
-constexpr std::chrono::milliseconds NormalPatience{3000};
-// Bytes asked of the system in one read.
-constexpr qsizetype ReadStep = 1024 * 1024;
-
-enum class ReadResult
+bool sameTime(const timespec &a, const timespec &b)
 {
-    Read,
-    Missing,
-    Failed
-};
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
-// Reads the whole file through the text files' OS seam. Opened without
-// blocking, so a FIFO or a device in the file's place cannot hang the read;
-// only a regular file is read.
-ReadResult readWholeFile(const QByteArray &path, QByteArray *bytes)
+// QLockFile's own wait doubles its pause up to seconds; copies of the program
+// saving at once take turns within milliseconds, so this wait looks again at
+// a short, steady pace, and gives up after the system's patience. A lock left
+// by a copy that is gone is taken at once; one whose copy was killed between
+// making the lock file and writing who it holds it, after about a second (Qt
+// would wait half a minute for its age to tell). Removing a lock file that a
+// live copy holds fails, so this never breaks a held lock.
+bool takeLock(QLockFile &lock)
 {
-    TextFile::System &os = TextFile::system();
-    const int fd = os.open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    const auto result = [&] {
-        struct stat info;
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-            return ReadResult::Failed;
-        // Straight into one array as large as the file (and a byte more, to
-        // see the end without growing); a file that grows meanwhile is read
-        // to its new end.
-        bytes->clear();
-        LargeBuffer::reserve(*bytes, qsizetype(info.st_size) + 1);
-        for (;;) {
-            if (bytes->capacity() == bytes->size())
-                LargeBuffer::reserve(*bytes, bytes->size() + std::max(bytes->size() / 2, ReadStep));
-            const qsizetype from = bytes->size();
-            bytes->resize(std::min(bytes->capacity(), from + ReadStep));
-            const long got = os.read(fd, bytes->data() + from, std::size_t(bytes->size() - from));
-            const int error = errno;
-            bytes->resize(from + std::max(got, 0L));
-            if (got == 0)
-                return ReadResult::Read;
-            if (got < 0 && error != EINTR)
-                return ReadResult::Failed;
+    const QDeadlineTimer deadline(TextFile::system().lockPatience());
+    int unwrittenLooks = 0;
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        qint64 pid = 0;
+        QString host, program;
+        unwrittenLooks = lock.getLockInfo(&pid, &host, &program) ? 0 : unwrittenLooks + 1;
+        if (unwrittenLooks == UnwrittenLockLooks) {
+            lock.removeStaleLockFile();
+            unwrittenLooks = 0;
         }
-    }();
-    os.close(fd);
-    return result;
+        QThread::msleep(LookPause);
+    }
+    return true;
 }
 
 } // namespace
@@ -104,58 +85,94 @@ QByteArray RegistryStore::keyPath(const QString &key)
     return QByteArray(Root) + key.toUtf8();
 }
 
-void RegistryStore::setLockPatience(std::chrono::milliseconds patience)
+bool RegistryStore::Version::operator==(const Version &other) const
 {
-    patienceOverride = patience;
+    return device == other.device && inode == other.inode && size == other.size &&
+           sameTime(modified, other.modified) && sameTime(changed, other.changed);
 }
 
-std::optional<RegistryFile> RegistryStore::read(Problem *problem,
-                                               const RegistryFile::Interest &interest) const
+std::optional<RegistryStore::Version> RegistryStore::versionOf(const struct stat &info)
+{
+    return Version{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+std::optional<RegistryStore::Version> RegistryStore::currentVersion() const
+{
+    struct stat info;
+    if (::stat(FileName::toBytes(filePath()).constData(), &info) == 0)
+        return versionOf(info);
+    // A missing file is a version of its own: the empty registry.
+    return errno == ENOENT ? std::optional<Version>(Version{}) : std::nullopt;
+}
+
+std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
+{
+    return readVersion(problem, nullptr);
+}
+
+std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
+                                                       std::optional<Version> *version) const
 {
     QByteArray bytes;
-    switch (readWholeFile(FileName::toBytes(filePath()), &bytes)) {
-    case ReadResult::Missing:
+    struct stat info;
+    switch (TextFile::readWhole(filePath(), &bytes, &info)) {
+    case TextFile::WholeFile::Missing:
+        if (version)
+            *version = Version{};
         return RegistryFile();
-    case ReadResult::Failed:
+    case TextFile::WholeFile::Failed:
         if (problem)
             problem->kind = Problem::Kind::Unreadable;
         return std::nullopt;
-    case ReadResult::Read:
+    case TextFile::WholeFile::Read:
         break;
     }
     RegistryFile::ParseError error;
-    auto file = RegistryFile::parse(bytes, &error, interest);
+    auto file = RegistryFile::parse(bytes, &error);
     if (!file && problem)
         *problem = Problem{Problem::Kind::Unparsable, std::move(error)};
+    if (file && version)
+        *version = versionOf(info);
     return file;
+}
+
+const RegistryFile *RegistryStore::load(Problem *problem)
+{
+    m_modelVersion.reset();
+    m_model = readVersion(problem, &m_modelVersion);
+    return model();
 }
 
 // Read, change and write under the lock, so a change made by another process
 // between our read and our write cannot be lost.
-bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change, RegistryFile *result)
+bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    const FileLock lock(filePath() + QStringLiteral(".lock"),
-                        patienceOverride > patienceOverride.zero() ? patienceOverride
-                                                                   : NormalPatience);
-    if (!lock.isLocked())
+    QLockFile lock(filePath() + QStringLiteral(".lock"));
+    if (!takeLock(lock))
         return false;
-    auto file = read();
-    if (!file)
+    // The kept model stands for the file as long as no one has replaced it.
+    if (!m_model || !m_modelVersion || currentVersion() != m_modelVersion)
+        load();
+    if (!m_model)
         return false;
-    switch (change(*file)) {
+    switch (change(*m_model)) {
     case Edit::Refused:
         return false;
     case Edit::Changed:
-        if (!save(*file))
+        if (!save(*m_model)) {
+            // The model holds a change the file does not: read it anew.
+            m_model.reset();
+            m_modelVersion.reset();
             return false;
+        }
+        // Still under the lock: no copy of the program has replaced it since.
+        m_modelVersion = currentVersion();
         break;
     case Edit::Unchanged:
         break;
     }
-    if (result)
-        *result = std::move(*file);
     return true;
 }
 

@@ -11,14 +11,17 @@
 //   $XDG_CONFIG_HOME/kelvane/registry.reg       otherwise
 //   ~/.config/kelvane/registry.reg              when neither is set
 //
-// read() takes the file as it is now, read and parsed once; a caller keeps
-// that model for one sequence of reads. A change locks "registry.reg.lock" in
-// the same folder, reads the file, changes the model and replaces the file as
-// a text file does (a temporary file, flushed to disk and renamed over it),
-// all under the lock: two programs saving at once lose no value, and a reader
-// sees the old file or the new one, never half of one. Keys and values this
-// program does not know are written back with the rest. The lock is waited for
-// a few seconds at most; a change that does not get it fails.
+// load() reads and parses the file once and keeps the model; a caller reads
+// that model for one sequence of reads and writes. A change takes
+// "registry.reg.lock" in the same folder (Qt's lock file), changes the kept
+// model, or the file read anew when another program has replaced it since, and
+// replaces the file as a text file does (a temporary file, flushed to disk and
+// renamed over it), all under the lock: two programs saving at once lose no
+// value, a reader sees the old file or the new one, never half of one, and a
+// sequence of changes parses the file once. Keys and values this program does
+// not know are written back with the rest. The lock is waited for a few
+// seconds at most, without a thread; a change that does not get it fails, so
+// a copy that hangs while it holds the lock cannot hang this one.
 //
 // Only a regular file is read: a pipe, a device or a folder in its place
 // counts as a file that cannot be read, and is never opened in a way that
@@ -28,8 +31,10 @@
 
 #include "registryfile.h"
 
-#include <chrono>
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include <QString>
 
@@ -60,10 +65,14 @@ public:
     };
 
     // The registry as the file holds it now (empty when there is no file), or
-    // nothing when the file cannot be read or parsed. What the caller is
-    // about to look up is noted as the file is parsed.
-    std::optional<RegistryFile> read(Problem *problem = nullptr,
-                                     const RegistryFile::Interest &interest = {}) const;
+    // nothing when the file cannot be read or parsed.
+    std::optional<RegistryFile> read(Problem *problem = nullptr) const;
+    // Reads the file as read() does and keeps the model for the changes and
+    // reads that follow; nullptr when it cannot be read or parsed.
+    const RegistryFile *load(Problem *problem = nullptr);
+    // The model kept by load() and the changes since; nullptr when none is
+    // kept (nothing loaded, or the last change failed half way).
+    const RegistryFile *model() const { return m_model ? &*m_model : nullptr; }
 
     // What a change did to the model it was given.
     enum class Edit
@@ -72,17 +81,30 @@ public:
         Changed,   // write the model back
         Refused,   // the change cannot be made; nothing is written
     };
-    // Under the lock: reads the file, applies the change and writes the model
-    // back if it changed. True when that all succeeded; the model as it now
-    // stands goes to *result.
-    bool update(const std::function<Edit(RegistryFile &)> &change, RegistryFile *result = nullptr);
-
-    // How long a change waits for another program's change to end: tests
-    // shorten it; a zero or negative value goes back to the normal wait.
-    static void setLockPatience(std::chrono::milliseconds patience);
+    // Under the lock: applies the change to the file as it now stands (the
+    // kept model while the file is the one it was read from or written as)
+    // and writes the model back if it changed. True when that all succeeded;
+    // the model is then kept as it now stands.
+    bool update(const std::function<Edit(RegistryFile &)> &change);
 
 private:
+    // What tells one version of the file from another on disk.
+    struct Version
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Version &other) const;
+    };
+    static std::optional<Version> versionOf(const struct stat &info);
+    std::optional<Version> currentVersion() const;
+    std::optional<RegistryFile> readVersion(Problem *problem,
+                                            std::optional<Version> *version) const;
     bool save(const RegistryFile &file) const;
 
     QString m_folder;
+    std::optional<RegistryFile> m_model;
+    std::optional<Version> m_modelVersion; // the file the model stands for
 };

@@ -3,24 +3,34 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "installable.h"
+
 namespace {
-std::optional<QString> replacement;
+SystemDirs::Folders *installedFolders = nullptr;
 } // namespace
 
 namespace SystemDirs {
 
 QString windowsDirectory()
 {
-    if (replacement)
-        return *replacement;
+    return folders().windowsDirectory();
+}
+
+QString Folders::windowsDirectory()
+{
     const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                          + QStringLiteral("/../share/kelvane"));
     return QDir::toNativeSeparators(data);
 }
 
-void setWindowsDirectory(std::optional<QString> directory)
+Folders &folders()
 {
-    replacement = std::move(directory);
+    return installedOr(installedFolders);
+}
+
+void setFolders(Folders *folders)
+{
+    installedFolders = folders;
 }
 
 } // namespace SystemDirs

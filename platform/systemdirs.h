@@ -8,14 +8,21 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace SystemDirs {
 
 // The folder in the platform's own notation, without a trailing separator.
 QString windowsDirectory();
 
-// Tests name a folder of their own; nothing goes back to the real one.
-void setWindowsDirectory(std::optional<QString> directory);
+// Where the folders are: the real one finds them beside the program. Tests
+// install one that names folders of their own.
+class Folders
+{
+public:
+    virtual ~Folders() = default;
+    virtual QString windowsDirectory();
+};
+Folders &folders();
+// Installs the folders; nullptr goes back to the real ones. Not owned.
+void setFolders(Folders *folders);
 
 } // namespace SystemDirs

@@ -19,18 +19,16 @@
 #include "exceptions.h"
 #include "filename.h"
 #include "installable.h"
-#include "largebuffer.h"
 
 namespace {
 
 TextFile::System *installedSystem = nullptr;
 
-// Large enough that a reminder file takes one read, small enough to stay cheap
-// for a line of many megabytes.
+// Bytes written out in one piece.
 constexpr qsizetype ChunkSize = 64 * 1024;
-// A line longer than a chunk is read on in steps of this size: few calls, and
-// little to copy back from past its end.
-constexpr qsizetype LongLineStep = 1024 * 1024;
+// Bytes asked of the system in one read at most, and the least a file read
+// whole grows by when it turns out larger than it said.
+constexpr qsizetype ReadStep = 1024 * 1024;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char EndOfText = 0x1A;
@@ -98,9 +96,35 @@ QByteArray resolveLinks(const QByteArray &path)
     }
 }
 
-// A temporary file is named ".NAME.PID-RANDOM.tmp" beside its target: hidden,
-// short, and telling which process writes it.
-constexpr char TempSuffix[] = ".tmp";
+// A temporary file is named ".NAME.HOST-PID-RANDOM.kelvane-tmp" beside its
+// target: hidden, short, and telling which file, machine and process it is
+// for. The sweep below trusts a process number only on the machine that gave
+// it, as a folder may be shared over the network.
+constexpr char TempSuffix[] = ".kelvane-tmp";
+constexpr qsizetype TempRandomDigits = 8;
+
+// This machine's name as it goes into a temporary file's name.
+const QByteArray &hostTag()
+{
+    static const QByteArray tag = [] {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+            return QByteArray("localhost");
+        QByteArray bytes(name);
+        for (char &c : bytes) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_')
+                c = '_'; // a dash would end the name in the middle
+        }
+        return bytes.left(64);
+    }();
+    return tag;
+}
+
+// Every temporary file for the target starts with this, whoever writes it here.
+QByteArray tempPrefix(const QByteArray &target)
+{
+    return folderPrefix(target) + '.' + baseName(target).left(40) + '.' + hostTag() + '-';
+}
 
 // The temporary files this process is writing now; any other one carrying our
 // process number is left from an earlier process that had the same number.
@@ -127,23 +151,24 @@ void noteLiveTemp(const QByteArray &path, bool live)
         temps.paths.erase(path);
 }
 
-// The writer's process number in a temporary file's name, or 0 when the name
-// is not one of ours.
-pid_t writerOf(const QByteArray &name)
+// The writer's process number in what follows the prefix of a temporary
+// file's name ("PID-RANDOM" and the suffix), or 0 when that is not how this
+// program names one.
+pid_t writerOf(QByteArrayView rest)
 {
-    if (!name.startsWith('.') || !name.endsWith(TempSuffix))
+    if (!rest.endsWith(TempSuffix))
         return 0;
-    const QByteArray middle = name.chopped(int(sizeof TempSuffix) - 1);
-    const qsizetype dot = middle.lastIndexOf('.');
-    const qsizetype dash = middle.lastIndexOf('-');
-    if (dot <= 0 || dash < dot + 2 || dash + 1 >= middle.size())
+    rest.chop(qsizetype(sizeof TempSuffix) - 1);
+    const qsizetype dash = rest.size() - TempRandomDigits - 1;
+    if (dash < 1 || rest[dash] != '-')
         return 0;
-    for (qsizetype i = dash + 1; i < middle.size(); ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(middle[i])))
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const auto c = static_cast<unsigned char>(rest[i]);
+        if (i < dash ? !std::isdigit(c) : i > dash && !std::isxdigit(c))
             return 0;
     }
     bool ok = false;
-    const qlonglong pid = middle.mid(dot + 1, dash - dot - 1).toLongLong(&ok);
+    const qlonglong pid = rest.first(dash).toLongLong(&ok);
     return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
 }
 
@@ -159,20 +184,26 @@ bool writerIsGone(pid_t pid, const QByteArray &path)
 }
 
 // A process killed while it saved leaves its temporary file behind; the next
-// save to the same folder removes every such file of ours whose writer is gone.
-void removeStaleTemps(const QByteArray &folderPath)
+// save of the same file on the same machine removes it once its writer is
+// gone. Nothing else is touched: not a file of another name, not a file of
+// another machine (its process numbers mean nothing here), not another user's.
+void removeStaleTemps(const QByteArray &target)
 {
-    const QByteArray folder = folderPath.isEmpty() ? QByteArray("./") : folderPath;
-    DIR *dir = ::opendir(folder.constData());
+    const QByteArray prefix = tempPrefix(target);
+    const QByteArray folder = folderPrefix(target);
+    const QByteArray namePrefix = baseName(prefix);
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir)
         return;
     const uid_t me = ::geteuid();
     while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        const pid_t writer = writerOf(name);
+        const QByteArrayView name(entry->d_name);
+        if (!name.startsWith(namePrefix))
+            continue;
+        const pid_t writer = writerOf(name.sliced(namePrefix.size()));
         if (writer == 0)
             continue;
-        const QByteArray path = folder + name;
+        const QByteArray path = folder + name.toByteArray();
         struct stat st;
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
             continue;
@@ -287,15 +318,16 @@ void TextFile::openForReplacing()
         system().close(probe);
     }
 
-    removeStaleTemps(folderPrefix(m_target));
+    removeStaleTemps(m_target);
 
     // A short, hidden name beside the target: same file system, so the rename
     // is atomic, and never longer than a name the folder can hold.
-    const QByteArray stem = folderPrefix(m_target) + '.' + name.left(40) + '.' +
-                            QByteArray::number(qint64(::getpid())) + '-';
+    const QByteArray stem = tempPrefix(m_target) + QByteArray::number(qint64(::getpid())) + '-';
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        const QByteArray candidate =
-            stem + QByteArray::number(QRandomGenerator::global()->generate(), 16) + TempSuffix;
+        const QByteArray candidate = stem +
+                                     QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                                         .rightJustified(TempRandomDigits, '0') +
+                                     TempSuffix;
         m_fd =
             system().open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           exists ? (old.st_mode & 0777) : 0666);
@@ -324,107 +356,98 @@ QByteArray TextFile::readLine()
 {
     if (m_mode != Mode::Read)
         throw EInOutError(FileNotOpenForInput);
-    QByteArray line;
     if (m_ended)
-        return line;
-    if (m_pos >= m_buffer.size() && !fillBuffer()) {
+        return {};
+    if (!m_read) {
+        m_read = true;
+        m_buffer = readAll(m_fd, &m_readError);
+        m_pos = 0;
+    }
+    const qsizetype size = m_buffer.size();
+    // Lines read whole before a failed read are given; the failure comes
+    // where a line needs bytes past it.
+    if (m_pos >= size) {
+        if (m_readError != 0)
+            fail(m_readError);
         m_ended = true;
-        return line;
+        return {};
     }
     // A line ends at a CR or at the end-of-text mark, whichever comes first;
     // memchr keeps a long line cheap.
-    const qsizetype end = m_pos + lineEnd(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
-    if (end < m_buffer.size()) {
-        line = m_buffer.sliced(m_pos, end - m_pos);
-        m_pos = end;
-    } else {
-        line = readLongLine();
-        if (m_ended)
-            return line;
-    }
-    // m_buffer[m_pos] is the CR or the end-of-text mark that ended the line.
-    if (m_buffer.at(m_pos) == EndOfText) {
-        m_ended = true;
-        return line;
-    }
-    ++m_pos; // past the CR; a LF right after it belongs to the line end
-    if (m_pos >= m_buffer.size() && !fillBuffer()) {
-        m_ended = true;
-        return line;
-    }
-    if (m_buffer.at(m_pos) == LF)
-        ++m_pos;
-    return line;
-}
-
-QByteArray TextFile::readLongLine()
-{
-    // The line goes on past the piece read: the rest of it is read straight
-    // into one array with room for the rest of the file, a step at a time,
-    // so that a line of any length is read once and never copied to grow.
-    // Only what one step read past the line's end is copied back.
+    const qsizetype end = m_pos + lineEnd(m_buffer.constData() + m_pos, size - m_pos);
+    const bool last = end == size || m_buffer.at(end) == EndOfText;
+    qsizetype next = end + 1; // past the CR; a LF right after it belongs to the line end
+    if (m_readError != 0 && (end == size || (!last && next == size)))
+        fail(m_readError);
+    if (!last && next < size && m_buffer.at(next) == LF)
+        ++next;
     QByteArray line;
-    const qsizetype have = m_buffer.size() - m_pos;
-    LargeBuffer::reserve(line, have + unreadBytes() + 1); // + 1: room to see the end
-    line.append(m_buffer.constData() + m_pos, have);
-    m_buffer.clear();
-    m_pos = 0;
-    for (;;) {
-        qsizetype room = line.capacity() - line.size();
-        if (room == 0) { // the file grew while it was read
-            LargeBuffer::reserve(line, line.size() + std::max(line.size() / 2, ChunkSize));
-            room = line.capacity() - line.size();
-        }
-        const qsizetype from = line.size();
-        line.resize(from + std::min(room, LongLineStep)); // within the room: nothing moves
-        const long n = readSome(line.data() + from, line.size() - from);
-        line.resize(from + n);
-        if (n == 0) {
-            m_ended = true;
-            break;
-        }
-        const qsizetype end = from + lineEnd(line.constData() + from, n);
-        if (end < line.size()) {
-            m_buffer = QByteArray(line.constData() + end, line.size() - end);
-            line.truncate(end);
-            break;
-        }
+    if (m_pos == 0 && end > size / 2) {
+        // A line of most of the file (one line of a hundred megabytes): the
+        // file's bytes become the line and only the rest is copied out.
+        QByteArray rest = last ? QByteArray() : m_buffer.sliced(next);
+        line = std::move(m_buffer);
+        line.truncate(end);
+        m_buffer = std::move(rest);
+        m_pos = 0;
+    } else {
+        line = m_buffer.sliced(m_pos, end - m_pos);
+        m_pos = next;
     }
-    // The room the file's size promised and the line did not take is given
-    // back; a large array shrinks in place.
-    if (line.capacity() - line.size() > ChunkSize)
-        line.squeeze();
+    if (last) {
+        m_ended = true;
+        m_buffer.clear();
+    }
     return line;
 }
 
-qsizetype TextFile::unreadBytes() const
+QByteArray TextFile::readAll(int fd, int *error)
 {
+    // Straight into one array as large as the file (and a byte more, to see
+    // the end without growing); a file that grows meanwhile is read to its
+    // new end. A failed read ends it: *error tells why.
     struct stat st;
-    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
-    if (at < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= at)
-        return 0;
-    return qsizetype(st.st_size - at);
+    QByteArray bytes;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(qsizetype(st.st_size) + 1);
+    for (;;) {
+        if (bytes.capacity() == bytes.size())
+            bytes.reserve(bytes.size() + std::max(bytes.size() / 2, ReadStep));
+        const qsizetype from = bytes.size();
+        bytes.resize(std::min(bytes.capacity(), from + ReadStep)); // within the room
+        long n;
+        do {
+            n = system().read(fd, bytes.data() + from, std::size_t(bytes.size() - from));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            *error = errno;
+        bytes.resize(from + std::max(n, 0L));
+        if (n <= 0)
+            return bytes;
+    }
 }
 
-long TextFile::readSome(char *into, qsizetype size)
+TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, struct stat *info)
 {
-    long n;
-    do {
-        n = system().read(m_fd, into, static_cast<std::size_t>(size));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        fail(errno);
-    return n;
-}
-
-bool TextFile::fillBuffer()
-{
-    if (m_fd < 0)
-        return false;
-    m_buffer.resize(ChunkSize);
-    m_pos = 0;
-    m_buffer.truncate(readSome(m_buffer.data(), m_buffer.size()));
-    return !m_buffer.isEmpty();
+    const QByteArray name = FileName::toBytes(path);
+    // Non-blocking, so a FIFO or a device in the file's place cannot hang the
+    // open; only a regular file is read.
+    const int fd = system().open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0)
+        return errno == ENOENT ? WholeFile::Missing : WholeFile::Failed;
+    WholeFile result = WholeFile::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int error = 0;
+        *bytes = readAll(fd, &error);
+        if (error == 0) {
+            result = WholeFile::Read;
+            if (info)
+                ::fstat(fd, info);
+        }
+    }
+    system().close(fd);
+    return result;
 }
 
 void TextFile::write(const QByteArray &bytes)
@@ -510,6 +533,7 @@ void TextFile::discard() noexcept
     m_buffer.clear();
     m_pos = 0;
     m_ended = true;
+    m_read = true;
 }
 
 void TextFile::fail(int osError)

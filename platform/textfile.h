@@ -12,16 +12,20 @@
 // the bytes go to a temporary file in the same folder, which is synced and then
 // renamed over the target by close(). Until close() succeeds the old file stays
 // as it was; a failure removes the temporary file again. A process killed
-// while it writes cannot remove its temporary file: the next replacement in
-// the same folder removes every temporary file whose writing process is gone.
+// while it writes cannot remove its temporary file: the next replacement of
+// the same file on the same machine removes it once its writer is gone. A
+// temporary file of another file, of another machine (a shared folder) or of
+// another user is never touched.
 
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TextFile final
@@ -45,7 +49,19 @@ public:
     TextFile &operator=(const TextFile &) = delete;
 
     // Reads the next line and moves past its end. Empty at the end of the text.
+    // The first call reads the whole file.
     QByteArray readLine();
+
+    // Reads a whole regular file in one piece, opened so that a pipe or a
+    // device in its place cannot make it wait; *info (when given) then says
+    // what was read. Reading goes through system() as the text files do.
+    enum class WholeFile
+    {
+        Read,
+        Missing,
+        Failed // not a regular file, or the system refused
+    };
+    static WholeFile readWhole(const QString &path, QByteArray *bytes, struct stat *info = nullptr);
 
     // Queues bytes for the file; they are written out in pieces and at close().
     void write(const QByteArray &bytes);
@@ -62,8 +78,9 @@ public:
     // so it can still be looked up.
     static int ioErrorCode(int osError);
 
-    // The OS calls a text file makes, behind a seam so that tests can make any
-    // of them fail. Each behaves like the POSIX call: -1 and errno on failure.
+    // The OS calls the program's file input and output makes, behind a seam
+    // so that tests can make any of them fail. Each behaves like the POSIX
+    // call: -1 and errno on failure.
     class System
     {
     public:
@@ -84,6 +101,10 @@ public:
         virtual int close(int fd) { return ::close(fd); }
         virtual int rename(const char *from, const char *to) { return ::rename(from, to); }
         virtual int unlink(const char *path) { return ::unlink(path); }
+        // How long a save waits for another copy of the program to end its
+        // own: long enough for any save, short enough that a copy stopped
+        // while it holds the lock delays a start only a little.
+        virtual std::chrono::milliseconds lockPatience() { return std::chrono::seconds(3); }
     };
     static System &system();
     // Installs a system; nullptr goes back to the real one. Not owned.
@@ -92,10 +113,7 @@ public:
 private:
     void openForReading();
     void openForReplacing();
-    bool fillBuffer();
-    QByteArray readLongLine();
-    qsizetype unreadBytes() const;
-    long readSome(char *into, qsizetype size);
+    static QByteArray readAll(int fd, int *error);
     void flush();
     void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;
@@ -108,5 +126,7 @@ private:
     int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_pos = 0;  // Read: next unread byte of m_buffer
+    bool m_read = false;  // Read: the file's bytes are in m_buffer
+    int m_readError = 0;  // Read: why reading stopped before the end
     bool m_ended = false; // Read: the end of the text (or 0x1A) was reached
 };

@@ -27,10 +27,6 @@ namespace {
 // The layout's client area: every control shows whole in it.
 constexpr QSize LayoutClientSize(186, 165);
 
-// More than any frame or menu can show of a caption; the frame elides what
-// it is given on every repaint, so a whole line of a file would cost dearly.
-constexpr qsizetype MaxShownCaptionLength = 256;
-
 // The message field lays out its whole text at every change and repaint; a
 // line of a file can be megabytes long. It holds this much of a loaded
 // message (far more than anyone types); of a longer one it shows the
@@ -171,8 +167,8 @@ void TMDIChild::showCaptionInFrame()
 QString TMDIChild::shownCaption(const QString &caption)
 {
     QString shown = caption;
-    if (shown.size() > MaxShownCaptionLength) {
-        qsizetype cut = MaxShownCaptionLength;
+    if (shown.size() > AnsiText::ShownCaptionLength) {
+        qsizetype cut = AnsiText::ShownCaptionLength;
         if (shown.at(cut - 1).isHighSurrogate())
             --cut;
         shown.truncate(cut);

@@ -10,17 +10,6 @@
 
 namespace {
 
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // A line of the file as a warning can show it: short, and every byte that is
 // not printable ASCII as \xNN.
 QString printable(const QByteArray &line)
@@ -67,16 +56,8 @@ void SettingsStore::OpenSettings(const QString &storeName)
     CloseSettings();
     m_registry = std::make_unique<RegistryStore>();
     m_storeName = storeName;
-    // The settings of the table are what a sequence reads: the parse notes
-    // where they are as it goes, and keeps nothing of any other line.
-    RegistryFile::Interest interest;
-    interest.keyPath = sectionKey(SettingsTable::Section);
-    for (const SettingEntry &entry : SettingsTable::Entries) {
-        if (entry.section == SettingsTable::Section)
-            interest.names.push_back(QByteArray(entry.name.data(), entry.name.size()));
-    }
     RegistryStore::Problem problem;
-    std::optional<RegistryFile> file = m_registry->read(&problem, interest);
+    const RegistryFile *file = m_registry->load(&problem);
     if (!file) {
         warnNotRead(m_registry->filePath(), problem);
         return;
@@ -85,18 +66,15 @@ void SettingsStore::OpenSettings(const QString &storeName)
     if (!file->keyExists(storeKey)) {
         // A first start: the store's key is made under the lock, and the file
         // as then written is what this sequence reads.
-        const bool made = m_registry->update(
-            [&](RegistryFile &current) {
-                if (current.keyExists(storeKey))
-                    return RegistryStore::Edit::Unchanged;
-                return current.createKey(storeKey) ? RegistryStore::Edit::Changed
-                                                   : RegistryStore::Edit::Refused;
-            },
-            &*file);
+        const bool made = m_registry->update([&](RegistryFile &current) {
+            if (current.keyExists(storeKey))
+                return RegistryStore::Edit::Unchanged;
+            return current.createKey(storeKey) ? RegistryStore::Edit::Changed
+                                               : RegistryStore::Edit::Refused;
+        });
         if (!made)
             return;
     }
-    m_snapshot = std::move(*file);
     m_open = true;
 }
 
@@ -126,28 +104,21 @@ void SettingsStore::WriteText(const QString &section, const QString &name, const
     // Stored with its terminating zero, as the registry stores every string.
     QByteArray data = value.toUtf8();
     data.append('\0');
-    // The section is created first, then the value set: one read and one
-    // write of the file under its lock.
+    // The section is created first, then the value set: one write of the
+    // file under its lock.
     bool reached = false;
     bool keyExisted = false;
     bool valueSet = false;
-    RegistryFile written;
-    const bool saved =
-        m_open && m_registry->update(
-                      [&](RegistryFile &file) {
-                          reached = true;
-                          keyExisted = file.keyExists(key);
-                          if (!keyExisted && !file.createKey(key))
-                              return RegistryStore::Edit::Refused;
-                          valueSet = file.setValue(key, name.toUtf8(),
-                                                   RegistryValue{RegistryType::String, data});
-                          return RegistryStore::Edit::Changed;
-                      },
-                      &written);
+    const bool saved = m_open && m_registry->update([&](RegistryFile &file) {
+        reached = true;
+        keyExisted = file.keyExists(key);
+        if (!keyExisted && !file.createKey(key))
+            return RegistryStore::Edit::Refused;
+        valueSet = file.setValue(key, name.toUtf8(), RegistryValue{RegistryType::String, data});
+        return RegistryStore::Edit::Changed;
+    });
     if (!reached || (!saved && !keyExisted))
         throw ERegistryException(QStringLiteral("Failed to create key %1").arg(section));
-    if (saved)
-        m_snapshot = std::move(written);
     if (!saved || !valueSet)
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
@@ -184,7 +155,6 @@ void SettingsStore::WriteText(Setting setting, const QString &value)
 void SettingsStore::CloseSettings()
 {
     m_registry.reset();
-    m_snapshot = RegistryFile();
     m_open = false;
 }
 
@@ -206,7 +176,7 @@ std::optional<qint32> SettingsStore::parseFlagNumber(const QString &stored)
             return std::nullopt;
         quint64 number = 0;
         for (; i < size; ++i) {
-            const int digit = hexDigit(text[i].unicode());
+            const int digit = AnsiText::hexDigit(text[i].unicode());
             if (digit < 0)
                 return std::nullopt;
             number = number * 16 + quint64(digit);
@@ -249,10 +219,14 @@ QByteArray SettingsStore::sectionKey(const QString &section) const
 std::optional<QString> SettingsStore::readValueText(const QString &section, const QString &name)
 {
     const QByteArray key = sectionKey(section);
-    if (!m_open || !m_snapshot.keyExists(key))
+    if (!m_open)
+        return std::nullopt;
+    // After a write that failed half way the file is read anew.
+    const RegistryFile *file = m_registry->model() ? m_registry->model() : m_registry->load();
+    if (!file || !file->keyExists(key))
         return std::nullopt;
     RegistryValue value;
-    switch (m_snapshot.lookup(key, name.toUtf8(), &value)) {
+    switch (file->lookup(key, name.toUtf8(), &value)) {
     case RegistryLookup::Missing:
         return std::nullopt;
     case RegistryLookup::Unreadable:

@@ -3,10 +3,11 @@
 // The program's persistent settings, as an ini-like view of the user's
 // registry: the store is a key under HKEY_CURRENT_USER, a section is a key
 // below it, an entry is a named string value. The store is opened for one
-// sequence of reads or writes and closed again. Opening reads the backing file
-// once and the reads of that sequence use what it held; every write goes to
-// the file at once (read under its lock, changed, replaced), and later reads of
-// the sequence see it.
+// sequence of reads or writes and closed again. Opening reads and parses the
+// backing file once; the reads and writes of that sequence use what it held.
+// Every write goes to the file at once (changed and replaced under its lock;
+// read anew first only when another program replaced it meanwhile), and later
+// reads of the sequence see it.
 //
 // Reads give their defaults when the store, the section or the value is
 // missing; errors are ERegistryException and are not caught here. A backing
@@ -60,9 +61,8 @@ private:
     // The value's text, or nothing when the section or the value is missing.
     std::optional<QString> readValueText(const QString &section, const QString &name);
 
-    std::unique_ptr<RegistryStore> m_registry;
     // The file as read at the opening and changed by this sequence's writes.
-    RegistryFile m_snapshot;
+    std::unique_ptr<RegistryStore> m_registry;
     QString m_storeName;
     bool m_open = false;
 };

@@ -27,7 +27,7 @@ protected:
         storeSettings(splash ? "\"Splash\"=\"1\"" : "\"Splash\"=\"0\"");
         const QString path = files.filePath(QStringLiteral("tea.QKR"));
         TestFiles::put(path, "Tea\r\n04:00:00PM\r\n");
-        CommandLine::setArguments(QStringList{path});
+        takeArguments({path});
         createLongLivedForms(*app);
         fallback = std::make_unique<FirstActivationFallback>(MainForm);
     }

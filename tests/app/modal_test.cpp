@@ -308,7 +308,7 @@ TEST_F(ModalTest, ProgramEndingUnderTheSplashScreenStopsTheFirstActivation)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Lunch\r\n12:30:00PM\r\n");
     file.close();
-    CommandLine::setArguments(QStringList{path});
+    takeArguments(QStringList{path});
     createLongLivedForms(*app);
 
     bool splashShown = false;

@@ -226,7 +226,7 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
         storeSettings("\"Splash\"=\"0\"");
         const QString reminder = stateDir.filePath("tea.QKR");
         TestFiles::put(reminder, "Tea\r\n04:00:00PM\r\n");
-        CommandLine::setArguments(QStringList{reminder});
+        takeArguments({reminder});
 
         testing::internal::CaptureStderr();
         startProgram(key);
@@ -243,7 +243,7 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
         ASSERT_EQ(MainForm->reminderWindows().size(), 1) << "the normal start's window only";
         EXPECT_EQ(MainForm->reminderWindows().constFirst()->caption(), "Tea");
         EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
-        CommandLine::setArguments(QStringList());
+        takeArguments({});
     }
 }
 

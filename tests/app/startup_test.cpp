@@ -6,10 +6,12 @@
 #include "appfixture.h"
 #include "bitbtn.h"
 #include "commandline.h"
+#include "datafolder.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
+#include "launchrecorder.h"
 #include "localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
@@ -195,16 +197,9 @@ TEST_F(StartupTest, StoredSettingsShapeTheRun)
 TEST_F(StartupTest, HelpItemFollowsTheBrowserAsTheRunStarted)
 {
     // What the Help item starts, instead of a real browser.
-    QList<QStringList> started;
-    Process::setLauncher([&](const QStringList &argv) {
-        started.append(argv);
-        return true;
-    });
-    SystemDirs::setWindowsDirectory(files.path());
-    const auto restore = qScopeGuard([] {
-        Process::setLauncher({});
-        SystemDirs::setWindowsDirectory(std::nullopt);
-    });
+    LaunchRecorder launches;
+    const QList<QStringList> &started = launches.started;
+    const ScopedDataFolder dataFolder(files.path());
     storeSettings("\"Splash\"=\"0\"");
     start();
     showMainWindow();
@@ -240,7 +235,7 @@ TEST_F(StartupTest, SettingsReadFailureEndsTheCreationHandlerAndTheProgramGoesOn
 {
     storeSettings("\"Splash\"=\"1\"\r\n\"TmeFmt\"=dword:00000001\r\n"
                   "\"BName\"=\"Fox\"\r\n\"Browser\"=\"/usr/bin/fox\"");
-    CommandLine::setArguments(QStringList{reminderFile("a.QKR", "After the report\r\n")});
+    takeArguments(QStringList{reminderFile("a.QKR", "After the report\r\n")});
     start();
 
     ASSERT_EQ(boxes->boxes().size(), 1);
@@ -323,8 +318,7 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
     for (const Case &c : cases) {
         SCOPED_TRACE(c.delayBeforeActivation);
         newRun();
-        CommandLine::setArguments(
-            QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n"), "ignored"});
+        takeArguments(QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n"), "ignored"});
         start();
         clock->advance(c.delayBeforeActivation);
 
@@ -379,7 +373,7 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
 TEST_F(StartupTest, WithoutSplashTheCommandLineReminderOpensAtOnce)
 {
     storeSettings("\"Splash\"=\"0\"");
-    CommandLine::setArguments(QStringList{reminderFile("tea.QKR", "Tea\r\n04:00:00PM\r\n")});
+    takeArguments(QStringList{reminderFile("tea.QKR", "Tea\r\n04:00:00PM\r\n")});
     start();
     WhenShown splash(Form2, {});
     showMainWindow();
@@ -410,7 +404,7 @@ TEST_F(StartupTest, TheCommandLineReminderEnablesTheReminderCommandsAtOnce)
         SCOPED_TRACE(c.name);
         newRun();
         storeSettings(c.stored);
-        CommandLine::setArguments(QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n")});
+        takeArguments(QStringList{reminderFile("lunch.QKR", "Lunch\r\n12:30:00PM\r\n")});
         start();
         WhenShown splash(Form2, [this] { clock->advance(5000); });
         showMainWindow();
@@ -427,7 +421,7 @@ TEST_F(StartupTest, TheCommandLineReminderEnablesTheReminderCommandsAtOnce)
 TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedIsReportedAndTheProgramGoesOn)
 {
     storeSettings("\"Splash\"=\"0\"");
-    CommandLine::setArguments(QStringList{files.filePath("missing.QKR")});
+    takeArguments(QStringList{files.filePath("missing.QKR")});
     start();
     showMainWindow();
 
@@ -446,7 +440,7 @@ TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedIsReportedAndTheProgramGoes
 
 TEST_F(StartupTest, ModalWindowsAndLaterActivationsShowNoSecondSplashOrReminder)
 {
-    CommandLine::setArguments(QStringList{reminderFile("walk.QKR", "Walk\r\n")});
+    takeArguments(QStringList{reminderFile("walk.QKR", "Walk\r\n")});
     start();
     WhenShown splash(Form2, [this] { clock->advance(5000); });
     showMainWindow();
@@ -549,7 +543,7 @@ TEST_F(StartupTest, SessionEndingRunsTheSameCloseQuery)
 // opens, and closing the main window ends the loop.
 TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
 {
-    CommandLine::setArguments(QStringList{reminderFile("run.QKR", "Run\r\n06:00:00AM\r\n")});
+    takeArguments(QStringList{reminderFile("run.QKR", "Run\r\n06:00:00AM\r\n")});
     start();
     WhenShown splash(Form2, [this] { clock->advance(5000); });
     bool closeAsked = false;
@@ -612,7 +606,6 @@ TEST_F(StartupTest, EveryArgumentTheUserGivesIsAReminderFileNoneGoesToQt)
         argv.push_back(nullptr);
         EXPECT_EQ(CommandLine::take(int(argvBytes.size()), argv.data()), 1)
             << row.name << ": Qt may see only the program's name";
-        CommandLine::setArguments(std::nullopt);
 
         start();
         showMainWindow();
@@ -709,7 +702,7 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
         make(r.kind, settings);
         const QString reminder = folder + QStringLiteral("/bad%1.QKR").arg(row);
         make(r.kind, reminder);
-        CommandLine::setArguments(QStringList{reminder});
+        takeArguments(QStringList{reminder});
 
         QElapsedTimer elapsed;
         elapsed.start();

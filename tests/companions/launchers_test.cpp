@@ -3,8 +3,10 @@
 
 #include "appfixture.h"
 #include "argumentrecorder.h"
+#include "datafolder.h"
 #include "input.h"
 #include "launchers.h"
+#include "launchrecorder.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "notices.h"
@@ -13,6 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <optional>
@@ -35,18 +41,14 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        SystemDirs::setWindowsDirectory(DataFolder);
-        Process::setLauncher([this](const QStringList &argv) {
-            started.append(argv);
-            boxesAtStart.append(boxes->boxes().size());
-            return false; // nothing such is installed
-        });
+        m_dataFolder.emplace(DataFolder);
+        m_recorder.emplace(*this);
     }
 
     void TearDown() override
     {
-        Process::setLauncher({});
-        SystemDirs::setWindowsDirectory(std::nullopt);
+        m_recorder.reset();
+        m_dataFolder.reset();
         AppFixture::TearDown();
     }
 
@@ -67,14 +69,39 @@ protected:
         MainForm->show();
         QApplication::setActiveWindow(MainForm);
         processEvents();
-        started.clear();
+        m_recorder->started.clear();
         boxesAtStart.clear();
     }
 
     QAction *item(const char *name) const { return MainForm->action(name); }
 
-    QList<QStringList> started;
+    // The starts noted instead of made.
+    const QList<QStringList> &started() const { return m_recorder->started; }
+    // From here on programs start for real.
+    void useRealStart() { m_recorder.reset(); }
+
     QList<qsizetype> boxesAtStart;
+
+private:
+    // Notes each start and the boxes up at that moment; nothing such is
+    // installed, so each start fails.
+    class Recorder final : public LaunchRecorder
+    {
+    public:
+        explicit Recorder(LaunchersTest &test) : LaunchRecorder(false), m_test(test) {}
+        bool start(const QStringList &argv) override
+        {
+            m_test.boxesAtStart.append(m_test.boxes->boxes().size());
+            return LaunchRecorder::start(argv);
+        }
+
+    private:
+        LaunchersTest &m_test;
+    };
+    std::optional<Recorder> m_recorder;
+
+protected:
+    std::optional<ScopedDataFolder> m_dataFolder;
 };
 
 bool noChildLeft()
@@ -111,14 +138,14 @@ TEST_F(LaunchersTest, HelpStartsTheBrowserAsStoredWithThePageInTheDataFolder)
          {"firefox", "/home/a b/share/kelvane/kvne.html"}},
     };
     for (const Row &row : rows) {
-        SystemDirs::setWindowsDirectory(row.folder);
+        m_dataFolder->folder = row.folder;
         startWithBrowser(row.browserPath);
         EXPECT_EQ(Launchers::helpCommandLine(Main::BrowserPath, row.folder), row.commandLine)
             << row.name;
         ASSERT_TRUE(item("H1")->isEnabled()) << row.name;
         item("H1")->trigger();
-        ASSERT_EQ(started.size(), 1) << row.name;
-        EXPECT_EQ(started.first(), row.argv) << row.name;
+        ASSERT_EQ(started().size(), 1) << row.name;
+        EXPECT_EQ(started().first(), row.argv) << row.name;
         EXPECT_TRUE(boxes->boxes().isEmpty()) << row.name << ": a failed start shows nothing";
     }
     EXPECT_EQ((fits79 + " " + Page).size(), 79);
@@ -129,16 +156,16 @@ TEST_F(LaunchersTest, WithoutABrowserPathHelpIsGreyAndStartsNothing)
     startWithBrowser(std::nullopt);
     EXPECT_FALSE(item("H1")->isEnabled());
     item("H1")->trigger();
-    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(started().isEmpty());
 }
 
 TEST_F(LaunchersTest, HelpStartsARealBrowserWithoutAShell)
 {
     ArgumentRecorder browser;
     ASSERT_TRUE(browser.isValid());
-    SystemDirs::setWindowsDirectory("/tmp/$(touch x);y");
+    m_dataFolder->folder = "/tmp/$(touch x);y";
     startWithBrowser(browser.program());
-    Process::setLauncher({});
+    useRealStart();
     item("H1")->trigger();
     EXPECT_EQ(browser.arguments(), QStringList{"/tmp/$(touch x);y/kvne.html"});
     EXPECT_TRUE(noChildLeft());
@@ -150,8 +177,8 @@ TEST_F(LaunchersTest, CtrlGStartsTheGameThenAsksForComments)
     startWithBrowser(std::nullopt);
     Input::pressKey(MainForm, Qt::Key_G, Qt::ControlModifier);
 
-    ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started.first(), QStringList{R"(d:\progra~1\games\pindle2.exe)"});
+    ASSERT_EQ(started().size(), 1);
+    EXPECT_EQ(started().first(), QStringList{R"(d:\progra~1\games\pindle2.exe)"});
     EXPECT_EQ(boxesAtStart, QList<qsizetype>{0}) << "the game starts before the box";
     ASSERT_EQ(boxes->boxes().size(), 1) << "shown although the game did not start";
     const MessageBoxRequest &box = boxes->boxes().first();
@@ -164,10 +191,42 @@ TEST_F(LaunchersTest, CtrlGStartsTheGameThenAsksForComments)
 TEST_F(LaunchersTest, TheMissingGameFailsQuietlyWithTheRealStart)
 {
     startWithBrowser(std::nullopt);
-    Process::setLauncher({});
+    useRealStart();
     item("N2")->trigger();
     EXPECT_TRUE(noChildLeft());
     EXPECT_EQ(boxes->texts(), QStringList{"If you like this game E-Mail ME!"});
+}
+
+TEST_F(LaunchersTest, TheGameIsNeverTakenFromTheCurrentFolder)
+{
+    // An empty or relative PATH entry names the current folder for the
+    // system's own search; a program of the game's name there must not run.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString marker = folder.filePath(QStringLiteral("ran"));
+    {
+        QFile game(folder.filePath(Launchers::GamePath));
+        ASSERT_TRUE(game.open(QIODevice::WriteOnly));
+        game.write("#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n");
+        game.close();
+        game.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QString before = QDir::currentPath();
+    const QByteArray path = qgetenv("PATH");
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(before);
+        qputenv("PATH", path);
+    });
+    startWithBrowser(std::nullopt);
+    useRealStart();
+    for (const char *entries : {"/usr/bin:/bin:", ":/usr/bin", "/usr/bin:.", ""}) {
+        qputenv("PATH", entries);
+        Input::pressKey(MainForm, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(noChildLeft()) << entries;
+        EXPECT_FALSE(QFile::exists(marker))
+            << "the game ran from the current folder, PATH " << entries;
+    }
 }
 
 TEST_F(LaunchersTest, ShowMeGivesTheSameMessageEachTimeAndNothingElse)
@@ -185,7 +244,7 @@ TEST_F(LaunchersTest, ShowMeGivesTheSameMessageEachTimeAndNothingElse)
         EXPECT_EQ(box.buttons, MessageBoxButtons::Ok);
         EXPECT_EQ(box.icon, MessageBoxIcon::None);
     }
-    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(started().isEmpty());
 }
 
 } // namespace

@@ -6,14 +6,18 @@
 #          file's message (read over the accessibility bus), with no report,
 #          and "-reverse" leaves the menus running left to right;
 #   huge   a settings file of 100 MB (one huge value, millions of keys, binary
-#          garbage), one of 144 MB holding nine million values beside the
+#          garbage), one of 260 MB holding nine million values beside the
 #          program's own, and a reminder file whose first line is 100 MB: the
 #          program shows what it should (the values read, the defaults' splash
 #          screen, the reminder window) and answers a key (Alt+F opens the
 #          File menu); with the first three settings files, within a second
 #          more than a start without it takes (processor time always, real
-#          time when the machine is not busier than its processors); the times
-#          and peak memory of the others are noted.
+#          time when the machine is not busier than its processors). Every
+#          start but the garbage one takes under 2 s of processor time and at
+#          most four times the file's size in memory. With the huge value and
+#          the millions of keys, Options > Main Options > Save Options then
+#          saves within 3 s of processor time and four times the file's size
+#          in memory, and keeps the other keys and values.
 #
 # Usage: startfiles.sh names|huge path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -183,11 +187,11 @@ huge_file() { # kind, path
         } >"$2"
         ;;
     values)
-        # Nine million values of 16 bytes in the program's own key, the one
+        # Nine million values of 29 bytes in the program's own key, the one
         # it reads after them.
         {
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n'
-            awk 'BEGIN { for (i = 0; i < 9000000; i++) printf "\"K%07d\"=\"1\"\r\n", i }'
+            awk 'BEGIN { for (i = 0; i < 9000000; i++) printf "\"Value%07d\"=\"%010d\"\r\n", i, i }'
             printf '"Splash"="0"\r\n'
         } >"$2"
         ;;
@@ -236,6 +240,50 @@ start_huge() { # kind
 }
 titled_windows() { [ "$(program_windows '^Kelvane$' | wc -l)" -eq "$1" ] && echo "$1"; }
 
+# The file's size in MB.
+file_mb() { echo $(($(stat -c %s "$1") / 1000000)); }
+
+# Processor time and peak memory held to bounds: under the given processor
+# time, and at most four times the file's size (the program's own memory of a
+# plain start on top).
+check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB
+    if [ -n "${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-}" ]; then
+        note "$1: a sanitizer build, processor time and memory not held to bounds"
+        return 0
+    fi
+    [ "$2" -lt "$4" ] || fail "$1: $2 ms of processor time, not under $4 ms"
+    [ "$3" -le $(($5 * 4 + $6)) ] ||
+        fail "$1: at most $3 MB held, over four times the file's $5 MB (and the $6 MB of a plain start)"
+}
+
+no_options_dialog() { [ -z "$(program_window '^Kelvane Options!$')" ] && echo closed; }
+
+# Options > Main Options, then Save Options as it stands: the processor time
+# of the save and the memory held at most so far. The settings file then still
+# holds what it held, with the program's values written.
+save_options() { # kind, settings file, its size in bytes, key lines and value lines before
+    local before dialog
+    xdo windowactivate --sync "$main"
+    xdo key --clearmodifiers alt+o
+    wait_poll=0.05 wait_for 20 open_menu >/dev/null || fail "save $1: Alt+O opened no menu"
+    xdo key --clearmodifiers m
+    dialog=$(wait_poll=0.05 wait_for 60 program_window '^Kelvane Options!$') ||
+        fail "save $1: no Options dialog within 60 s"
+    xdo windowactivate --sync "$dialog"
+    before=$(cpu_ms)
+    xdo key --clearmodifiers alt+s
+    wait_poll=0.05 wait_for 120 no_options_dialog >/dev/null ||
+        fail "save $1: the Options dialog stayed open for 120 s"
+    saved_cpu_ms=$(($(cpu_ms) - before))
+    saved_peak_mb=$(peak_mb)
+    no_report "save $1"
+    [ "$(head -c 8 "$2")" = REGEDIT4 ] || fail "save $1: the saved file is no settings file"
+    [ "$(grep -ac '^\[' "$2")" -eq "$4" ] || fail "save $1: the saved file lost keys"
+    [ "$(grep -ac '^"' "$2")" -ge "$5" ] || fail "save $1: the saved file lost values"
+    [ "$(stat -c %s "$2")" -ge $(($3 * 9 / 10)) ] || fail "save $1: the saved file lost its data"
+    grep -a '^"Splash"="0"$' "$2" >/dev/null || fail "save $1: the splash setting was not kept"
+}
+
 huge_part() {
     local kind attempt plain_ms plain_cpu_ms
     for kind in value keys garbage values line; do
@@ -253,8 +301,8 @@ huge_part() {
             note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
                 "processor time, at most $shown_peak_mb MB); a plain start $plain_ms ms" \
                 "($plain_cpu_ms ms, $plain_peak_mb MB)"
-            # The reminder line and the nine million values are held to what
-            # the program shows; their times are only noted.
+            # The reminder line and the nine million values are held to
+            # their bounds below, not to a plain start.
             case "$kind" in line | values) break ;; esac
             check_second "huge $kind" "$shown_ms" "$shown_cpu_ms" "$plain_ms" "$plain_cpu_ms" && break
             [ "$attempt" -eq 1 ] || fail "huge $kind: $shown_ms ms to show and answer, over" \
@@ -269,6 +317,23 @@ huge_part() {
             *) fail "huge line: the reminder window reads '$windows'" ;;
             esac
         fi
+        local file="$work/settings/registry.reg"
+        [ "$kind" = line ] && file="$work/huge.QKR"
+        case "$kind" in
+        value | keys | line | values)
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
+                "$plain_peak_mb"
+            ;;
+        esac
+        case "$kind" in
+        value | keys)
+            save_options "$kind" "$file" "$(stat -c %s "$file")" "$(grep -ac '^\[' "$file")" \
+                "$(grep -ac '^"' "$file")"
+            note "save $kind: $saved_cpu_ms ms of processor time, at most $saved_peak_mb MB"
+            check_bounds "save $kind" "$saved_cpu_ms" "$saved_peak_mb" 3000 "$(file_mb "$file")" \
+                "$plain_peak_mb"
+            ;;
+        esac
         program_running || fail "huge $kind: the program ended"
         stop_program
         rm -f "$work/huge.QKR" "$work/settings/registry.reg"

@@ -1,7 +1,7 @@
 // The settings-file parser on any bytes: what it read, written and parsed
-// again, gives the same keys and values; a value looked up without building
-// the whole model reads as the model has it, whether the parse noted it for a
-// reader beforehand or not, and so does whether a key exists.
+// again, gives the same keys and values; every value reads the same through
+// the index of the text as parsed and of the text as written; and changes
+// made in the written text read back as a fresh parse of it has them.
 
 #include "fuzzcheck.h"
 #include "registryfile.h"
@@ -9,51 +9,58 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// Every value of the listing reads the same from the other model.
+void checkLookups(const std::vector<RegistryFile::Key> &keys, const RegistryFile &other)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const auto parsed = RegistryFile::parse(bytes);
-    if (!parsed)
-        return 0;
-    const auto lazy = RegistryFile::parse(bytes);
-    FUZZ_CHECK(lazy.has_value());
-    for (const RegistryFile::Key &key : parsed->keys()) {
-        FUZZ_CHECK(lazy->keyExists(key.path));
+    for (const RegistryFile::Key &key : keys) {
+        FUZZ_CHECK(other.keyExists(key.path));
         for (const RegistryFile::Value &value : key.values) {
             RegistryValue read;
-            const RegistryLookup lookup = lazy->lookup(key.path, value.name, &read);
+            const RegistryLookup lookup = other.lookup(key.path, value.name, &read);
             FUZZ_CHECK(lookup == (value.readable ? RegistryLookup::Found : RegistryLookup::Unreadable));
             FUZZ_CHECK(!value.readable || read == value.value);
         }
     }
-    // A reader names a key (in another case) and some of its names, one
-    // missing, before the parse; what the parse noted answers as the model.
-    if (!parsed->keys().empty()) {
-        const RegistryFile::Key &first = parsed->keys().front();
-        RegistryFile::Interest interest{first.path.toLower(), {"Splash"}};
-        for (std::size_t i = 0; i < first.values.size() && i < 4; ++i)
-            interest.names.push_back(first.values[i].name.toUpper());
-        const auto noted = RegistryFile::parse(bytes, nullptr, interest);
-        FUZZ_CHECK(noted.has_value());
-        for (qsizetype cut = 0; cut <= first.path.size(); ++cut) {
-            if (cut == first.path.size() || first.path.at(cut) == '\\') {
-                const QByteArray ancestor = interest.keyPath.left(cut);
-                FUZZ_CHECK(noted->keyExists(ancestor) == parsed->keyExists(ancestor));
-            }
-        }
-        for (const QByteArray &name : interest.names) {
-            RegistryValue fromModel;
-            RegistryValue fromNote;
-            const RegistryLookup expected = parsed->lookup(first.path, name, &fromModel);
-            FUZZ_CHECK(noted->lookup(interest.keyPath, name, &fromNote) == expected);
-            FUZZ_CHECK(fromNote == fromModel);
-        }
-    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    auto parsed = RegistryFile::parse(bytes);
+    if (!parsed)
+        return 0;
+    const auto asParsed = RegistryFile::parse(bytes);
+    FUZZ_CHECK(asParsed.has_value());
     const QByteArray written = parsed->serialize();
     FUZZ_CHECK(written.startsWith("REGEDIT4\n"));
+    checkLookups(parsed->keys(), *asParsed);
     const auto again = RegistryFile::parse(written);
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(*again == *parsed);
     FUZZ_CHECK(again->serialize() == written);
+
+    // Changes in place: a value of the first key set again, one added, a key
+    // added below it; the text then parses to the same model.
+    const std::vector<RegistryFile::Key> keys = parsed->keys();
+    if (!keys.empty()) {
+        const RegistryFile::Key &first = keys.front();
+        const RegistryValue longer{RegistryType::String, QByteArray(size % 300, 'x') + '\0'};
+        if (!first.values.empty())
+            FUZZ_CHECK(parsed->setValue(first.path, first.values.front().name, longer));
+        FUZZ_CHECK(parsed->setValue(first.path, "Splash",
+                                    {RegistryType::DWord, QByteArray("\1\0\0\0", 4)}));
+        if (parsed->createKey(first.path + "\\Added"))
+            FUZZ_CHECK(parsed->setValue(first.path + "\\Added", "V", longer));
+    }
+    const QByteArray changed = parsed->serialize();
+    const auto reparsed = RegistryFile::parse(changed);
+    FUZZ_CHECK(reparsed.has_value());
+    FUZZ_CHECK(*reparsed == *parsed);
+    FUZZ_CHECK(reparsed->serialize() == changed);
+    checkLookups(reparsed->keys(), *parsed);
     return 0;
 }

@@ -3,10 +3,11 @@
 #include "form1.h"
 #include "hint.h"
 #include "input.h"
+#include "launchrecorder.h"
 #include "localetimesettings.h"
 #include "mainform.h"
-#include "mainwindowfixture.h"
 #include "mainstate.h"
+#include "mainwindowfixture.h"
 #include "maskedit.h"
 #include "mdichild.h"
 #include "menuitem.h"
@@ -312,17 +313,12 @@ TEST_F(MainFormTest, CtrlGReachesTheGameCommand)
 {
     // The command's own work, not a counter of ours: the game is started and
     // the comments box follows.
-    QList<QStringList> started;
-    Process::setLauncher([&](const QStringList &argv) {
-        started << argv;
-        return false;
-    });
+    LaunchRecorder launches(false);
     QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_G, Qt::ControlModifier);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_G, Qt::ControlModifier);
     QApplication::sendEvent(MainForm, &press);
     QApplication::sendEvent(MainForm, &key);
-    Process::setLauncher({});
-    EXPECT_EQ(started.size(), 1) << "Ctrl+G starts the game once";
+    EXPECT_EQ(launches.started.size(), 1) << "Ctrl+G starts the game once";
     EXPECT_EQ(boxes->texts(), QStringList{"If you like this game E-Mail ME!"});
 }
 

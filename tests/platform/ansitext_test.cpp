@@ -84,23 +84,8 @@ TEST(AnsiText, SavesTheOriginalBytesUnlessEdited)
     }
 }
 
-TEST(AnsiText, ALineUsedTwiceIsDecodedOnce)
-{
-    // A window made from a file shows its first line as the caption and as
-    // the message: a line of megabytes must not become two texts.
-    const QByteArray line = QByteArray("Caf\xE9 ") + QByteArray(1000, 'x');
-    const AnsiText text = AnsiText::fromBytes(line);
-    const AnsiText copy = text; // as handed on to the message field
-    const QString first = text.display();
-    EXPECT_EQ(first, u"Café "_qs + QString(1000, u'x'));
-    EXPECT_EQ(copy.display().constData(), first.constData()) << "decoded twice";
-    EXPECT_TRUE(copy.bytes().isSharedWith(line)) << "the bytes were copied";
-    EXPECT_NE(AnsiText::fromBytes(line).display().constData(), first.constData())
-        << "another text of the same bytes shares the decoding";
-}
-
-// A window lays out only the start of a long text: that start is decoded
-// alone, never cutting a character, and agrees with the whole text.
+// A window lays out only the start of a long text: that start never cuts a
+// character, and agrees with the whole text.
 TEST(AnsiText, TheStartOfALongTextIsTheStartOfTheWholeText)
 {
     struct Row

@@ -1,7 +1,8 @@
 // Saves killed at random moments: a process saves a reminder file and the
 // settings file in a loop and is killed with SIGKILL again and again. After
 // every kill each file is whole (the old or a new content, never torn or
-// empty), and the temporary file a kill leaves does not outlive the next save.
+// empty), and the temporary file a kill leaves does not outlive the next save of
+// that file.
 //
 // The saver is this test program started again with KV_SAVE_LOOP set to the
 // folder: it then saves until it is killed, before any test runs.
@@ -77,7 +78,7 @@ QByteArray readAll(const QString &path)
 
 QStringList temporaries(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral(".*.kelvane-tmp")}, QDir::Files | QDir::Hidden);
 }
 
 // Saves both files, each time a newer version, until killed.
@@ -169,10 +170,13 @@ TEST(CrashSafeSave, KilledSavesLeaveWholeFilesAndNoLastingTemporaries)
         lastReminder = reminderNow;
         lastSetting = settingNow;
     }
-    // One more save in the folder leaves no temporary file at all.
-    TextFile file(folder + QStringLiteral("/b.QKR"), TextFile::Mode::Replace);
-    file.write("after\r\n");
+    // One more save of each file leaves no temporary file at all.
+    TextFile file(reminder, TextFile::Mode::Replace);
+    file.write(reminderVersion(lastReminder + 1));
     file.close();
+    RegistryStore store(folder);
+    EXPECT_TRUE(RegistryAccess::setValue(store, Section, QStringLiteral("Count"),
+                                         {RegistryType::String, settingVersion(lastSetting + 1)}));
     EXPECT_TRUE(temporaries(folder).isEmpty());
     EXPECT_LE(lingering, 1) << "temporaries pile up";
     std::printf("%d kills, %d of them left a temporary file; last versions %lld and %lld\n",

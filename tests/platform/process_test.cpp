@@ -3,10 +3,12 @@
 // no child behind.
 
 #include "argumentrecorder.h"
+#include "launchrecorder.h"
 #include "process.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,11 +40,7 @@ protected:
         m_savedPath = qgetenv("PATH");
     }
 
-    void TearDown() override
-    {
-        qputenv("PATH", m_savedPath);
-        Process::setLauncher({});
-    }
+    void TearDown() override { qputenv("PATH", m_savedPath); }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -58,28 +56,16 @@ protected:
         return file;
     }
 
-    // Notes every argument vector that would be started.
-    void recordStarts()
-    {
-        Process::setLauncher([this](const QStringList &argv) {
-            m_started.append(argv);
-            return true;
-        });
-    }
-
     // The argument vector the start of a command line hands to the launcher,
     // or none when nothing starts; no program is found on the path, so the
     // line's own splitting decides.
     QStringList startedFor(const QString &line)
     {
         qputenv("PATH", QFile::encodeName(m_dir.path()));
-        recordStarts();
-        m_started.clear();
+        LaunchRecorder recorder;
         Process::startCommandLine(line);
-        return m_started.isEmpty() ? QStringList() : m_started.constFirst();
+        return recorder.started.isEmpty() ? QStringList() : recorder.started.constFirst();
     }
-
-    QList<QStringList> m_started;
 
 private:
     QTemporaryDir m_dir;
@@ -152,21 +138,41 @@ TEST_F(ProcessStartTest, BareNamesAreFoundOnThePath)
     EXPECT_EQ(Process::findProgram(R"(d:\progra~1\games\pindle2.exe)"), "");
 }
 
+TEST_F(ProcessStartTest, TheCurrentFolderIsNeverSearched)
+{
+    // Empty and relative PATH entries stand for the current folder to the
+    // system's own search; here they are skipped.
+    const QString here = executable("kvhere");
+    executable("sub/kvsub");
+    executable(R"(c:\kvclassic.exe)");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(".")));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    for (const char *entries : {"/usr/bin:/bin:", ":/usr/bin", "/usr/bin::/bin", ".", "sub", ""}) {
+        qputenv("PATH", entries);
+        EXPECT_EQ(Process::findProgram("kvhere"), "") << entries;
+        EXPECT_EQ(Process::findProgram("kvsub"), "") << entries;
+        EXPECT_EQ(Process::findProgram(R"(c:\kvclassic.exe)"), "") << entries;
+    }
+    EXPECT_EQ(Process::findProgram("./kvhere"), here) << "a path names the file as it is";
+}
+
 TEST_F(ProcessStartTest, AnUnquotedProgramWithBlanksIsTheShortestRunOfWordsThatNamesOne)
 {
     const QString browser = executable("My Browser/browse now");
-    recordStarts();
+    LaunchRecorder recorder;
+    const QList<QStringList> &started = recorder.started;
     Process::startCommandLine(browser + " --new-window  /data/kvne.html");
     Process::startCommandLine("/no such/browser /data/kvne.html");
     // A shorter run that names a program wins, as the system's own search.
     const QString shorter = executable("My Browser/browse");
     Process::startCommandLine(browser + " page");
 
-    ASSERT_EQ(m_started.size(), 3);
-    EXPECT_EQ(m_started[0], (QStringList{browser, "--new-window", "/data/kvne.html"}));
-    EXPECT_EQ(m_started[1], (QStringList{"/no", "such/browser", "/data/kvne.html"}))
+    ASSERT_EQ(started.size(), 3);
+    EXPECT_EQ(started[0], (QStringList{browser, "--new-window", "/data/kvne.html"}));
+    EXPECT_EQ(started[1], (QStringList{"/no", "such/browser", "/data/kvne.html"}))
         << "when nothing is found the first word stays the program";
-    EXPECT_EQ(m_started[2], (QStringList{shorter, "now", "page"}));
+    EXPECT_EQ(started[2], (QStringList{shorter, "now", "page"}));
 }
 
 TEST_F(ProcessStartTest, RealStartPassesShellCharactersAsPlainArgumentsAndLeavesNoChild)

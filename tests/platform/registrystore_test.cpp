@@ -203,10 +203,11 @@ TEST(RegistryFileFormat, DuplicateKeysAndValuesMergeLaterWinning)
     EXPECT_EQ(file->keys().front().values.size(), 2u);
 }
 
-TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem)
+TEST(RegistryFileFormat, ValuesReadTheSameAsParsedAndAsWritten)
 {
-    // A lookup reads one value's lines where the parse found them; building
-    // the whole model reads them all. Both must agree on every value.
+    // A lookup reads one value's lines where the parse found them in the
+    // text; once written, the text is in the written form and the lines are
+    // elsewhere. Both must agree on every value.
     const struct
     {
         const char *name;
@@ -232,9 +233,10 @@ TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem
          "[HKEY_CURRENT_USER\\Ka]\n\"Q\\\"d\"=\"other key\"\n"},
     };
     for (const auto &c : cases) {
-        const auto model = RegistryFile::parse(c.text);
+        auto model = RegistryFile::parse(c.text);
         const auto lazy = RegistryFile::parse(c.text);
         ASSERT_TRUE(model && lazy) << c.name;
+        const QByteArray written = model->serialize();
         ASSERT_FALSE(model->keys().empty()) << c.name;
         for (const RegistryFile::Key &key : model->keys()) {
             EXPECT_TRUE(lazy->keyExists(key.path)) << c.name << ": " << key.path.data();
@@ -249,47 +251,9 @@ TEST(RegistryFileFormat, ValuesLookedUpWithoutTheWholeModelReadAsTheModelHasThem
             }
             EXPECT_EQ(lazy->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing) << c.name;
         }
-        // A reader that names a key (in another case) and its values before
-        // the parse finds them, and whether that key and those above it
-        // exist, from what the parse noted.
-        for (const RegistryFile::Key &key : model->keys()) {
-            RegistryFile::Interest interest{key.path.toLower(), {"Missing"}};
-            for (const RegistryFile::Value &value : key.values)
-                interest.names.push_back(value.name.toUpper());
-            const auto noted = RegistryFile::parse(c.text, nullptr, interest);
-            ASSERT_TRUE(noted) << c.name;
-            for (qsizetype cut = 1; cut <= key.path.size(); ++cut) {
-                if (cut < key.path.size() && key.path.at(cut) != '\\')
-                    continue;
-                const QByteArray above = key.path.left(cut);
-                EXPECT_EQ(noted->keyExists(above), model->keyExists(above))
-                    << c.name << ": " << above.data();
-            }
-            for (const QByteArray &name : interest.names) {
-                RegistryValue fromModel;
-                RegistryValue fromNote;
-                EXPECT_EQ(noted->lookup(key.path, name, &fromNote),
-                          model->lookup(key.path, name, &fromModel))
-                    << c.name << ": " << name.data();
-                EXPECT_EQ(fromNote, fromModel) << c.name << ": " << name.data();
-            }
-            const RegistryFile::Interest below{key.path + "\\Missing", {"A"}};
-            const auto missing = RegistryFile::parse(c.text, nullptr, below);
-            ASSERT_TRUE(missing) << c.name;
-            EXPECT_FALSE(missing->keyExists(below.keyPath)) << c.name;
-            EXPECT_TRUE(missing->keyExists(key.path)) << c.name;
-            EXPECT_EQ(missing->lookup(below.keyPath, "A", nullptr), RegistryLookup::Missing);
-            // A missing key beside this one: its parent exists through this.
-            const QByteArray parent = key.path.left(key.path.lastIndexOf('\\'));
-            const auto beside =
-                RegistryFile::parse(c.text, nullptr, {parent + "\\Missing", {"A"}});
-            ASSERT_TRUE(beside) << c.name;
-            EXPECT_FALSE(beside->keyExists(parent + "\\Missing")) << c.name;
-            EXPECT_EQ(beside->keyExists(parent), model->keyExists(parent))
-                << c.name << ": " << parent.data();
-        }
         EXPECT_EQ(*lazy, *model) << c.name;
-        EXPECT_EQ(RegistryFile::parse(model->serialize()), model) << c.name << ": written back";
+        EXPECT_EQ(RegistryFile::parse(written), model) << c.name << ": written back";
+        EXPECT_EQ(model->serialize(), written) << c.name << ": written twice";
     }
 }
 
@@ -338,6 +302,52 @@ TEST(RegistryFileRoundTrip, EveryValueComesBackAsSet)
         ASSERT_TRUE(back) << c.name;
         EXPECT_EQ(*back, model) << c.name;
     }
+}
+
+TEST(RegistryFileRoundTrip, ChangesInPlaceWriteWhatAFreshModelWrites)
+{
+    // Each change edits the written text where the key or value stands; the
+    // result must be the text a model built from scratch writes, and read
+    // back the same, whatever the file looked like when it was parsed.
+    const QByteArray original =
+        "REGEDIT4\r\n; a comment\r\n[HKEY_CURRENT_USER\\A]\r\n\"X\" = \"1\"\r\n"
+        "\"H\"=hex:01,\\\r\n  02\r\n[HKEY_CURRENT_USER\\B]\r\n\"Y\"=DWORD:2\r\n"
+        "[HKEY_CURRENT_USER\\a]\r\n\"x\"=\"3\"\r\n[HKEY_CURRENT_USER\\C]\r\n";
+    auto file = RegistryFile::parse(original);
+    ASSERT_TRUE(file);
+    const RegistryValue longer{RegistryType::String, raw("a longer text than before\0")};
+    const RegistryValue shorter{RegistryType::String, raw("s\0")};
+    ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\A", "x", longer));
+    ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\B", "New", shorter));
+    ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\A\\Sub"));
+    ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\A\\Sub", "S", longer));
+    ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\A", "X", shorter));
+    ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\C", "Z", {RegistryType::Binary, "\x7f"}));
+    ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\D"));
+
+    RegistryFile fresh;
+    for (const char *key : {"HKEY_CURRENT_USER\\A", "HKEY_CURRENT_USER\\B", "HKEY_CURRENT_USER\\C",
+                            "HKEY_CURRENT_USER\\A\\Sub", "HKEY_CURRENT_USER\\D"})
+        ASSERT_TRUE(fresh.createKey(key));
+    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A", "X", shorter));
+    ASSERT_TRUE(
+        fresh.setValue("HKEY_CURRENT_USER\\A", "H", {RegistryType::Binary, hexBytes("0102")}));
+    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A\\Sub", "S", longer));
+    ASSERT_TRUE(
+        fresh.setValue("HKEY_CURRENT_USER\\B", "Y", {RegistryType::DWord, hexBytes("02000000")}));
+    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\B", "New", shorter));
+    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\C", "Z", {RegistryType::Binary, "\x7f"}));
+
+    const QByteArray written = file->serialize();
+    EXPECT_EQ(written, fresh.serialize());
+    const auto back = RegistryFile::parse(written);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, *file);
+    RegistryValue value;
+    ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\a\\sub", "s", &value), RegistryLookup::Found);
+    EXPECT_EQ(value, longer);
+    ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\B", "Y", &value), RegistryLookup::Found);
+    EXPECT_EQ(value.data, hexBytes("02000000"));
 }
 
 TEST(RegistryFileRoundTrip, LongHexDataWrapsAndReadsBack)
@@ -511,7 +521,7 @@ TEST_F(RegistryStoreTest, HugeValuesRoundTrip)
     EXPECT_TRUE(value.data == text);
 }
 
-TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFileAndItsLock)
+TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFile)
 {
     ASSERT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE\\KVNE")));
     for (int i = 0; i < 3; ++i)
@@ -519,7 +529,7 @@ TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFileAndItsLock)
                                              QStringLiteral("V%1").arg(i),
                                              {RegistryType::String, "x"}));
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
+              QStringList{QStringLiteral("registry.reg")});
 }
 
 TEST_F(RegistryStoreTest, SavingKeepsTheFilesPermissions)
@@ -543,7 +553,7 @@ TEST_F(RegistryStoreTest, AFailedSaveLeavesTheOldFileWhole)
     }
     EXPECT_EQ(fileBytes(file()), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}));
+              QStringList{QStringLiteral("registry.reg")});
     // A key that already exists needs no save and so still succeeds.
     EXPECT_TRUE(RegistryAccess::createKey(m_store, QStringLiteral("KVNE")));
 }

@@ -7,6 +7,7 @@
 #include "testfiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -533,11 +534,13 @@ TEST(TextFileReplacing, AFileSystemThatCannotFlushStillSaves)
     EXPECT_EQ(contents(path), "new\r\n");
 }
 
-TEST(TextFileReplacing, NextSaveInTheFolderRemovesTemporariesOfGoneWriters)
+TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters)
 {
     // A process killed in the middle of a save cannot remove its temporary
-    // file; the next save to the same folder does, for any target there. A
-    // writer that is still running keeps its file, and so does a stranger's.
+    // file; the next save of the same file on this machine does. Anything
+    // that only looks like one stays: a temporary file of another file, of
+    // another machine sharing the folder (its process numbers mean nothing
+    // here), of a writer still running, or named the old way.
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
     if (gone == 0)
@@ -546,6 +549,14 @@ TEST(TextFileReplacing, NextSaveInTheFolderRemovesTemporariesOfGoneWriters)
     const QByteArray dead = QByteArray::number(qint64(gone));
     const QByteArray running = QByteArray::number(qint64(::getppid()));
     const QByteArray self = QByteArray::number(qint64(::getpid()));
+    char hostName[256] = {};
+    ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
+    QByteArray host(hostName);
+    for (char &c : host) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_')
+            c = '_';
+    }
+    const QByteArray ours = ".c.qkr." + host + '-';
 
     QTemporaryDir dir;
     const struct
@@ -553,13 +564,16 @@ TEST(TextFileReplacing, NextSaveInTheFolderRemovesTemporariesOfGoneWriters)
         QByteArray name;
         bool stays;
     } rows[] = {
-        {".a.qkr." + dead + "-1f3a.tmp", false},
-        {".registry.reg." + dead + "-ab.tmp", false},
-        {".b.qkr." + self + "-77.tmp", false}, // an earlier process that had our number
-        {".a.qkr." + running + "-2b.tmp", true},
+        {ours + dead + "-00001f3a.kelvane-tmp", false},
+        {ours + self + "-00000077.kelvane-tmp", false}, // an earlier process with our number
+        {ours + running + "-0000002b.kelvane-tmp", true},
+        {".c.qkr.other_machine-" + dead + "-00001f3a.kelvane-tmp", true},
+        {".a.qkr." + host + '-' + dead + "-00001f3a.kelvane-tmp", true},
+        {".a.qkr." + dead + "-1f3a.tmp", true},
+        {".c.qkr." + dead + "-1f3a.tmp", true},
+        {ours + dead + "-1f3a.kelvane-tmp", true},
+        {ours + "12x-00001f3a.kelvane-tmp", true},
         {".notes.tmp", true},
-        {".a.qkr.12x-1f.tmp", true},
-        {"a.qkr." + dead + "-1f.tmp", true},
     };
     for (const auto &row : rows)
         put(dir.filePath(QString::fromLatin1(row.name)), "half a reminder");

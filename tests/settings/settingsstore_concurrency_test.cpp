@@ -15,12 +15,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "exceptions.h"
-#include "filelock.h"
 #include "registryfile.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ TEST(SettingsStoreConcurrency, SimultaneousSavesLoseNoValue)
     {
         // Every writer starts while the store is locked, so all of them queue
         // on the lock at once and then interleave their saves.
-        const FileLock gate(file + QStringLiteral(".lock"), std::chrono::seconds(5));
-        ASSERT_TRUE(gate.isLocked());
+        QLockFile gate(file + QStringLiteral(".lock"));
+        ASSERT_TRUE(gate.tryLock(5000));
         for (int writer = 0; writer < Writers; ++writer) {
             auto process = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -113,8 +113,8 @@ TEST(SettingsStoreConcurrency, SimultaneousSavesLoseNoValue)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     ASSERT_TRUE(RegistryFile::parse(saved.readAll())) << "the file is torn";
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              (QStringList{QStringLiteral("registry.reg"), QStringLiteral("registry.reg.lock")}))
-        << "a temporary file is left";
+              QStringList{QStringLiteral("registry.reg")})
+        << "a temporary file or the lock is left";
 
     const QByteArray savedDir = qgetenv("KELVANE_SETTINGS_DIR");
     const bool hadDir = qEnvironmentVariableIsSet("KELVANE_SETTINGS_DIR");

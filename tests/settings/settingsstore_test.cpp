@@ -6,23 +6,30 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "exceptions.h"
 #include "faultysystem.h"
-#include "filelock.h"
 #include "registryaccess.h"
 #include "registrystore.h"
 #include "textfile.h"
@@ -36,6 +43,32 @@ static void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
+
+// A copy of the program that takes the settings lock and hangs: this test
+// program started again with KV_HOLD_SETTINGS_LOCK set to the lock file. It
+// says "holding" once it holds the lock, before any test runs, and waits to
+// be killed.
+constexpr char HoldVariable[] = "KV_HOLD_SETTINGS_LOCK";
+
+int holderExit()
+{
+    const QByteArray lockFile = qgetenv(HoldVariable);
+    if (lockFile.isEmpty())
+        return 0;
+    // The name the lock file records is the one a waiter sees for this
+    // process: a lock of a process named otherwise counts as left behind.
+    QCoreApplication::setApplicationName(
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName());
+    QLockFile lock(QFile::decodeName(lockFile));
+    if (!lock.tryLock(0))
+        std::_Exit(2);
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+[[maybe_unused]] const int s_holderExit = holderExit();
 
 const QString Kvne = QStringLiteral("KVNE");
 const QString Section = QStringLiteral("KVNE\\KVNE"); // the section's key below HKEY_CURRENT_USER
@@ -542,7 +575,8 @@ TEST_F(SettingsStoreTest, EachSequenceReadsTheFileOncePerStep)
     EXPECT_EQ(system.reads, 1) << "the start's open and four reads";
     system.reads = 0;
     save({false, false, QStringLiteral("m"), QStringLiteral("q")});
-    EXPECT_EQ(system.reads, 5) << "the opening, then one read under the lock for each write";
+    EXPECT_EQ(system.reads, 1) << "the opening; its four writes change what it read";
+    EXPECT_TRUE(fileBytes(file()).contains("\"Browser\"=\"q\"\n\"BName\"=\"m\"\n"));
 }
 
 TEST_F(SettingsStoreTest, APipeInTheFilesPlaceGivesTheDefaultsWithoutWaiting)
@@ -564,31 +598,49 @@ TEST_F(SettingsStoreTest, APipeInTheFilesPlaceGivesTheDefaultsWithoutWaiting)
     EXPECT_EQ(errorOf([] { save({}); }), QStringLiteral("Failed to create key KVNE"));
 }
 
-TEST_F(SettingsStoreTest, ALockHeldByAnotherCopyDelaysTheStartOnlyBriefly)
+// A TextFile system that waits only briefly for the settings lock.
+class ImpatientSystem final : public TextFile::System
 {
-    // A new user's first start creates the store's key under the lock, which a
-    // stopped copy of the program holds.
-    ASSERT_TRUE(QDir().mkpath(m_folder));
-    RegistryStore::setLockPatience(std::chrono::milliseconds(300));
-    auto held = std::make_unique<FileLock>(file() + QStringLiteral(".lock"),
-                                           std::chrono::milliseconds(0));
-    ASSERT_TRUE(held->isLocked());
+public:
+    ImpatientSystem() { TextFile::setSystem(this); }
+    ~ImpatientSystem() override { TextFile::setSystem(nullptr); }
+    std::chrono::milliseconds lockPatience() override { return std::chrono::milliseconds(300); }
+};
 
+TEST_F(SettingsStoreTest, ALockHeldByACopyThatHangsEndsTheStartAndTheSaveInTime)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(HoldVariable), file() + QStringLiteral(".lock"));
+    QProcess holder;
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other copy does not take the lock";
+    ImpatientSystem impatient;
+
+    // A new user's first start creates the store's key under the lock; then
+    // a save.
     QElapsedTimer elapsed;
     elapsed.start();
-    auto reading = std::async(std::launch::async, [] { return start(); });
-    const bool done = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    auto started = std::async(std::launch::async, [] { return start(); });
+    const bool startEnded = started.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    auto saving = std::async(std::launch::async, [] { return errorOf([] { save({}); }); });
+    const bool saveEnded = saving.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     const qint64 waited = elapsed.elapsed();
-    QString saveError;
-    if (done)
-        saveError = errorOf([] { save({}); });
-    held.reset(); // lets a hung start go on, so the test ends
-    const Settings read = reading.get();
-    RegistryStore::setLockPatience(std::chrono::milliseconds(0));
+    holder.kill(); // lets a hung start or save go on, so the test ends
+    holder.waitForFinished(30000);
+    const Settings read = started.get();
+    const QString saveError = saving.get();
 
-    EXPECT_TRUE(done) << "the start waits for the lock without a limit";
+    EXPECT_TRUE(startEnded) << "the start waits for the lock without a limit";
+    EXPECT_TRUE(saveEnded) << "the save waits for the lock without a limit";
     EXPECT_LT(waited, 5000);
     EXPECT_TRUE(read.splash && read.seconds);
     EXPECT_EQ(saveError, QStringLiteral("Failed to create key KVNE"));
     EXPECT_FALSE(QFile::exists(file()));
+
+    // The lock of a copy that is gone is taken at once.
+    save({false, true, QStringLiteral("n"), QStringLiteral("p")});
+    EXPECT_FALSE(start().splash);
 }

@@ -1,12 +1,27 @@
 #include "appfixture.h"
 
+#include <vector>
+
 #include "commandline.h"
 #include "filedialog.h"
+#include "filename.h"
 #include "mainstate.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+
+void takeArguments(const QStringList &arguments)
+{
+    QList<QByteArray> bytes{"kelvane"};
+    for (const QString &argument : arguments)
+        bytes.append(FileName::toBytes(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    CommandLine::take(int(bytes.size()), argv.data());
+}
 
 void AppFixture::SetUp()
 {
@@ -17,7 +32,7 @@ void AppFixture::SetUp()
     // arguments taken for reminder files.
     m_savedLocale = LocaleTimeSettings::current();
     LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
-    CommandLine::setArguments(QStringList());
+    takeArguments({});
     clock = std::make_unique<ManualClock>(localTime(2000, 1, 1, 9, 0, 0));
     app = std::make_unique<Application>();
     boxes = std::make_unique<MessageBoxRecorder>(*app);
@@ -30,7 +45,6 @@ void AppFixture::TearDown()
     app.reset();
     processEvents();
     clock.reset();
-    CommandLine::setArguments(std::nullopt);
     LocaleTimeSettings::setCurrent(m_savedLocale);
     qunsetenv("KELVANE_SETTINGS_DIR");
 }

@@ -16,6 +16,12 @@
 
 #include <memory>
 
+#include <QStringList>
+
+// The program "started with" these arguments after its own name, taken as
+// main takes them.
+void takeArguments(const QStringList &arguments);
+
 class AppFixture : public ::testing::Test
 {
 public:
