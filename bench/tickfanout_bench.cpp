@@ -43,8 +43,7 @@ namespace {
 class ArmedWindows
 {
 public:
-    explicit ArmedWindows(int count)
-        : m_clock(QDateTime(QDate(2000, 1, 3), QTime(9, 0, 0, 200)))
+    explicit ArmedWindows(int count) : m_clock(QDateTime(QDate(2000, 1, 3), QTime(9, 0, 0, 200)))
     {
         Main::reset();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});

@@ -46,9 +46,8 @@ bool DueTracker::advanceTo(qint64 now)
     // the last tick while nothing changed (the common tick reads the zone
     // once); read again when it did, which tells a change of the time (the
     // offset at that second stays) from a change of the zone (it moves too).
-    const int offsetBefore = before == m_last && offsetNow == m_lastOffset
-                                 ? m_lastOffset
-                                 : Clock::utcOffsetAt(before);
+    const int offsetBefore =
+        before == m_last && offsetNow == m_lastOffset ? m_lastOffset : Clock::utcOffsetAt(before);
     m_last = now;
     m_lastOffset = offsetNow;
 

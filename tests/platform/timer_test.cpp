@@ -30,8 +30,8 @@ QDateTime start()
 
 // Lets the system timer go off, `late` ms after its moment (the program was
 // busy), until `ticks` holds `count` more entries.
-template <class Ticks> void runTicks(ManualClock &clock, const Ticks &ticks, std::size_t count,
-                                     qint64 late = 0)
+template <class Ticks>
+void runTicks(ManualClock &clock, const Ticks &ticks, std::size_t count, qint64 late = 0)
 {
     const std::size_t until = ticks.size() + count;
     for (int wakes = 0; ticks.size() < until && wakes < 20; ++wakes) {
@@ -65,26 +65,53 @@ TEST(Timer, OneSecondTimersTickEachWallSecondOnceThroughLateWakeUpsStepsAndSuspe
         {"on time", 0, false, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"a wake-up 600 ms late skips no second", 0, false, 600, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"a wake-up 990 ms late skips no second", 0, false, 990, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"a wake-up 1.4 s late ticks once and goes on from there", 0, false, 1400,
+        {"a wake-up 1.4 s late ticks once and goes on from there",
+         0,
+         false,
+         1400,
          {1, 2, 3, 5, 6, 7, 8, 9, 10}},
-        {"the clock set back 300 ms repeats no second", -300, false, 0,
+        {"the clock set back 300 ms repeats no second",
+         -300,
+         false,
+         0,
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"the clock set back 1.9 s repeats no second", -1900, false, 0,
+        {"the clock set back 1.9 s repeats no second",
+         -1900,
+         false,
+         0,
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"the clock set forward 300 ms skips no second", 300, false, 0,
+        {"the clock set forward 300 ms skips no second",
+         300,
+         false,
+         0,
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"the clock set forward 700 ms skips no second", 700, false, 0,
+        {"the clock set forward 700 ms skips no second",
+         700,
+         false,
+         0,
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         // The wake-up comes at 550 ms into the second before 4 - 3600.
-        {"the clock set back an hour shows the new time at once", -Hour - 450, false, 0,
+        {"the clock set back an hour shows the new time at once",
+         -Hour - 450,
+         false,
+         0,
          {1, 2, 3, 3 - 3600, 4 - 3600, 5 - 3600, 6 - 3600, 7 - 3600, 8 - 3600}},
-        {"the clock set forward an hour shows the new time at once", Hour + 450, false, 0,
+        {"the clock set forward an hour shows the new time at once",
+         Hour + 450,
+         false,
+         0,
          {1, 2, 3, 3604, 3605, 3606, 3607, 3608, 3609}},
         // The system timer goes off when it has run its remaining time after
         // the machine wakes.
-        {"two hours of suspend", 2 * Hour + 450, true, 0,
+        {"two hours of suspend",
+         2 * Hour + 450,
+         true,
+         0,
          {1, 2, 3, 7204, 7205, 7206, 7207, 7208, 7209}},
-        {"two hours of suspend and a late wake-up", 2 * Hour + 450, true, 700,
+        {"two hours of suspend and a late wake-up",
+         2 * Hour + 450,
+         true,
+         700,
          {1, 2, 3, 7205, 7206, 7207, 7208, 7209, 7210}},
     };
     for (const Row &row : rows) {
