@@ -61,9 +61,13 @@ public:
         m_timer.setEnabled(true);
     }
 
+    // How often its handler ran, in the whole run.
+    static inline int handlerCalls = 0;
+
 private:
     void tick()
     {
+        ++handlerCalls;
         if (m_timer.dueSecondWanted())
             m_timer.setDueSecond(m_second);
         if (m_timer.dueNow())
@@ -198,6 +202,9 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
             break;
         }
     }
+    EXPECT_EQ(Reminder::handlerCalls, Reminders + int(got.size()))
+        << "a reminder ticked in a second not its own: once to work out its second, then "
+           "only when it fires";
     EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
     RecordProperty("fires", int(got.size()));
     RecordProperty("milliseconds", int(runMs));
