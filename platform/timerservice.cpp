@@ -12,9 +12,6 @@
 namespace {
 
 constexpr qint64 Second = Timer::Second;
-// Lands a tick just inside the new second, so a clock read at the tick
-// already shows that second.
-constexpr qint64 AlignmentMargin = 3;
 // A clock set back by more seconds than this goes on from the second it
 // shows instead of waiting for the one after the second last delivered.
 constexpr qint64 LongestWaitForASecond = 2;
@@ -145,10 +142,11 @@ void TimerService::rearm()
     }
     qint64 wait = 24 * 3600 * Second;
     if (!m_seconds.empty()) {
-        // A clock set back a long way since the last wake-up is seen at the
-        // next one, not waited out.
-        wait = std::min((m_lastSecond + 1) * Second + AlignmentMargin - m_clock.msecsSinceEpoch(),
-                        (LongestWaitForASecond + 1) * Second + AlignmentMargin);
+        // At the whole second (a wake-up that comes a hair early reads the
+        // second before and waits again); a clock set back a long way since
+        // the last wake-up is seen at the next one, not waited out.
+        wait = std::min((m_lastSecond + 1) * Second - m_clock.msecsSinceEpoch(),
+                        (LongestWaitForASecond + 1) * Second);
     }
     const qint64 steady = m_wake.elapsed();
     for (const Running &other : m_others)

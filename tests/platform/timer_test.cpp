@@ -139,8 +139,8 @@ TEST(Timer, OneSecondTimersTickEachWallSecondOnceThroughLateWakeUpsStepsAndSuspe
             shown.push_back(tick.wall / 1000 - StartSecond - (tick.wall % 1000 < 0 ? 1 : 0));
         EXPECT_EQ(shown, row.shown);
         for (std::size_t i = 4; i < ticks.size(); ++i) {
-            EXPECT_LE((ticks[i].wall % 1000 + 1000) % 1000, 4)
-                << "tick " << i << " lands just inside its second: aligned to the new clock";
+            EXPECT_EQ((ticks[i].wall % 1000 + 1000) % 1000, 0)
+                << "tick " << i << " comes at the start of its second: aligned to the new clock";
         }
         for (std::size_t i = 1; i < ticks.size(); ++i) {
             EXPECT_LE(ticks[i].steady - ticks[i - 1].steady, 3000)
@@ -167,7 +167,7 @@ TEST(Timer, OneSecondTimersShareOneWakeUpWhenEverTheyStarted)
     }
     const int wakeUpsBefore = clock.wakeUps();
     clock.advance(2000);
-    EXPECT_EQ(ticks, QStringList({"1@3", "2@3", "3@3", "4@3", "1@3", "2@3", "3@3", "4@3"}))
+    EXPECT_EQ(ticks, QStringList({"1@0", "2@0", "3@0", "4@0", "1@0", "2@0", "3@0", "4@0"}))
         << "at the start of each second, in the order they were started";
     EXPECT_EQ(clock.wakeUps() - wakeUpsBefore, 2);
 }
@@ -175,7 +175,7 @@ TEST(Timer, OneSecondTimersShareOneWakeUpWhenEverTheyStarted)
 TEST(Timer, OtherIntervalsRunFromTheirStartUnrounded)
 {
     // 400 ms into a second, a five-second timer and a 300 ms one: a rounding
-    // to whole seconds would move the first to 5.003 or 6.003 s on.
+    // to whole seconds would move the first to 4.6 or 5.6 s on.
     ManualClock clock(start());
     clock.advance(200);
     const qint64 started = clock.msecsSinceEpoch();
@@ -254,6 +254,6 @@ TEST(Timer, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick)
     EXPECT_EQ(stoppedTicks, 0) << "stopped before its tick in the same wake-up";
     EXPECT_EQ(deletedTicks, 0) << "deleted before its tick in the same wake-up";
     EXPECT_EQ(deleted, nullptr);
-    EXPECT_EQ(clock.untilWakeUp(), 1000 - (clock.msecsSinceEpoch() % 1000) + 3)
+    EXPECT_EQ(clock.untilWakeUp(), 800)
         << "the timer left ticks on";
 }
