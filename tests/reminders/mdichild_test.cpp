@@ -770,7 +770,7 @@ TEST_F(ReminderWindowTest, AZoneChangeReachesTheArmedWindowsInTheNextSecond)
         tzset();
     });
     // Armed at 10:00 UTC (11:00 in Berlin, winter), the zone changed 20 s
-    // later; the notices' local times.
+    // later.
     struct Row
     {
         const char *name;
@@ -779,9 +779,9 @@ TEST_F(ReminderWindowTest, AZoneChangeReachesTheArmedWindowsInTheNextSecond)
     };
     const Row rows[] = {
         {"east, to Berlin", "UTC", "Europe/Berlin",
-         {day(0, "10:00:10"), day(0, "11:00:30")}},
+         {day(0, "10:00:10 100010AM"), day(0, "11:00:30 110030AM")}},
         {"west, from Berlin", "Europe/Berlin", "UTC",
-         {day(0, "11:00:10"), day(0, "10:00:30")}},
+         {day(0, "11:00:10 110010AM"), day(0, "10:00:30 100030AM")}},
     };
     for (const Row &row : rows) {
         notices.clear();
@@ -795,13 +795,17 @@ TEST_F(ReminderWindowTest, AZoneChangeReachesTheArmedWindowsInTheNextSecond)
         for (const char *typed : {"", "100030AM", "110030AM"}) {
             const QString time = *typed ? QString::fromLatin1(typed)
                                         : armedAt.addSecs(10).toString(QStringLiteral("hhmmssAP"));
-            windows << armedWindow(time, QStringLiteral("Due"));
+            windows << armedWindow(time, time);
         }
         clock->advance(20 * 1000);
         useZone(row.to);
         ASSERT_NE(clock->now().time().hour(), armedAt.hour()) << row.to << " is missing";
         clock->advance(30 * 1000);
-        EXPECT_EQ(noticeTimes(), row.expected) << row.name;
+        // When each notice came, and whose it was (each message is its time).
+        QStringList got;
+        for (const Notice &n : notices)
+            got << at(n.at) + QLatin1Char(' ') + n.message;
+        EXPECT_EQ(got, row.expected) << row.name;
         for (TMDIChild *window : windows)
             window->closeForm();
         notice->Button1Click();
