@@ -7,7 +7,8 @@
 //
 // The cost of a tick must not grow with the windows that are not due: the
 // figures are per tick, warm and with the caches gone cold as the idle program
-// meets them, beside the tick with no window armed measured in the same run.
+// meets them, beside the tick with one window armed measured in the same run
+// (and, for scale, the clock panel's tick alone, with none armed).
 // For instruction counts (steady, unlike the time) run it under callgrind,
 // collecting inside the wake-up only:
 //   valgrind --tool=callgrind --collect-atstart=no
@@ -117,9 +118,11 @@ void BM_TickFanOut(benchmark::State &state)
     coldTickNs[windows] = coldNs;
     state.counters["us_per_tick"] = ns / 1000;
     state.counters["cold_us_per_tick"] = coldNs / 1000;
-    if (windows > 0 && tickNs.count(0)) {
-        state.counters["x_none"] = ns / tickNs[0];
-        state.counters["cold_x_none"] = coldNs / coldTickNs[0];
+    // Against one armed window: what the windows not due add (nothing, if the
+    // index does its work). With none armed the index does not tick at all.
+    if (windows > 1 && tickNs.count(1)) {
+        state.counters["x_one_window"] = ns / tickNs[1];
+        state.counters["cold_x_one_window"] = coldNs / coldTickNs[1];
     }
 }
 BENCHMARK(BM_TickFanOut)
