@@ -14,9 +14,7 @@
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "realtimerservice.h"
 #include "timer.h"
-#include "timerservice.h"
 #include "whole/probe.h"
 
 #include <sys/resource.h>
@@ -59,7 +57,9 @@ public:
         Main::reset();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         if (source == TimeSource::Virtual)
-            m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2000, 1, 3), QTime(9, 0)));
+            // Half a second past: each second the clock passes holds one tick.
+            m_clock =
+                std::make_unique<ManualClock>(QDateTime(QDate(2000, 1, 3), QTime(9, 0, 0, 500)));
         m_app = std::make_unique<Application>();
         m_app->setTitle(QStringLiteral("Kelvane"));
         m_app->setMessageBoxHook([this](const MessageBoxRequest &request) {
@@ -133,17 +133,20 @@ private:
     QStringList m_reports;
 };
 
-// Counts the ticks one timer delivers.
+// Counts the ticks of the program's one-second ticker, which the armed
+// windows' index and the clock panel tick on.
 class TickCounter
 {
 public:
-    explicit TickCounter(Timer *timer)
+    TickCounter()
     {
-        timer->setOnTimer([this] { ++m_ticks; });
+        m_timer.setOnTimer([this] { ++m_ticks; });
+        m_timer.setEnabled(true);
     }
     int ticks() const { return m_ticks; }
 
 private:
+    Timer m_timer;
     int m_ticks = 0;
 };
 
@@ -166,16 +169,16 @@ double msSince(const QElapsedTimer &watch)
 // Milliseconds per second of ticks, by number of armed windows, in this run.
 std::map<int, double> secondOfTicksMs;
 
-// The virtual clock passes one second: the main window's clock and every
-// armed window tick, each window runs its due test (never due here), and the
-// events they leave (the clock's repaint) are handled.
+// The virtual clock passes one second: the main window's clock and the index
+// of the armed windows tick (none of them due here), and the events they
+// leave (the clock's repaint) are handled.
 void BM_SecondOfTicks(benchmark::State &state)
 {
     const int windows = int(state.range(0));
     Workspace workspace(TimeSource::Virtual);
     // Armed for the evening; the clock stays in the morning.
-    TMDIChild *last = workspace.addArmedWindows(windows, QTime(21, 0));
-    const TickCounter counter(last->timer1());
+    workspace.addArmedWindows(windows, QTime(21, 0));
+    const TickCounter counter;
 
     QElapsedTimer watch;
     watch.start();
@@ -201,7 +204,7 @@ void BM_SecondOfTicks(benchmark::State &state)
         return;
     if (counter.ticks() != int(state.iterations()) + ColdSeconds ||
         Main::ActiveReminderCount != windows) {
-        state.SkipWithError("the armed windows did not tick once a second");
+        state.SkipWithError("the ticker did not tick once a second");
         return;
     }
     secondOfTicksMs[windows] = ms;
@@ -222,7 +225,7 @@ BENCHMARK(BM_SecondOfTicks)
 
 // ---- Wake-ups of the idle program --------------------------------------------
 
-// Service wake-ups per second, by number of armed windows, in this run.
+// Wake-ups per second, by number of armed windows, in this run.
 std::map<int, double> wakeUpsPerSecond;
 
 void runEventLoopFor(int milliseconds)
@@ -248,10 +251,9 @@ struct ProcessUsage
 };
 
 // The program left alone in the background on the real clock for a few
-// seconds with its windows armed: how often the timer service wakes it. The
-// process's own count of sleeps (voluntary context switches) is reported
-// beside it: every reason the process woke, the end of the measurement among
-// them.
+// seconds with its windows armed: how often it wakes, by the process's own
+// count of sleeps (voluntary context switches): every reason the process
+// woke, the end of the measurement among them.
 void BM_IdleWakeUps(benchmark::State &state)
 {
     constexpr int MeasureMs = 3000;
@@ -259,22 +261,16 @@ void BM_IdleWakeUps(benchmark::State &state)
     Workspace workspace(TimeSource::Real);
     // Twelve hours away from now: never due while this runs.
     const QTime evening = Clock::instance().now().time().addSecs(12 * 3600);
-    TMDIChild *last = workspace.addArmedWindows(windows, evening);
-    const TickCounter counter(last->timer1());
-    auto *service = dynamic_cast<RealTimerService *>(&TimerService::instance());
-    if (!service) {
-        state.SkipWithError("the real timer service is not in force");
-        return;
-    }
+    workspace.addArmedWindows(windows, evening);
+    const TickCounter counter;
     // The user has gone on to another program (an active window would add the
     // text caret's blinking, two wake-ups a second), and the first ticks of
     // the windows armed last are past.
     QApplication::setActiveWindow(nullptr);
     runEventLoopFor(1500);
 
-    double serviceRate = 0, processRate = 0, tickRate = 0, cpuMsPerSecond = 0;
+    double processRate = 0, tickRate = 0, cpuMsPerSecond = 0;
     for (auto _ : state) {
-        const quint64 wakeUpsBefore = service->wakeUps();
         const ProcessUsage before = ProcessUsage::now();
         const int ticksBefore = counter.ticks();
         QElapsedTimer watch;
@@ -282,7 +278,6 @@ void BM_IdleWakeUps(benchmark::State &state)
         runEventLoopFor(MeasureMs);
         const double seconds = msSince(watch) / 1000;
         const ProcessUsage after = ProcessUsage::now();
-        serviceRate = double(service->wakeUps() - wakeUpsBefore) / seconds;
         processRate = double(after.sleeps - before.sleeps) / seconds;
         cpuMsPerSecond = (after.cpuMs - before.cpuMs) / seconds;
         tickRate = double(counter.ticks() - ticksBefore) / seconds;
@@ -290,20 +285,18 @@ void BM_IdleWakeUps(benchmark::State &state)
 
     if (failOnReports(state, workspace))
         return;
-    // A window that does not tick would make any wake-up count look good.
+    // A ticker that does not tick would make any wake-up count look good.
     if (tickRate < 0.6 || Main::ActiveReminderCount != windows) {
-        state.SkipWithError("the armed windows did not tick once a second");
+        state.SkipWithError("the ticker did not tick once a second");
         return;
     }
-    wakeUpsPerSecond[windows] = serviceRate;
-    state.counters["wakeups_per_s"] = serviceRate;
+    wakeUpsPerSecond[windows] = processRate;
     state.counters["process_sleeps_per_s"] = processRate;
     state.counters["window_ticks_per_s"] = tickRate;
     // What a second of ticks costs with cold caches, as in real idle running.
     state.counters["cpu_ms_per_s"] = cpuMsPerSecond;
-    state.counters["target_wakeups_per_s"] = 2;
     if (const auto one = wakeUpsPerSecond.find(1); one != wakeUpsPerSecond.end() && windows > 1)
-        state.counters["x_one_window"] = one->second > 0 ? serviceRate / one->second : 0;
+        state.counters["x_one_window"] = one->second > 0 ? processRate / one->second : 0;
 }
 BENCHMARK(BM_IdleWakeUps)
     ->Arg(1)

@@ -1,34 +1,29 @@
-// One tick of the one-second timers, as the real timer service delivers it to
-// N armed reminder windows: the wake-up, the fan-out to every due timer and
-// each window's own check. The service runs on a monotonic clock and a system
-// timer moved by hand, so nothing waits; the wall clock stays twelve hours
-// away from every reminder, so none falls due.
+// One tick of the program's one-second ticker with N armed reminder windows,
+// none due: the wake-up of the program's own timer service, the clock
+// panel's timer beside it, and the one tick of the index of due seconds that
+// looks at the windows due in that second, which here is none of them. The
+// service runs on the manual clock, so nothing waits; the reminders are due in
+// the evening and the clock stays in the morning.
 //
-// Windows that far from their second rest through the rest of each minute and
-// look again at its first second, all in one tick: the figures are means over
-// whole minutes (four warm, one cold), and the cold tick at a minute's start,
-// when every window is touched, is given apart.
-//
-// The cost per window is the slope against one window measured in the same
-// run. For instruction counts (steady, unlike the time) run it under
-// callgrind, collecting inside the wake-up only:
+// The cost of a tick must not grow with the windows that are not due: the
+// figures are per tick, warm and with the caches gone cold as the idle program
+// meets them, beside the tick with one window armed measured in the same run
+// (and, for scale, the clock panel's tick alone, with none armed).
+// For instruction counts (steady, unlike the time) run it under callgrind,
+// collecting inside the wake-up only:
 //   valgrind --tool=callgrind --collect-atstart=no
-//     --toggle-collect='RealTimerService::onWake()'
-//     build/bench/kelvane_bench --benchmark_filter='BM_TickFanOut/1000/'
-// (one command line)
-// and divide the instructions by the calls of the wake-up and the windows.
+//     --toggle-collect='TimerService::onWake()'
+//     build/bench/kelvane_bench --benchmark_filter='BM_TickFanOut/1000$'
+// (one command line).
 
-#include "clock.h"
 #include "coldcaches.h"
 #include "dispatcher.h"
-#include "fakewaketimer.h"
 #include "localetimesettings.h"
 #include "mainstate.h"
+#include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "realtimerservice.h"
-#include "settableclock.h"
-#include "timerservice.h"
+#include "timer.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -44,22 +39,18 @@
 
 namespace {
 
-// N armed reminder windows on the real timer service.
+// N armed reminder windows and a clock panel's timer on the program's timer
+// service.
 class ArmedWindows
 {
 public:
-    explicit ArmedWindows(int count)
+    explicit ArmedWindows(int count) : m_clock(QDateTime(QDate(2000, 1, 3), QTime(9, 0, 0, 200)))
     {
-        auto wake = std::make_unique<FakeWakeTimer>(m_steady);
-        m_wake = wake.get();
-        m_service =
-            std::make_unique<RealTimerService>([this] { return m_steady; }, std::move(wake));
-        m_clock.wall = QDateTime(QDate(2000, 1, 3), QTime(9, 0)).toMSecsSinceEpoch() + 200;
-        Clock::setInstance(&m_clock);
-        TimerService::setInstance(m_service.get());
         Main::reset();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         Dispatcher::setReport([this](const QString &message) { m_reports << message; });
+        m_panelClock.setOnTimer([this] { ++m_panelTicks; });
+        m_panelClock.setEnabled(true);
         for (int i = 0; i < count; ++i) {
             auto window = std::make_unique<TMDIChild>();
             window->timeField()->assignText(QStringLiteral("09:00:00PM"));
@@ -75,34 +66,24 @@ public:
     {
         m_windows.clear();
         Dispatcher::setReport({});
-        TimerService::setInstance(nullptr);
-        Clock::setInstance(nullptr);
     }
 
     ArmedWindows(const ArmedWindows &) = delete;
     ArmedWindows &operator=(const ArmedWindows &) = delete;
 
-    // The system timer goes off on time; both clocks have moved on to it.
-    void tick()
-    {
-        m_clock.wall += m_wake->due() - m_steady;
-        m_steady = m_wake->due();
-        m_wake->goOff();
-    }
+    // The system timer goes off on time.
+    void tick() { m_clock.advance(m_clock.untilWakeUp()); }
 
-    // Whether the next tick is the first of a minute.
-    bool minuteStartsNext() const
+    bool failed(int ticks) const
     {
-        return (m_clock.wall + m_wake->due() - m_steady) / 1000 % 60 == 0;
+        return !m_reports.isEmpty() || m_panelTicks != ticks ||
+               Main::ActiveReminderCount != int(m_windows.size());
     }
-
-    bool failed() const { return !m_reports.isEmpty() || !m_wake->isActive(); }
 
 private:
-    qint64 m_steady = 5000;
-    SettableClock m_clock;
-    FakeWakeTimer *m_wake = nullptr;
-    std::unique_ptr<RealTimerService> m_service;
+    ManualClock m_clock;
+    Timer m_panelClock;
+    int m_panelTicks = 0;
     std::vector<std::unique_ptr<TMDIChild>> m_windows;
     QStringList m_reports;
 };
@@ -110,15 +91,11 @@ private:
 // Nanoseconds per tick, warm and cold, by number of windows, in this run.
 std::map<int, double> tickNs;
 std::map<int, double> coldTickNs;
-std::map<int, double> coldMinuteNs;
 
 void BM_TickFanOut(benchmark::State &state)
 {
     const int windows = int(state.range(0));
     ArmedWindows armed(windows);
-    // Whole minutes from a minute's start.
-    while (!armed.minuteStartsNext())
-        armed.tick();
     QElapsedTimer watch;
     watch.start();
     for (auto _ : state)
@@ -127,34 +104,32 @@ void BM_TickFanOut(benchmark::State &state)
     // As the idle program meets its ticks: caches gone cold in between.
     constexpr int ColdTicks = 60;
     double coldNs = 0;
-    double minuteNs = 0;
     for (int i = 0; i < ColdTicks; ++i) {
-        const bool minuteStart = armed.minuteStartsNext();
         evictCaches();
         watch.restart();
         armed.tick();
-        const double oneNs = double(watch.nsecsElapsed());
-        coldNs += oneNs / ColdTicks;
-        if (minuteStart)
-            minuteNs = oneNs;
+        coldNs += double(watch.nsecsElapsed()) / ColdTicks;
     }
-    if (armed.failed()) {
-        state.SkipWithError("the armed windows did not tick quietly");
+    if (armed.failed(1 + int(state.iterations()) + ColdTicks)) {
+        state.SkipWithError("the ticks did not come once a second, or a window reported");
         return;
     }
     tickNs[windows] = ns;
     coldTickNs[windows] = coldNs;
-    coldMinuteNs[windows] = minuteNs;
     state.counters["us_per_tick"] = ns / 1000;
     state.counters["cold_us_per_tick"] = coldNs / 1000;
-    state.counters["cold_us_minute_tick"] = minuteNs / 1000;
+    // Against one armed window: what the windows not due add (nothing, if the
+    // index does its work). With none armed the index does not tick at all.
     if (windows > 1 && tickNs.count(1)) {
-        state.counters["ns_per_window"] = (ns - tickNs[1]) / (windows - 1);
-        state.counters["cold_ns_per_window"] = (coldNs - coldTickNs[1]) / (windows - 1);
-        state.counters["cold_ns_per_window_minute"] =
-            (minuteNs - coldMinuteNs[1]) / (windows - 1);
+        state.counters["x_one_window"] = ns / tickNs[1];
+        state.counters["cold_x_one_window"] = coldNs / coldTickNs[1];
     }
 }
-BENCHMARK(BM_TickFanOut)->Arg(1)->Arg(1000)->Iterations(240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFanOut)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

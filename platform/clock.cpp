@@ -14,9 +14,19 @@ Clock *installedClock = nullptr;
 
 } // namespace
 
+int Clock::utcOffsetAt(qint64 utcSecond)
+{
+    return QDateTime::fromSecsSinceEpoch(utcSecond).offsetFromUtc();
+}
+
 Clock &Clock::instance()
 {
     return installedOr<Clock, SystemClock>(installedClock);
+}
+
+Clock &Clock::system()
+{
+    return installedOr<Clock, SystemClock>(nullptr);
 }
 
 void Clock::setInstance(Clock *clock)

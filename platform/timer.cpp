@@ -33,33 +33,11 @@ void Timer::setEnabled(bool enabled)
     update();
 }
 
-void Timer::rest(int ticks)
+void Timer::fire()
 {
-    if (m_running && ticks > 0)
-        TimerService::instance().rest(this, ticks);
-}
-
-void Timer::wake()
-{
-    if (m_running)
-        TimerService::instance().wake(this);
-}
-
-void Timer::wakeAll()
-{
-    TimerService::instance().wakeAll();
-}
-
-void Timer::fire(int ticksLeftOut)
-{
-    m_ticksLeftOut = ticksLeftOut;
-    // From copies: the handler may delete this timer (its window closes).
-    if (const auto method = m_method) {
-        void *const receiver = m_receiver;
-        Dispatcher::run([method, receiver] { method(receiver); });
-    } else if (const std::function<void()> handler = m_onTimer) {
+    // From a copy: the handler may delete this timer (its window closes).
+    if (const std::function<void()> handler = m_onTimer)
         Dispatcher::run(handler);
-    }
 }
 
 void Timer::update()

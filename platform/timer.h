@@ -9,9 +9,15 @@
 // thread through the dispatcher: an error in one timer's handler ends that
 // handler only, and the other timers due at the same moment still tick. A
 // tick that comes late is delivered once.
+//
+// A timer of one second ticks at the start of each second of the wall clock,
+// together with every other one: what it shows or looks at is the clock's
+// seconds. Any other interval runs from the moment the timer was enabled.
 class Timer : public QObject
 {
 public:
+    static constexpr int Second = 1000;
+
     explicit Timer(QObject *parent = nullptr);
     ~Timer() override;
 
@@ -21,44 +27,16 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    void setOnTimer(std::function<void()> handler)
-    {
-        m_onTimer = std::move(handler);
-        m_method = nullptr;
-    }
-    // The handler as a method of its window (`setOnTimer<&Window::Timer1Timer>(this)`):
-    // two words to call, the cheapest tick for a timer that every window has.
-    template <auto Method, class Receiver> void setOnTimer(Receiver *receiver)
-    {
-        m_onTimer = nullptr;
-        m_receiver = receiver;
-        m_method = [](void *r) { (static_cast<Receiver *>(r)->*Method)(); };
-    }
-
-    // The handler has nothing to do at the next `ticks` ticks: they are left
-    // out until the timer is woken, or the wall clock is set. While running
-    // only; disabling or restarting it ends the rest.
-    void rest(int ticks);
-    // Ends a rest: the timer gets its next tick.
-    void wake();
-    // Ends the rests of all timers (what their handlers reckoned them on has
-    // changed).
-    static void wakeAll();
-    // How many ticks were left out, resting, just before the one being
-    // handled.
-    int ticksLeftOut() const { return m_ticksLeftOut; }
+    void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
 
     // Called by the timer service at each tick.
-    void fire(int ticksLeftOut = 0);
+    void fire();
 
 private:
     void update();
 
-    int m_interval = 1000;
-    int m_ticksLeftOut = 0;
+    int m_interval = Second;
     bool m_enabled = false;
     bool m_running = false;
     std::function<void()> m_onTimer;
-    void *m_receiver = nullptr;
-    void (*m_method)(void *receiver) = nullptr;
 };

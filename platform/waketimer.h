@@ -5,19 +5,20 @@
 #include <functional>
 #include <utility>
 
-// The one system timer the real timer service sleeps on. The program's own is
-// a precise Qt timer; a test puts in one that goes off when the test says, as
-// late as it says, while it moves the clocks itself.
+// What the timer service waits on: a monotonic clock and one system timer on
+// it. The program's own is a precise Qt timer; the tests' manual clock goes
+// off when the test lets time pass.
 class WakeTimer
 {
 public:
     virtual ~WakeTimer() = default;
 
-    // Goes off once, `msecs` from now on the monotonic clock; replaces an
-    // earlier request.
+    // Milliseconds on a monotonic scale, which does not count a suspend.
+    virtual qint64 elapsed() const = 0;
+    // Goes off once, `msecs` from now on that scale; replaces an earlier
+    // request.
     virtual void start(qint64 msecs) = 0;
     virtual void stop() = 0;
-    virtual bool isActive() const = 0;
 
     void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
 

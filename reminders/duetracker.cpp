@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include <QDateTime>
-
-#include "timer.h"
+#include "clock.h"
 
 namespace {
 
-constexpr qint64 SecondsPerMinute = 60;
 // A tick looks back over the seconds it missed, but never more than a day.
-constexpr qint64 MaxCatchUpSeconds = 24 * 60 * 60;
+constexpr qint64 MaxCatchUpSeconds = DueTracker::SecondsPerDay;
 
 qint64 floorMod(qint64 value, qint64 divisor)
 {
@@ -18,122 +15,76 @@ qint64 floorMod(qint64 value, qint64 divisor)
     return rest < 0 ? rest + divisor : rest;
 }
 
-// The offsets of the two minutes asked last: every armed reminder asks at each
-// tick, mostly for the same minute, and a tick that looks back asks for the
-// minute before too.
-struct CachedOffset
-{
-    qint64 minuteStart = 0; // UTC seconds
-    int offset = 0;
-    bool known = false;
-
-    bool holds(qint64 utcSecond) const
-    {
-        return known && utcSecond >= minuteStart && utcSecond < minuteStart + SecondsPerMinute;
-    }
-};
-CachedOffset cachedOffsets[2];
-int lastCached = 0;
-
 } // namespace
 
-int DueTracker::utcOffsetAt(qint64 utcSecond)
+int DueTracker::secondOfDay(qint64 localSecond)
 {
-    if (cachedOffsets[lastCached].holds(utcSecond))
-        return cachedOffsets[lastCached].offset;
-    lastCached ^= 1;
-    CachedOffset &cached = cachedOffsets[lastCached];
-    if (!cached.holds(utcSecond)) {
-        cached.minuteStart = utcSecond - floorMod(utcSecond, SecondsPerMinute);
-        cached.offset = QDateTime::fromSecsSinceEpoch(cached.minuteStart).offsetFromUtc();
-        cached.known = true;
-    }
-    return cached.offset;
-}
-
-void DueTracker::forgetOffsets()
-{
-    for (CachedOffset &cached : cachedOffsets)
-        cached = CachedOffset{};
-    ++s_rulesGeneration;
-    // Resting reminders reckoned their rests by the old rules.
-    Timer::wakeAll();
+    return int(floorMod(localSecond, SecondsPerDay));
 }
 
 void DueTracker::start(qint64 utcSecond)
 {
     m_last = utcSecond;
-    m_offsetKnownUntil = 0;
-    m_oneSecond = false;
+    m_lastOffset = Clock::utcOffsetAt(utcSecond);
     m_stretch[0] = m_stretch[1] = Interval{};
 }
 
-bool DueTracker::advanceFar(qint64 now)
+bool DueTracker::advanceTo(qint64 now)
 {
-    m_oneSecond = false;
     m_stretch[0] = m_stretch[1] = Interval{};
+    const int offsetNow = Clock::utcOffsetAt(now);
     // The clock was set back: this second comes again and is looked at again.
-    if (now < m_last)
+    if (now < m_last) {
         m_last = now - 1;
+        m_lastOffset = Clock::utcOffsetAt(m_last);
+    }
     const qint64 first = std::max(m_last + 1, now - MaxCatchUpSeconds + 1);
     if (first > now)
         return false;
     const qint64 before = first - 1;
+    // The offset before the stretch, by the rules as they are now: as read at
+    // the last tick while nothing changed (the common tick reads the zone
+    // once); read again when it did, which tells a change of the time (the
+    // offset at that second stays) from a change of the zone (it moves too).
+    const int offsetBefore =
+        before == m_last && offsetNow == m_lastOffset ? m_lastOffset : Clock::utcOffsetAt(before);
     m_last = now;
+    m_lastOffset = offsetNow;
 
-    // The offset is constant between changes of the zone's rules; a day holds
-    // at most one such change.
-    const int offsetAtFirst = utcOffsetAt(first);
-    const int offsetAtNow = utcOffsetAt(now);
-    m_lastSecondOfDay = int(floorMod(now + offsetAtNow, SecondsPerDay));
-    m_offsetKnownUntil = now - floorMod(now, SecondsPerMinute) + SecondsPerMinute;
-    m_rulesGeneration = s_rulesGeneration;
+    // The last second with the offset before: a day holds at most one change
+    // of the zone's rules.
     qint64 lastBeforeChange = now;
-    if (offsetAtFirst != offsetAtNow) {
+    if (offsetBefore != offsetNow) {
+        lastBeforeChange = before;
         qint64 after = now;
-        lastBeforeChange = first;
         while (after - lastBeforeChange > 1) {
             const qint64 middle = lastBeforeChange + (after - lastBeforeChange) / 2;
-            (utcOffsetAt(middle) == offsetAtFirst ? lastBeforeChange : after) = middle;
+            (Clock::utcOffsetAt(middle) == offsetBefore ? lastBeforeChange : after) = middle;
         }
     }
 
     // Each part runs on from where the local time stood before it, taking in
     // the seconds a forward change passed over; after a backward change it
     // starts again at its own first second.
-    const auto part = [](qint64 localBefore, qint64 from, qint64 to) {
-        return Interval{from > localBefore ? localBefore + 1 : from, to};
-    };
-    m_stretch[0] = part(before + utcOffsetAt(before), first + offsetAtFirst,
-                        lastBeforeChange + offsetAtFirst);
-    if (lastBeforeChange < now)
-        m_stretch[1] = part(m_stretch[0].to, lastBeforeChange + 1 + offsetAtNow, now + offsetAtNow);
+    m_stretch[0] = Interval{before + offsetBefore + 1, lastBeforeChange + offsetBefore};
+    if (lastBeforeChange < now) {
+        const qint64 localBefore = lastBeforeChange + offsetBefore;
+        const qint64 from = lastBeforeChange + 1 + offsetNow;
+        m_stretch[1] = Interval{from > localBefore ? localBefore + 1 : from, now + offsetNow};
+    }
     return true;
 }
 
-int DueTracker::quietSeconds(int secondOfDay) const
+qint64 DueTracker::length() const
 {
-    // The seconds up to the end of the minute whose offset is known run on
-    // one by one from the last, each the next second of the local day.
-    const int leftInMinute = int(std::max<qint64>(m_offsetKnownUntil - 1 - m_last, 0));
-    if (secondOfDay < 0)
-        return leftInMinute;
-    const int ahead = int(floorMod(secondOfDay - m_lastSecondOfDay - 1, SecondsPerDay));
-    return std::min(ahead, leftInMinute);
-}
-
-void DueTracker::passOver(int seconds)
-{
-    if (seconds <= 0)
-        return;
-    m_last += seconds;
-    m_lastSecondOfDay = int(floorMod(m_lastSecondOfDay + seconds, SecondsPerDay));
+    qint64 length = 0;
+    for (const Interval &interval : m_stretch)
+        length += std::max<qint64>(interval.to - interval.from + 1, 0);
+    return length;
 }
 
 bool DueTracker::stretchHolds(std::span<const int> secondsOfDay) const
 {
-    if (m_oneSecond)
-        return std::ranges::find(secondsOfDay, m_lastSecondOfDay) != secondsOfDay.end();
     for (const Interval &interval : m_stretch) {
         if (interval.from > interval.to)
             continue;

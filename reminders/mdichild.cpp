@@ -11,7 +11,6 @@
 
 #include "bitbtn.h"
 #include "classicfonts.h"
-#include "clock.h"
 #include "dispatcher.h"
 #include "form1.h"
 #include "frametitlestyle.h"
@@ -20,7 +19,6 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderhost.h"
-#include "timer.h"
 #include "timetext.h"
 
 namespace {
@@ -34,8 +32,7 @@ constexpr QSize LayoutClientSize(186, 165);
 } // namespace
 
 TMDIChild::TMDIChild(QWidget *parent)
-    : Form(FormStyle::MdiChild, parent), ui(std::make_unique<Ui::MDIChild>()),
-      m_timer1(this)
+    : Form(FormStyle::MdiChild, parent), ui(std::make_unique<Ui::MDIChild>())
 {
     // The layout's font, mapped already and set before the controls exist:
     // they take it as they are made, and the polish finds nothing to map
@@ -48,17 +45,15 @@ TMDIChild::TMDIChild(QWidget *parent)
     Hint::applyLayoutHints(this);
     ui->MaskEdit1->assignText(QStringLiteral("  :  :    "));
 
-    m_timer1.setInterval(1000);
-    m_timer1.setEnabled(false);
-    m_timer1.setOnTimer<&TMDIChild::Timer1Timer>(this);
+    m_timer1.setOnTimer([this] { Timer1Timer(); });
     Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TMDIChild::BitBtn1Click);
     Dispatcher::connect(ui->BitBtn2, &QPushButton::clicked, this, &TMDIChild::BitBtn2Click);
     Dispatcher::connect(ui->BitBtn3, &QPushButton::clicked, this, &TMDIChild::BitBtn3Click);
     // The due second is worked out again only when the time text or the
     // rules that read it change, not at every tick.
     Dispatcher::connect(ui->MaskEdit1, &QLineEdit::textChanged, this,
-                        [this] { forgetDueSecond(); });
-    LocaleTimeSettings::onChange(this, [this] { forgetDueSecond(); });
+                        [this] { m_timer1.forgetDueSecond(); });
+    LocaleTimeSettings::onChange(this, [this] { m_timer1.forgetDueSecond(); });
 
     Dispatcher::run([this] { FormCreate(); });
 }
@@ -204,8 +199,6 @@ void TMDIChild::setActiveReminderCount(int count)
 void TMDIChild::BitBtn1Click()
 {
     m_timer1.setEnabled(true);
-    m_dueTracker.start(Clock::instance().msecsSinceEpoch() / 1000);
-    m_conversionFailed = false;
     setActiveReminderCount(Main::ActiveReminderCount + 1);
     ui->BitBtn1->setEnabled(false);
     ui->BitBtn2->setEnabled(true);
@@ -214,7 +207,7 @@ void TMDIChild::BitBtn1Click()
 void TMDIChild::armSince(qint64 utcSecond)
 {
     BitBtn1Click();
-    m_dueTracker.start(std::min(utcSecond, Clock::instance().msecsSinceEpoch() / 1000));
+    m_timer1.lookSince(utcSecond);
 }
 
 void TMDIChild::BitBtn2Click()
@@ -227,31 +220,17 @@ void TMDIChild::BitBtn2Click()
 
 void TMDIChild::Timer1Timer()
 {
-    // The ticks the timer left out while the window rested were quiet ones.
-    m_dueTracker.passOver(m_timer1.ticksLeftOut());
-    if (!m_dueTracker.advanceTo(Clock::instance().msecsSinceEpoch() / 1000))
-        return;
-
-    if (m_conversionFailed) {
-        // Reported already; the user is correcting it (which wakes the timer)
-        // or will cancel.
-        m_timer1.rest(m_dueTracker.quietSeconds(-1));
-        return;
+    if (m_timer1.dueSecondWanted()) {
+        // No second until the conversion succeeds: its error ends the tick,
+        // and the ticks that come while the report is open (and after) leave
+        // the window alone until the text or the locale's rules change or it
+        // is armed anew.
+        m_timer1.setDueSecond(ReminderTimer::NoSecond);
+        m_timer1.setDueSecond(
+            dueSecondOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current()));
     }
-    if (m_dueSecond < 0) {
-        // Marked before the conversion: its error leaves the mark, so the
-        // ticks that come while the report is open (and after) do not report
-        // it again.
-        m_conversionFailed = true;
-        m_dueSecond = dueSecondOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current());
-        m_conversionFailed = false;
-    }
-
-    if (m_dueTracker.stretchHolds(m_dueSecond) && Form1)
+    if (m_timer1.dueNow() && Form1)
         Form1->showReminder(message());
-    // A thousand armed windows need not be touched every second: each sleeps
-    // through the seconds that cannot be its own.
-    m_timer1.rest(m_dueTracker.quietSeconds(m_dueSecond));
 }
 
 int TMDIChild::dueSecondOf(const QString &text, const LocaleTimeSettings &locale)
@@ -260,14 +239,6 @@ int TMDIChild::dueSecondOf(const QString &text, const LocaleTimeSettings &locale
     // second by second, so the one second of the day it names is the only
     // one ever due.
     return ParseTimeOfDay(text, locale).secondOfDay();
-}
-
-void TMDIChild::forgetDueSecond()
-{
-    m_dueSecond = -1;
-    m_conversionFailed = false;
-    // The new time may be due at the next second.
-    m_timer1.wake();
 }
 
 void TMDIChild::BitBtn3Click()

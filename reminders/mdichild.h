@@ -1,17 +1,16 @@
 #pragma once
 
 // A reminder window: one time of day and one message. "&Ok" arms it; while
-// armed, every tick of its timer runs the due test, and in the due second the
-// message goes to the shared notice window. It stays armed for the next day.
+// armed, its timer ticks in its due second and the message goes to the shared
+// notice window. It stays armed for the next day.
 
 #include <memory>
 
 #include <QString>
 
 #include "ansitext.h"
-#include "duetracker.h"
 #include "form.h"
-#include "timer.h"
+#include "remindertimer.h"
 
 struct LocaleTimeSettings;
 
@@ -77,7 +76,6 @@ public:
     BitBtn *okButton() const;
     BitBtn *cancelButton() const;
     BitBtn *saveButton() const;
-    Timer *timer1() { return &m_timer1; }
 
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }
@@ -91,7 +89,7 @@ private:
     void showCaptionInFrame();
     // The second of the day at which a time text is due.
     static int dueSecondOf(const QString &text, const LocaleTimeSettings &locale);
-    void forgetDueSecond();
+
     std::unique_ptr<Ui::MDIChild> ui;
     AnsiText m_loadedMessage;
     AnsiText m_loadedTime;
@@ -100,16 +98,7 @@ private:
     AnsiText m_longCaption;
     QString m_longCaptionStart;
 
-    // What a tick reads, side by side: a thousand armed windows tick in one
-    // wake-up, and each touches as little memory as can be.
-    Timer m_timer1;
-    // The due second of the time text as it is now; -1 until a tick needs it
-    // after a change.
-    int m_dueSecond = -1;
-    // The conversion of the time text failed and was reported: not reported
-    // again until the text (or the locale's rules) change or the window is
-    // armed anew.
-    bool m_conversionFailed = false;
-    // The stretch of local time each tick looks at.
-    DueTracker m_dueTracker;
+    // Armed, it ticks when the due second of the time text is to be worked
+    // out and in that second.
+    ReminderTimer m_timer1;
 };

@@ -38,20 +38,27 @@ protected:
 
 TEST_F(SplashTest, ClosesAtTheFirstTickOfTheCadenceThatBeganAtItsCreation)
 {
+    // Its cadence is its own, not the wall clock's seconds (which the clock
+    // panel keeps): created at any moment of a second, it closes 5000 ms on.
     struct Row
     {
         const char *name;
+        int createdIntoSecondMs;
         int shownAfterMs; // from the creation to the modal showing
         int visibleMs;
     };
     const Row rows[] = {
-        {"shown at once", 0, 5000},
-        {"a normal start shortens it", 1200, 3800},
-        {"shown just before a tick", 4999, 1},
-        {"a slow start: the first tick found it hidden", 7000, 3000},
-        {"shown right at a tick", 10000, 5000},
+        {"shown at once", 0, 0, 5000},
+        {"created 400 ms into a second, shown at once", 400, 0, 5000},
+        {"a normal start shortens it", 0, 1200, 3800},
+        {"created late in a second, a normal start", 999, 1200, 3800},
+        {"shown just before a tick", 600, 4999, 1},
+        {"a slow start: the first tick found it hidden", 0, 7000, 3000},
+        {"shown right at a tick", 0, 10000, 5000},
     };
     for (const Row &row : rows) {
+        const qint64 intoSecond = clock->msecsSinceEpoch() % 1000;
+        clock->advance((row.createdIntoSecondMs - intoSecond + 1000) % 1000);
         auto splash = std::make_unique<TForm2>();
         clock->advance(row.shownAfterMs);
         int resultBefore = -1, resultAt = -1;

@@ -502,7 +502,9 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
             EXPECT_EQ(window->message(), text + QLatin1Char('!'));
         }
 
-        clock->setNow(localTime(2000, 1, 1, 22, 29, 59, 500));
+        // The next day for each case: a clock set back a second would not
+        // show that second again.
+        clock->setNow(QDateTime(clock->now().date().addDays(1), QTime(22, 29, 59, 500)));
         window->okButton()->click();
         clock->advance(1000);
         processEvents();

@@ -31,7 +31,6 @@ public:
     {
         qputenv("TZ", zone);
         ::tzset();
-        DueTracker::forgetOffsets();
     }
     ~ZoneScope()
     {
@@ -40,7 +39,6 @@ public:
         else
             qunsetenv("TZ");
         ::tzset();
-        DueTracker::forgetOffsets();
     }
 
 private:

@@ -18,8 +18,6 @@
 #include <QScopeGuard>
 
 #include "bitbtn.h"
-#include "duetracker.h"
-#include "fakewaketimer.h"
 #include "form1.h"
 #include "framestyle.h"
 #include "hint.h"
@@ -27,10 +25,7 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "realtimerservice.h"
 #include "reminderfixture.h"
-#include "timer.h"
-#include "timerservice.h"
 
 namespace {
 
@@ -72,7 +67,6 @@ TEST_F(ReminderWindowTest, NewWindowHasTheLayoutsControlsAndFrame)
     TMDIChild *window = newWindow();
     EXPECT_EQ(window->windowTitle(), "ReminderSet");
     EXPECT_FALSE(window->armed());
-    EXPECT_EQ(window->timer1()->interval(), 1000);
 
     struct Row
     {
@@ -452,19 +446,10 @@ TEST_F(ReminderWindowTest, TwoWindowsDueInOneSecondBothReachTheNoticeOnTheirOwnL
 
 TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowInTurn)
 {
-    // The program's own tick source on a system timer the test sets off; the
-    // manual clock stays the wall clock and moves with it.
-    qint64 steady = 0;
-    auto owned = std::make_unique<FakeWakeTimer>(steady);
-    FakeWakeTimer &wake = *owned;
-    RealTimerService service([&steady] { return steady; }, std::move(owned));
-    TimerService::setInstance(&service);
-    const auto restore = qScopeGuard([this] { TimerService::setInstance(clock.get()); });
-    const auto wakeUp = [&] {
-        const qint64 step = wake.due() - steady;
-        steady += step;
-        clock->advance(step);
-        wake.goOff();
+    const auto wakeUp = [this] {
+        const qint64 wait = clock->untilWakeUp();
+        ASSERT_GE(wait, 0) << "armed windows and no wake-up ahead";
+        clock->advance(wait);
     };
 
     // Armed in one second, so their first ticks share one wake-up: the one in
@@ -478,7 +463,9 @@ TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowI
     QStringList shownWhenReported;
     boxes->setWhileOpen([&](const MessageBoxRequest &) { shownWhenReported = noticeMessages(); });
 
+    const int wakeUpsBefore = clock->wakeUps();
     wakeUp();
+    EXPECT_EQ(clock->wakeUps() - wakeUpsBefore, 1);
     EXPECT_EQ(noticeTimes(), QStringList({day(0, "22:30:00"), day(0, "22:30:00")}));
     EXPECT_EQ(noticeMessages(), QStringList({"Call the bank", "Feed the cat"}))
         << "the window after the failing one still ticked";
@@ -489,12 +476,12 @@ TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowI
     wakeUp();
     EXPECT_EQ(notices.size(), 2) << "due in one second only";
     EXPECT_EQ(boxes->boxes().size(), 1) << "reported once until the text changes";
-    EXPECT_EQ(wake.due() - steady, 1000) << "the next wake-up one second on";
+    EXPECT_EQ(clock->untilWakeUp(), 1000) << "the next wake-up one second on";
 
-    // Closed while the service is still in force: their timers leave it.
+    // Closed: nothing is left to wake the program.
     host->area()->closeAllSubWindows();
     processEvents();
-    EXPECT_FALSE(wake.isActive()) << "a wake-up with no timer left";
+    EXPECT_EQ(clock->untilWakeUp(), -1) << "a wake-up with no window armed";
 }
 
 TEST_F(ReminderWindowTest, SaveFillsTheSlotsTitlesTheWindowAndLeavesItArmed)
@@ -580,7 +567,7 @@ TEST_F(ReminderWindowTest, LateDoubledAndMissingTicksFireOnceAndAClockSetBackFir
         {"ticks 1.5 s late across the due second",
          QTime(22, 29, 59, 800),
          [this] {
-             clock->suspend(2500); // the tick due at 22:30:00.800 comes at 22:30:02.300
+             clock->busy(2500); // the tick due at 22:30:00 comes at 22:30:02.300
              clock->advance(60 * 1000);
          },
          {day(0, "22:30:02")}},
@@ -602,14 +589,15 @@ TEST_F(ReminderWindowTest, LateDoubledAndMissingTicksFireOnceAndAClockSetBackFir
              clock->suspend(3 * 3600 * 1000);
              advanceTo(localTime(2000, 1, 2, 23, 0, 0));
          },
-         {day(1, "00:00:00"), day(1, "22:30:00")}},
+         // The first tick after the wake, the whole second after it.
+         {day(1, "00:00:01"), day(1, "22:30:00")}},
         {"a 30-hour sleep",
          QTime(21, 0, 0, 500),
          [this] {
              clock->suspend(30 * 3600 * 1000);
              clock->advance(60 * 1000);
          },
-         {day(2, "03:00:00")}},
+         {day(2, "03:00:01")}},
         {"the clock set back by an hour after the due second",
          QTime(22, 29, 0, 500),
          [this] {
@@ -692,10 +680,9 @@ TEST_F(ReminderWindowTest, DaylightSavingJumpsSkipOrRepeatTheDueSecond)
     }
 }
 
-// An armed window sleeps through the seconds that cannot be its own; whatever
-// may bring its second nearer while it sleeps wakes it, so it fires as a
-// window that looked at every second would.
-TEST_F(ReminderWindowTest, ARestingWindowFiresAsIfItLookedAtEverySecond)
+// An armed window is looked at only in its second; whatever moves its second
+// or the clock fires it as a window that looked at every second would.
+TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySecond)
 {
     const auto retype = [](TMDIChild *window, const char *typed) {
         window->timeField()->setFocus(Qt::MouseFocusReason);
@@ -763,10 +750,11 @@ TEST_F(ReminderWindowTest, ARestingWindowFiresAsIfItLookedAtEverySecond)
     }
 }
 
-// A change of the local zone reaches a resting window as it reaches one that
-// looks at every second: at once when the program is told the rules changed,
-// else when the zone's offset is next looked up, at the next minute.
-TEST_F(ReminderWindowTest, AZoneChangeReachesARestingWindowAsAnAwakeOne)
+// A change of the local zone (the user travels, or sets another zone) reaches
+// every armed window in the next second: the time is read by the new zone's
+// rules from then on, and the seconds before the change are neither passed
+// over nor looked at again.
+TEST_F(ReminderWindowTest, AZoneChangeReachesTheArmedWindowsInTheNextSecond)
 {
     const QByteArray savedZone = qgetenv("TZ");
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
@@ -780,33 +768,46 @@ TEST_F(ReminderWindowTest, AZoneChangeReachesARestingWindowAsAnAwakeOne)
         else
             qunsetenv("TZ");
         tzset();
-        DueTracker::forgetOffsets();
     });
+    // Armed at 10:00 UTC (11:00 in Berlin, winter), the zone changed 20 s
+    // later.
     struct Row
     {
         const char *name;
-        bool told;
-        const char *expected; // Berlin time
+        const char *from, *to;
+        QStringList expected;
     };
     const Row rows[] = {
-        {"told", true, "2000-01-01 11:00:30"},
-        {"not told", false, "2000-01-01 11:01:00"},
+        {"east, to Berlin", "UTC", "Europe/Berlin",
+         {day(0, "10:00:10 100010AM"), day(0, "11:00:30 110030AM")}},
+        {"west, from Berlin", "Europe/Berlin", "UTC",
+         {day(0, "11:00:10 110010AM"), day(0, "10:00:30 100030AM")}},
     };
     for (const Row &row : rows) {
         notices.clear();
-        useZone("UTC");
-        DueTracker::forgetOffsets();
-        // Armed at 10:00 UTC for 11:00:30, which is Berlin's time then.
-        clock->setNow(localTime(2000, 1, 1, 10, 0, 0, 300));
-        TMDIChild *window = armedWindow(QStringLiteral("110030AM"), QStringLiteral("Zone"));
+        useZone(row.from);
+        clock->setNow(QDateTime::fromSecsSinceEpoch(
+            QDateTime(QDate(2000, 1, 1), QTime(10, 0), Qt::UTC).toSecsSinceEpoch()));
+        const QTime armedAt = clock->now().time();
+        QList<TMDIChild *> windows;
+        // Due 10 s after arming (before the change), and at 10:00:30 and
+        // 11:00:30, one of which comes 10 s after the change.
+        for (const char *typed : {"", "100030AM", "110030AM"}) {
+            const QString time = *typed ? QString::fromLatin1(typed)
+                                        : armedAt.addSecs(10).toString(QStringLiteral("hhmmssAP"));
+            windows << armedWindow(time, time);
+        }
         clock->advance(20 * 1000);
-        useZone("Europe/Berlin");
-        ASSERT_EQ(clock->now().offsetFromUtc(), 3600) << "Europe/Berlin is missing";
-        if (row.told)
-            DueTracker::forgetOffsets();
-        clock->advance(2 * 60 * 1000);
-        EXPECT_EQ(noticeTimes(), QStringList{QString::fromLatin1(row.expected)}) << row.name;
-        window->closeForm();
+        useZone(row.to);
+        ASSERT_NE(clock->now().time().hour(), armedAt.hour()) << row.to << " is missing";
+        clock->advance(30 * 1000);
+        // When each notice came, and whose it was (each message is its time).
+        QStringList got;
+        for (const Notice &n : notices)
+            got << at(n.at) + QLatin1Char(' ') + n.message;
+        EXPECT_EQ(got, row.expected) << row.name;
+        for (TMDIChild *window : windows)
+            window->closeForm();
         notice->Button1Click();
         processEvents();
     }

@@ -1,14 +1,11 @@
-// A simulated month on the manual clock and its virtual timers: 100 armed
-// reminders, each with its own one-second timer and due-second tracker, across
-// a real zone's daylight-saving change, a clock set back an hour and three
-// sleeps of the machine. Every reminder fires as the rules say, whether it
-// looks at every second or rests through those that cannot be its own, as
-// the reminder window does; and the program's memory stays flat after the
-// first day.
+// A simulated month of the program's own scheduling on the manual clock: 100
+// armed reminders on the index of due seconds and its one tick, across a
+// real zone's daylight-saving changes, a clock set back an hour and three
+// sleeps of the machine. Every reminder fires as the rules say, and the
+// program's memory stays flat after the first day.
 
-#include "duetracker.h"
 #include "manualclock.h"
-#include "timer.h"
+#include "remindertimer.h"
 
 #include <algorithm>
 #include <ctime>
@@ -52,55 +49,35 @@ struct Fire
     }
 };
 
-enum class Ticks
-{
-    EverySecond,
-    RestingBetweenItsSeconds,
-};
-
-const char *nameOf(Ticks ticks)
-{
-    return ticks == Ticks::EverySecond ? "EverySecond" : "RestingBetweenItsSeconds";
-}
-
-void PrintTo(Ticks ticks, std::ostream *out)
-{
-    *out << nameOf(ticks);
-}
-
-// An armed reminder without its window: the timer and the tracker the window
-// uses, the due second fixed.
+// An armed reminder without its window: the timer the window uses, and the
+// handler's work, its due second fixed.
 class Reminder
 {
 public:
-    Reminder(int index, int secondOfDay, std::vector<Fire> *fires, Ticks ticks)
-        : m_index(index), m_second(secondOfDay), m_fires(fires), m_ticks(ticks)
+    Reminder(int index, int secondOfDay, std::vector<Fire> *fires)
+        : m_index(index), m_second(secondOfDay), m_fires(fires)
     {
-        m_timer.setInterval(1000);
         m_timer.setOnTimer([this] { tick(); });
-        m_tracker.start(Clock::instance().msecsSinceEpoch() / 1000);
         m_timer.setEnabled(true);
     }
+
+    // How often its handler ran, in the whole run.
+    static inline int handlerCalls = 0;
 
 private:
     void tick()
     {
-        m_tracker.passOver(m_timer.ticksLeftOut());
-        const qint64 now = Clock::instance().msecsSinceEpoch() / 1000;
-        if (!m_tracker.advanceTo(now))
-            return;
-        if (m_tracker.stretchHolds(std::span(&m_second, 1)))
-            m_fires->push_back({m_index, now});
-        if (m_ticks == Ticks::RestingBetweenItsSeconds)
-            m_timer.rest(m_tracker.quietSeconds(m_second));
+        ++handlerCalls;
+        if (m_timer.dueSecondWanted())
+            m_timer.setDueSecond(m_second);
+        if (m_timer.dueNow())
+            m_fires->push_back({m_index, Clock::instance().msecsSinceEpoch() / 1000});
     }
 
     int m_index;
     int m_second;
     std::vector<Fire> *m_fires;
-    Ticks m_ticks;
-    Timer m_timer;
-    DueTracker m_tracker;
+    ReminderTimer m_timer;
 };
 
 QDateTime local(int day, int h, int m, int s, int ms = 0)
@@ -108,19 +85,14 @@ QDateTime local(int day, int h, int m, int s, int ms = 0)
     return QDateTime(QDate(2021, 3, day), QTime(h, m, s, ms));
 }
 
-class SimulatedMonth : public testing::TestWithParam<Ticks>
-{
-};
-
 } // namespace
 
-TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndSleeps)
+TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndSleeps)
 {
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
     const QByteArray savedZone = qgetenv("TZ");
     qputenv("TZ", "America/New_York");
     ::tzset();
-    DueTracker::forgetOffsets();
     ASSERT_EQ(local(20, 12, 0, 0).offsetFromUtc(), -4 * 3600) << "America/New_York is missing";
 
     QElapsedTimer elapsed;
@@ -143,7 +115,7 @@ TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAn
     fires.reserve(8 * Reminders * 31);
     std::vector<std::unique_ptr<Reminder>> reminders;
     for (int i = 0; i < Reminders; ++i)
-        reminders.push_back(std::make_unique<Reminder>(i, seconds[i], &fires, GetParam()));
+        reminders.push_back(std::make_unique<Reminder>(i, seconds[i], &fires));
 
     // What happens to the clock, in order.
     const auto advanceTo = [&](const QDateTime &wall) {
@@ -181,8 +153,9 @@ TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAn
 
     // The rules, day by day in local time: once a day in the due second; a
     // second passed over by the daylight-saving change at the first second
-    // after it; a second slept through when the machine wakes; a second of
-    // the hour the clock repeats, twice.
+    // after it; a second slept through at the first tick after the machine
+    // wakes, the whole second after it (the sleeps begin half a second after
+    // a tick); a second of the hour the clock repeats, twice.
     std::vector<Fire> expected;
     const qint64 armed = local(1, 0, 0, 0).toSecsSinceEpoch();
     const qint64 last = end.toSecsSinceEpoch();
@@ -200,7 +173,7 @@ TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAn
                 const qint64 from = sleep.from.toSecsSinceEpoch();
                 const qint64 wake = sleep.from.addMSecs(sleep.length).toSecsSinceEpoch();
                 if (at > from && at <= wake)
-                    at = wake;
+                    at = wake + 1;
             }
             expected.push_back({i, at});
             if (at > setBack - 3600 && at <= setBack)
@@ -215,7 +188,6 @@ TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAn
     if (!hadZone)
         qunsetenv("TZ");
     ::tzset();
-    DueTracker::forgetOffsets();
 
     EXPECT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected) << "the fires differ from the rules";
@@ -230,15 +202,12 @@ TEST_P(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAn
             break;
         }
     }
+    EXPECT_EQ(Reminder::handlerCalls, Reminders + int(got.size()))
+        << "a reminder ticked in a second not its own: once to work out its second, then "
+           "only when it fires";
     EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
     RecordProperty("fires", int(got.size()));
     RecordProperty("milliseconds", int(runMs));
     std::printf("simulated month: %zu fires in %lld ms, memory %ld -> %ld kB\n", got.size(),
                 static_cast<long long>(runMs), memoryAfterDayOne, memoryAtEnd);
 }
-
-INSTANTIATE_TEST_SUITE_P(Reminders, SimulatedMonth,
-                         testing::Values(Ticks::EverySecond, Ticks::RestingBetweenItsSeconds),
-                         [](const testing::TestParamInfo<Ticks> &info) {
-                             return std::string(nameOf(info.param));
-                         });

@@ -1,13 +1,10 @@
 #include "manualclock.h"
 
-#include "timer.h"
-
-#include <algorithm>
-
-ManualClock::ManualClock(const QDateTime &start) : m_wallOffset(start.toMSecsSinceEpoch())
+ManualClock::ManualClock(const QDateTime &start)
+    : m_wallOffset(start.toMSecsSinceEpoch()), m_service(*this, *this)
 {
     Clock::setInstance(this);
-    TimerService::setInstance(this);
+    TimerService::setInstance(&m_service);
 }
 
 ManualClock::~ManualClock()
@@ -16,52 +13,37 @@ ManualClock::~ManualClock()
     TimerService::setInstance(nullptr);
 }
 
-qint64 ManualClock::msecsSinceEpoch() const
-{
-    return m_steady + m_wallOffset;
-}
-
 void ManualClock::advance(qint64 milliseconds)
 {
     const qint64 target = m_steady + milliseconds;
-    while (!m_queue.empty() && m_queue.nextDeadline() <= target) {
-        // Each deadline at its own moment, and a late one (after a suspend)
-        // at the current moment, once.
-        m_steady = std::max(m_steady, m_queue.nextDeadline());
-        const std::vector<TimerQueue::Ticket> due = m_queue.rescheduleEarliest(
-            m_steady, [this](int interval) { return m_steady + interval; });
-        // A ticket goes stale only through a start or a stop; while no handler
-        // of this moment made one, every ticket holds without looking it up,
-        // which a month of a hundred one-second timers would pay for
-        // hundreds of millions of times.
-        const quint64 changesBefore = m_changes;
-        for (const TimerQueue::Ticket &ticket : due) {
-            if (m_changes == changesBefore || m_queue.holds(ticket))
-                ticket.timer->fire(ticket.leftOut);
-        }
+    // A handler may let time pass itself (inside a dialog's loop), beyond
+    // this target: time never runs back.
+    while (m_active && m_due <= target) {
+        m_steady = std::max(m_steady, m_due);
+        m_active = false;
+        ++m_wakeUps;
+        timeout();
     }
-    m_steady = target;
+    m_steady = std::max(m_steady, target);
+}
+
+void ManualClock::busy(qint64 milliseconds)
+{
+    m_steady += milliseconds;
+}
+
+void ManualClock::suspend(qint64 milliseconds)
+{
+    m_wallOffset += milliseconds;
 }
 
 void ManualClock::setNow(const QDateTime &wallTime)
 {
     m_wallOffset = wallTime.toMSecsSinceEpoch() - m_steady;
-    m_queue.wakeAll();
 }
 
-void ManualClock::suspend(qint64 milliseconds)
+void ManualClock::start(qint64 msecs)
 {
-    m_steady += milliseconds;
-}
-
-void ManualClock::start(Timer *timer)
-{
-    ++m_changes;
-    m_queue.schedule(timer, timer->interval(), m_steady + timer->interval());
-}
-
-void ManualClock::stop(Timer *timer)
-{
-    ++m_changes;
-    m_queue.remove(timer);
+    m_due = m_steady + msecs;
+    m_active = true;
 }

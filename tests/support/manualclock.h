@@ -1,14 +1,17 @@
 #pragma once
 
 #include "clock.h"
-#include "timerqueue.h"
 #include "timerservice.h"
+#include "waketimer.h"
 
-// Virtual time for tests: a clock that moves only when told, and a timer
-// service that fires due timers in order as it moves, so a test can run a whole
-// day in milliseconds. Installs itself as the clock and the timer service for
-// its lifetime.
-class ManualClock final : public Clock, public TimerService
+#include <algorithm>
+
+// Virtual time for tests: a wall clock and a monotonic clock that move only
+// when told, standing in for the system's under the program's own timer
+// service, so a test can run a whole day of the real scheduling in
+// milliseconds. Installs itself as the clock, and that service as the
+// program's, for its lifetime.
+class ManualClock final : public Clock, public WakeTimer
 {
 public:
     explicit ManualClock(const QDateTime &start);
@@ -16,28 +19,36 @@ public:
     ManualClock(const ManualClock &) = delete;
     ManualClock &operator=(const ManualClock &) = delete;
 
-    qint64 msecsSinceEpoch() const override;
+    qint64 msecsSinceEpoch() const override { return m_steady + m_wallOffset; }
 
-    // Lets time pass, firing every timer that falls due on the way, each at
-    // its own moment.
+    // Lets time pass on both clocks; the program wakes whenever its system
+    // timer goes off on the way.
     void advance(qint64 milliseconds);
-    // Sets the wall clock by hand (or a time-zone change): timers keep their
-    // pace, as on a real system, and resting ones are woken, as the real
-    // service does.
-    void setNow(const QDateTime &wallTime);
-    // The machine sleeps: time passes without ticks. Timers that fell due
-    // meanwhile tick once at the next advance.
+    // The program is busy: time passes on both clocks without a wake-up. One
+    // that fell due meanwhile comes, late, at the next advance.
+    void busy(qint64 milliseconds);
+    // The machine sleeps: the wall clock moves on, the monotonic one (which
+    // does not count a suspend) stands, so a pending wake-up comes that much
+    // later by the wall clock.
     void suspend(qint64 milliseconds);
+    // Sets the wall clock by hand; the monotonic clock runs on.
+    void setNow(const QDateTime &wallTime);
 
-    void start(Timer *timer) override;
-    void stop(Timer *timer) override;
-    void rest(Timer *timer, int ticks) override { m_queue.rest(timer, ticks); }
-    void wake(Timer *timer) override { m_queue.wake(timer); }
-    void wakeAll() override { m_queue.wakeAll(); }
+    // Milliseconds until the program's system timer goes off; -1 when it is
+    // not set.
+    qint64 untilWakeUp() const { return m_active ? std::max<qint64>(m_due - m_steady, 0) : -1; }
+    // How often it went off so far.
+    int wakeUps() const { return m_wakeUps; }
+
+    qint64 elapsed() const override { return m_steady; }
+    void start(qint64 msecs) override;
+    void stop() override { m_active = false; }
 
 private:
     qint64 m_steady = 0;     // milliseconds since the clock's creation
     qint64 m_wallOffset = 0; // wall time (ms since the epoch) minus steady
-    TimerQueue m_queue;
-    quint64 m_changes = 0; // timers started or stopped so far
+    qint64 m_due = 0;
+    bool m_active = false;
+    int m_wakeUps = 0;
+    TimerService m_service;
 };
