@@ -154,6 +154,8 @@ note "the restart brought back the same windows, the armed one armed"
 notice=$(wait_for 10 program_window '^Reminder From Kelvane$') ||
     fail "the reminder missed while away brought no notice after the restart"
 xdo windowactivate --sync "$notice"
+# Keys in the notice's first second are not taken for a dismissal.
+sleep 1.5
 xdo key --clearmodifiers Return
 sleep 3
 [ -z "$(program_windows '^Reminder From Kelvane$')" ] || fail "the missed reminder fired again"
