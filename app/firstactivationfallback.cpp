@@ -1,8 +1,8 @@
 #include "firstactivationfallback.h"
 
-#include "form.h"
-#include "modalshowing.h"
-#include "screen.h"
+#include "classic/form.h"
+#include "classic/modalshowing.h"
+#include "classic/screen.h"
 
 #include <QEvent>
 

@@ -7,7 +7,7 @@
 // is shown, the program waits a moment and, if no activation came, runs it
 // itself; the focus arriving later then activates nothing anew.
 
-#include "timer.h"
+#include "time/timer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "sessionrestore.h"
 
-#include "ansitext.h"
-#include "clock.h"
-#include "dispatcher.h"
+#include "io/ansitext.h"
+#include "time/clock.h"
+#include "classic/dispatcher.h"
 #include "mainform.h"
 #include "mdichild.h"
-#include "screen.h"
+#include "classic/screen.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

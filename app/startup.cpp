@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "aboutbox.h"
-#include "application.h"
+#include "classic/application.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"

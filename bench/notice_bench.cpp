@@ -4,7 +4,7 @@
 // the same run, so the ratio holds on whatever machine runs this: about 1
 // means each added message costs what one does, whatever came before it.
 
-#include "application.h"
+#include "classic/application.h"
 #include "form1.h"
 
 #include <QApplication>

@@ -4,17 +4,17 @@
 // same run (one reminder window, or the smallest count), so the ratios hold
 // on whatever machine runs this.
 
-#include "application.h"
-#include "clock.h"
+#include "classic/application.h"
+#include "time/clock.h"
 #include "coldcaches.h"
-#include "dispatcher.h"
-#include "localetimesettings.h"
+#include "classic/dispatcher.h"
+#include "time/localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "timer.h"
+#include "time/timer.h"
 #include "whole/probe.h"
 
 #include <sys/resource.h>

@@ -17,13 +17,13 @@
 // (one command line).
 
 #include "coldcaches.h"
-#include "dispatcher.h"
-#include "localetimesettings.h"
+#include "classic/dispatcher.h"
+#include "time/localetimesettings.h"
 #include "mainstate.h"
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "timer.h"
+#include "time/timer.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // (the clock's own work each second). The ratio says how the due test compares
 // on whatever machine runs this.
 
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 #include "maskedit.h"
 #include "timetext.h"
 

@@ -1,9 +1,9 @@
 #include "aboutbox.h"
 #include "ui_aboutbox.h"
 
-#include "dispatcher.h"
+#include "classic/dispatcher.h"
 #include "labelfit.h"
-#include "hint.h"
+#include "classic/hint.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -2,7 +2,7 @@
 
 // The About box, shown modally from Help > About.
 
-#include "form.h"
+#include "classic/form.h"
 
 #include <memory>
 

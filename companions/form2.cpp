@@ -1,9 +1,9 @@
 #include "form2.h"
 #include "ui_form2.h"
 
-#include "dispatcher.h"
+#include "classic/dispatcher.h"
 #include "labelfit.h"
-#include "timer.h"
+#include "time/timer.h"
 
 #include <QCloseEvent>
 

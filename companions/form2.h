@@ -3,7 +3,7 @@
 // The splash screen: borderless and on top, shown modally at the first
 // activation when the setting asks for it; its timer closes it.
 
-#include "form.h"
+#include "classic/form.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "launchers.h"
 
-#include "process.h"
-#include "systemdirs.h"
+#include "io/process.h"
+#include "io/systemdirs.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "notices.h"
 
-#include "application.h"
+#include "classic/application.h"
 
 namespace Notices {
 

@@ -1,6 +1,6 @@
 #include "clockformat.h"
 
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 #include "timetext.h"
 
 #include <QLocale>

@@ -4,7 +4,7 @@
 // menu bar, the tool bar, the four-panel status bar and the clock. Its life
 // (creation, activation, close query, destruction) drives the whole run.
 
-#include "form.h"
+#include "classic/form.h"
 #include "reminderhost.h"
 
 #include <QList>

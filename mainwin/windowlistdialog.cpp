@@ -1,8 +1,8 @@
 #include "windowlistdialog.h"
 #include "ui_windowlistdialog.h"
 
-#include "dispatcher.h"
-#include "modalshowing.h"
+#include "classic/dispatcher.h"
+#include "classic/modalshowing.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "clock.h"
+#include "time/clock.h"
 #include "remindertimer.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "duetracker.h"
-#include "timer.h"
+#include "time/timer.h"
 
 class ReminderTimer;
 

@@ -6,9 +6,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "clock.h"
-#include "dispatcher.h"
-#include "formaccessible.h"
+#include "time/clock.h"
+#include "classic/dispatcher.h"
+#include "classic/formaccessible.h"
 
 TForm1 *Form1 = nullptr;
 

@@ -4,7 +4,7 @@
 // window. A due reminder writes its message and shows it; "&Thank You" only
 // hides it.
 
-#include "form.h"
+#include "classic/form.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "maskedit.h"
 
-#include "dispatcher.h"
-#include "exceptions.h"
-#include "localetimesettings.h"
+#include "classic/dispatcher.h"
+#include "classic/exceptions.h"
+#include "time/localetimesettings.h"
 #include "timefield.h"
 
 #include <QAbstractButton>

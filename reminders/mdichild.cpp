@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
-#include "bitbtn.h"
-#include "classicfonts.h"
-#include "dispatcher.h"
+#include "controls/bitbtn.h"
+#include "look/classicfonts.h"
+#include "classic/dispatcher.h"
 #include "form1.h"
-#include "frametitlestyle.h"
-#include "hint.h"
-#include "longtextedit.h"
+#include "look/frametitlestyle.h"
+#include "classic/hint.h"
+#include "controls/longtextedit.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderhost.h"

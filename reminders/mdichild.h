@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "ansitext.h"
-#include "form.h"
+#include "io/ansitext.h"
+#include "classic/form.h"
 #include "remindertimer.h"
 
 struct LocaleTimeSettings;

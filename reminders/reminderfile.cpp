@@ -1,6 +1,6 @@
 #include "reminderfile.h"
 
-#include "textfile.h"
+#include "io/textfile.h"
 
 QByteArray formatReminderFile(const QByteArray &message, const QByteArray &time)
 {

@@ -1,6 +1,6 @@
 #include "reminderfilecommands.h"
 
-#include "ansitext.h"
+#include "io/ansitext.h"
 #include "mainstate.h"
 #include "mdichild.h"
 #include "reminderfile.h"

@@ -1,6 +1,6 @@
 #include "remindertimer.h"
 
-#include "dispatcher.h"
+#include "classic/dispatcher.h"
 #include "dueindex.h"
 
 ReminderTimer::~ReminderTimer()

@@ -1,6 +1,6 @@
 #include "timetext.h"
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 
 #include <QStringView>
 

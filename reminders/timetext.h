@@ -5,7 +5,7 @@
 // Pure functions of their arguments and the locale time settings; the time
 // field's own text rules are timefield.h, the field itself maskedit.h.
 
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 
 #include <QString>
 

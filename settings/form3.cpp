@@ -1,13 +1,13 @@
 #include "form3.h"
 #include "ui_form3.h"
 
-#include "bitbtn.h"
-#include "dispatcher.h"
-#include "hint.h"
-#include "longtextedit.h"
+#include "controls/bitbtn.h"
+#include "classic/dispatcher.h"
+#include "classic/hint.h"
+#include "controls/longtextedit.h"
 #include "mainstate.h"
 #include "settingsstore.h"
-#include "speedbutton.h"
+#include "controls/speedbutton.h"
 
 TForm3 *Form3 = nullptr;
 

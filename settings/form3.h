@@ -6,8 +6,8 @@
 // Saving writes the four settings to the store and switches the clock format
 // at once; everything else a save changes shows at the next start.
 
-#include "filedialog.h"
-#include "form.h"
+#include "classic/filedialog.h"
+#include "classic/form.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 
 #include <QDebug>
 
-#include "ansitext.h"
-#include "exceptions.h"
-#include "registrystore.h"
+#include "io/ansitext.h"
+#include "classic/exceptions.h"
+#include "io/registrystore.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <QString>
 
-#include "registryfile.h"
+#include "io/registryfile.h"
 #include "settingstable.h"
 
 class RegistryStore;

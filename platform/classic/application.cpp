@@ -1,12 +1,12 @@
-#include "application.h"
+#include "classic/application.h"
 
-#include "dispatcher.h"
-#include "form.h"
-#include "formaccessible.h"
-#include "hinttracker.h"
-#include "messageboxdialog.h"
-#include "modalshowing.h"
-#include "screen.h"
+#include "classic/dispatcher.h"
+#include "classic/form.h"
+#include "classic/formaccessible.h"
+#include "classic/hinttracker.h"
+#include "classic/messageboxdialog.h"
+#include "classic/modalshowing.h"
+#include "classic/screen.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // the message loop, message boxes, the default error report and the current
 // hint. One exists for the whole run.
 
-#include "messagebox.h"
+#include "classic/messagebox.h"
 
 #include <QObject>
 #include <QString>

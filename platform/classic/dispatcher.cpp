@@ -1,6 +1,6 @@
-#include "dispatcher.h"
+#include "classic/dispatcher.h"
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "exceptions.h"
+#include "classic/exceptions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "filedialog.h"
+#include "classic/filedialog.h"
 
-#include "modalshowing.h"
+#include "classic/modalshowing.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

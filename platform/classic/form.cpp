@@ -1,10 +1,10 @@
-#include "form.h"
+#include "classic/form.h"
 
-#include "classicfonts.h"
-#include "dispatcher.h"
-#include "exceptions.h"
-#include "modalshowing.h"
-#include "screen.h"
+#include "look/classicfonts.h"
+#include "classic/dispatcher.h"
+#include "classic/exceptions.h"
+#include "classic/modalshowing.h"
+#include "classic/screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

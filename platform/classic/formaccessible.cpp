@@ -1,6 +1,6 @@
-#include "formaccessible.h"
+#include "classic/formaccessible.h"
 
-#include "form.h"
+#include "classic/form.h"
 
 namespace {
 

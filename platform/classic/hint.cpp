@@ -1,4 +1,4 @@
-#include "hint.h"
+#include "classic/hint.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "hinttracker.h"
+#include "classic/hinttracker.h"
 
-#include "application.h"
-#include "classicmenustyle.h"
-#include "dispatcher.h"
-#include "hint.h"
+#include "classic/application.h"
+#include "look/classicmenustyle.h"
+#include "classic/dispatcher.h"
+#include "classic/hint.h"
 
 #include <QAction>
 #include <QApplication>

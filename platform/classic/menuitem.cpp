@@ -1,4 +1,4 @@
-#include "menuitem.h"
+#include "classic/menuitem.h"
 
 #include <QAction>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "messageboxdialog.h"
+#include "classic/messageboxdialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
-#include "modalshowing.h"
+#include "classic/modalshowing.h"
 
-#include "application.h"
-#include "form.h"
-#include "screen.h"
-#include "windowdisabler.h"
+#include "classic/application.h"
+#include "classic/form.h"
+#include "classic/screen.h"
+#include "classic/windowdisabler.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "screen.h"
+#include "classic/screen.h"
 
-#include "dispatcher.h"
-#include "form.h"
-#include "modalshowing.h"
+#include "classic/dispatcher.h"
+#include "classic/form.h"
+#include "classic/modalshowing.h"
 
 #include <QApplication>
 #include <QGuiApplication>

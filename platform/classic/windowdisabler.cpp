@@ -1,4 +1,4 @@
-#include "windowdisabler.h"
+#include "classic/windowdisabler.h"
 
 #include <QApplication>
 #include <QEvent>

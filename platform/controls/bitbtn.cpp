@@ -1,4 +1,4 @@
-#include "bitbtn.h"
+#include "controls/bitbtn.h"
 
 #include <QShortcutEvent>
 

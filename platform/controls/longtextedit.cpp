@@ -1,4 +1,4 @@
-#include "longtextedit.h"
+#include "controls/longtextedit.h"
 
 #include <algorithm>
 #include <limits>

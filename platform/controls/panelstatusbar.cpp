@@ -1,4 +1,4 @@
-#include "panelstatusbar.h"
+#include "controls/panelstatusbar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
-#include "speedbutton.h"
+#include "controls/speedbutton.h"
 
-#include "hint.h"
+#include "classic/hint.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "ansitext.h"
+#include "io/ansitext.h"
 
 #include <array>
 #include <cstring>

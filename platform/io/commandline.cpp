@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "io/commandline.h"
 
-#include "filename.h"
+#include "io/filename.h"
 
 namespace {
 QStringList taken;

@@ -1,6 +1,6 @@
-#include "filename.h"
+#include "io/filename.h"
 
-#include "ansitext.h"
+#include "io/ansitext.h"
 
 namespace {
 

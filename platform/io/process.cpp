@@ -1,4 +1,4 @@
-#include "process.h"
+#include "io/process.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "installable.h"
+#include "classic/installable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "registryfile.h"
+#include "io/registryfile.h"
 
-#include "ansitext.h"
+#include "io/ansitext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "registrystore.h"
+#include "io/registrystore.h"
 
 #include <cerrno>
 #include <utility>
@@ -8,9 +8,9 @@
 #include <QLockFile>
 #include <QThread>
 
-#include "exceptions.h"
-#include "filename.h"
-#include "textfile.h"
+#include "classic/exceptions.h"
+#include "io/filename.h"
+#include "io/textfile.h"
 
 namespace {
 

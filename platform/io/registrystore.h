@@ -29,7 +29,7 @@
 // store then behaves as if it could not be opened (no key exists, no change
 // succeeds), so a damaged file waits for its owner instead of being replaced.
 
-#include "registryfile.h"
+#include "io/registryfile.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "systemdirs.h"
+#include "io/systemdirs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-#include "installable.h"
+#include "classic/installable.h"
 
 namespace {
 SystemDirs::Folders *installedFolders = nullptr;

@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "io/textfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,9 +16,9 @@
 
 #include <QRandomGenerator>
 
-#include "exceptions.h"
-#include "filename.h"
-#include "installable.h"
+#include "classic/exceptions.h"
+#include "io/filename.h"
+#include "classic/installable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "applicationstyle.h"
+#include "look/applicationstyle.h"
 
 #include <QApplication>
 #include <QProxyStyle>

@@ -1,4 +1,4 @@
-#include "classicfonts.h"
+#include "look/classicfonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

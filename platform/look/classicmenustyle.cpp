@@ -1,6 +1,6 @@
-#include "classicmenustyle.h"
+#include "look/classicmenustyle.h"
 
-#include "applicationstyle.h"
+#include "look/applicationstyle.h"
 
 #include <QPainter>
 #include <QStyleOption>

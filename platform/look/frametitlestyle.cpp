@@ -1,6 +1,6 @@
-#include "frametitlestyle.h"
+#include "look/frametitlestyle.h"
 
-#include "applicationstyle.h"
+#include "look/applicationstyle.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "clock.h"
+#include "time/clock.h"
 
-#include "installable.h"
+#include "classic/installable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 
 #include <algorithm>
 

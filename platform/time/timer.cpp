@@ -1,7 +1,7 @@
-#include "timer.h"
+#include "time/timer.h"
 
-#include "dispatcher.h"
-#include "timerservice.h"
+#include "classic/dispatcher.h"
+#include "time/timerservice.h"
 
 Timer::Timer(QObject *parent) : QObject(parent)
 {

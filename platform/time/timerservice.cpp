@@ -1,8 +1,8 @@
-#include "timerservice.h"
+#include "time/timerservice.h"
 
-#include "clock.h"
-#include "timer.h"
-#include "waketimer.h"
+#include "time/clock.h"
+#include "time/timer.h"
+#include "time/waketimer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -6,17 +6,17 @@
 
 #include "aboutbox.h"
 #include "appfixture.h"
-#include "bitbtn.h"
-#include "commandline.h"
+#include "controls/bitbtn.h"
+#include "io/commandline.h"
 #include "dialoganswerer.h"
 #include "form2.h"
 #include "input.h"
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "screen.h"
+#include "classic/screen.h"
 #include "startup.h"
 
 #include <QAction>

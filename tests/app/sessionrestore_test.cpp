@@ -4,10 +4,10 @@
 // armed ones armed, before the rest of a normal start. A reminder whose
 // second passed while the session was away fires once.
 
-#include "ansitext.h"
+#include "io/ansitext.h"
 #include "appfixture.h"
-#include "bitbtn.h"
-#include "commandline.h"
+#include "controls/bitbtn.h"
+#include "io/commandline.h"
 #include "form1.h"
 #include "form2.h"
 #include "mainform.h"

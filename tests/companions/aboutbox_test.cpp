@@ -4,7 +4,7 @@
 #include "aboutbox.h"
 #include "form2.h"
 #include "appfixture.h"
-#include "hint.h"
+#include "classic/hint.h"
 #include "input.h"
 #include "whenshown.h"
 #include "windowmanagerclose.h"

@@ -10,8 +10,8 @@
 #include "mainform.h"
 #include "mainstate.h"
 #include "notices.h"
-#include "process.h"
-#include "systemdirs.h"
+#include "io/process.h"
+#include "io/systemdirs.h"
 
 #include <QAction>
 #include <QApplication>

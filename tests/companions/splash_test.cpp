@@ -5,7 +5,7 @@
 #include "appfixture.h"
 #include "form2.h"
 #include "input.h"
-#include "timer.h"
+#include "time/timer.h"
 #include "whenshown.h"
 #include "windowmanagerclose.h"
 

@@ -2,8 +2,8 @@
 // bytes): Qt is given the program's name only, a first "--" is dropped, and
 // every other argument reaches the program as the bytes given.
 
-#include "commandline.h"
-#include "filename.h"
+#include "io/commandline.h"
+#include "io/filename.h"
 #include "fuzzcheck.h"
 
 #include <cstddef>

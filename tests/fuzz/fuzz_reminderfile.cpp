@@ -4,7 +4,7 @@
 
 #include "fuzzcheck.h"
 #include "reminderfile.h"
-#include "textfile.h"
+#include "io/textfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // made in the written text read back as a fresh parse of it has them.
 
 #include "fuzzcheck.h"
-#include "registryfile.h"
+#include "io/registryfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // converts to a time gives one within the day, whose long rendering converts
 // back to the same time.
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 #include "fuzzcheck.h"
 #include "timefield.h"
 #include "timetext.h"

@@ -2,13 +2,13 @@
 // reminder window, the notice and the message boxes, through Qt's accessible
 // interfaces (the ones the AT-SPI bridge serves).
 
-#include "dispatcher.h"
-#include "exceptions.h"
+#include "classic/dispatcher.h"
+#include "classic/exceptions.h"
 #include "form1.h"
 #include "mainform.h"
 #include "mainwindowfixture.h"
 #include "mdichild.h"
-#include "panelstatusbar.h"
+#include "controls/panelstatusbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

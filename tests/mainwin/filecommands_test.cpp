@@ -3,20 +3,20 @@
 // file dialogs behind them.
 
 #include "appfixture.h"
-#include "bitbtn.h"
-#include "commandline.h"
+#include "controls/bitbtn.h"
+#include "io/commandline.h"
 #include "faultysystem.h"
-#include "filedialog.h"
+#include "classic/filedialog.h"
 #include "form1.h"
 #include "framestyle.h"
-#include "localetimesettings.h"
-#include "longtextedit.h"
+#include "time/localetimesettings.h"
+#include "controls/longtextedit.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
 
-#include "textfile.h"
+#include "io/textfile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,20 +1,20 @@
 // The main window: menus, tool bar, status bar, clock and window commands.
 
 #include "form1.h"
-#include "hint.h"
+#include "classic/hint.h"
 #include "input.h"
 #include "launchrecorder.h"
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "mainwindowfixture.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "menuitem.h"
-#include "panelstatusbar.h"
-#include "process.h"
-#include "speedbutton.h"
-#include "timer.h"
+#include "classic/menuitem.h"
+#include "controls/panelstatusbar.h"
+#include "io/process.h"
+#include "controls/speedbutton.h"
+#include "time/timer.h"
 
 #include <QAction>
 #include <QApplication>

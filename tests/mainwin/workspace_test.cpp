@@ -2,7 +2,7 @@
 // it, driven as the user drives them: title bar buttons, dragging, the system
 // menu, the keyboard, the Window menu's commands.
 
-#include "bitbtn.h"
+#include "controls/bitbtn.h"
 #include "dialoganswerer.h"
 #include "framestyle.h"
 #include "input.h"

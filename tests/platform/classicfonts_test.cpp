@@ -1,7 +1,7 @@
 // The layouts' classic fonts map to an installed metric-compatible family;
 // other fonts are left alone, also when asked again (the answer is kept).
 
-#include "classicfonts.h"
+#include "look/classicfonts.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -8,8 +8,8 @@
 // folder: it then saves until it is killed, before any test runs.
 
 #include "registryaccess.h"
-#include "registrystore.h"
-#include "textfile.h"
+#include "io/registrystore.h"
+#include "io/textfile.h"
 
 #include <csignal>
 #include <cstdio>

@@ -3,11 +3,11 @@
 
 #include "appfixture.h"
 #include "dialoganswerer.h"
-#include "dispatcher.h"
-#include "exceptions.h"
-#include "form.h"
-#include "messageboxdialog.h"
-#include "screen.h"
+#include "classic/dispatcher.h"
+#include "classic/exceptions.h"
+#include "classic/form.h"
+#include "classic/messageboxdialog.h"
+#include "classic/screen.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Hint texts: short part for the tooltip, long part for the status bar.
 
-#include "hint.h"
+#include "classic/hint.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // locale's own time rendering shows; the long time format; the settings in
 // force and their re-reading on a locale change.
 
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The field that shows the start of a text of any length: what a huge text
 // costs while its window waits.
 
-#include "longtextedit.h"
+#include "controls/longtextedit.h"
 
 #include <QFile>
 

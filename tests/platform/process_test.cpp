@@ -4,7 +4,7 @@
 
 #include "argumentrecorder.h"
 #include "launchrecorder.h"
-#include "process.h"
+#include "io/process.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // it lives, and how it is replaced on disk.
 
 #include "registryaccess.h"
-#include "registrystore.h"
+#include "io/registrystore.h"
 
 #include <cerrno>
 #include <optional>

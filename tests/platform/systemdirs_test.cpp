@@ -1,6 +1,6 @@
 // The "Windows directory" is the data folder beside the program's folder.
 
-#include "systemdirs.h"
+#include "io/systemdirs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Text files: the classic line rules over real files, the OS errors as classic
 // codes, and replacing a file without ever destroying the old one.
 
-#include "textfile.h"
+#include "io/textfile.h"
 
 #include "faultysystem.h"
 #include "testfiles.h"
@@ -29,7 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 
 using TestFiles::codeOf;
 using TestFiles::contents;

@@ -3,11 +3,11 @@
 // clock steps and suspends, sharing one wake-up; other intervals from their
 // start, unrounded; errors and deletions inside a wake-up.
 
-#include "application.h"
-#include "exceptions.h"
+#include "classic/application.h"
+#include "classic/exceptions.h"
 #include "manualclock.h"
 #include "messageboxrecorder.h"
-#include "timer.h"
+#include "time/timer.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "fakereminderhost.h"
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 #include "mainstate.h"
 #include "mdichild.h"
 

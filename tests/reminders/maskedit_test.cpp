@@ -1,10 +1,10 @@
 // The reminder time field: typing through real key events, pasting, Escape,
 // the field check on Enter and on leaving, what assistive technology reads.
 
-#include "dispatcher.h"
-#include "exceptions.h"
+#include "classic/dispatcher.h"
+#include "classic/exceptions.h"
 #include "input.h"
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 #include "maskedit.h"
 
 #include <QMdiArea>

@@ -17,11 +17,11 @@
 #include <QPointer>
 #include <QScopeGuard>
 
-#include "bitbtn.h"
+#include "controls/bitbtn.h"
 #include "form1.h"
 #include "framestyle.h"
-#include "hint.h"
-#include "localetimesettings.h"
+#include "classic/hint.h"
+#include "time/localetimesettings.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"

@@ -23,10 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ansitext.h"
-#include "exceptions.h"
+#include "io/ansitext.h"
+#include "classic/exceptions.h"
 #include "reminderfilename.h"
-#include "textfile.h"
+#include "io/textfile.h"
 
 using TestFiles::codeOf;
 using TestFiles::contents;

@@ -8,7 +8,7 @@
 #include "appfixture.h"
 #include "input.h"
 #include "fakereminderhost.h"
-#include "localetimesettings.h"
+#include "time/localetimesettings.h"
 
 #include <QDateTime>
 #include <QString>

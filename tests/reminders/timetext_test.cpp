@@ -2,8 +2,8 @@
 // rendering, the due test, the assignment rules, and all of it with the
 // settings of real locales, typed into a real time field.
 
-#include "exceptions.h"
-#include "localetimesettings.h"
+#include "classic/exceptions.h"
+#include "time/localetimesettings.h"
 #include "maskedit.h"
 #include "timetext.h"
 

@@ -20,8 +20,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "exceptions.h"
-#include "registryfile.h"
+#include "classic/exceptions.h"
+#include "io/registryfile.h"
 
 #include <gtest/gtest.h>
 

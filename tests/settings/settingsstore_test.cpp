@@ -28,11 +28,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 #include "faultysystem.h"
 #include "registryaccess.h"
-#include "registrystore.h"
-#include "textfile.h"
+#include "io/registrystore.h"
+#include "io/textfile.h"
 
 #include <gtest/gtest.h>
 

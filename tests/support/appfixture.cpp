@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "commandline.h"
-#include "filedialog.h"
-#include "filename.h"
+#include "io/commandline.h"
+#include "classic/filedialog.h"
+#include "io/filename.h"
 #include "mainstate.h"
 #include "testfiles.h"
 

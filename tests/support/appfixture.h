@@ -5,8 +5,8 @@
 // the shared state back at its initial values, the default locale and no
 // command-line arguments.
 
-#include "application.h"
-#include "localetimesettings.h"
+#include "classic/application.h"
+#include "time/localetimesettings.h"
 #include "manualclock.h"
 #include "messageboxrecorder.h"
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "systemdirs.h"
+#include "io/systemdirs.h"
 
 class ScopedDataFolder final : public SystemDirs::Folders
 {

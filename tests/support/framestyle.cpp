@@ -1,6 +1,6 @@
 #include "framestyle.h"
 
-#include "frametitlestyle.h"
+#include "look/frametitlestyle.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

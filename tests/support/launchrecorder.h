@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "process.h"
+#include "io/process.h"
 
 class LaunchRecorder : public Process::Launcher
 {

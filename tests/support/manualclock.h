@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
-#include "timerservice.h"
-#include "waketimer.h"
+#include "time/clock.h"
+#include "time/timerservice.h"
+#include "time/waketimer.h"
 
 #include <algorithm>
 

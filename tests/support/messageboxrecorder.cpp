@@ -1,6 +1,6 @@
 #include "messageboxrecorder.h"
 
-#include "application.h"
+#include "classic/application.h"
 
 #include <QStringList>
 

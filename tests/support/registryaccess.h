@@ -4,7 +4,7 @@
 // stored, through the store's own read and locked update (the paths the
 // settings store takes). Keys are paths below the user's root, as "KVNE\\KVNE".
 
-#include "registrystore.h"
+#include "io/registrystore.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "testfiles.h"
 
-#include "exceptions.h"
+#include "classic/exceptions.h"
 
 #include <QDir>
 #include <QFile>
