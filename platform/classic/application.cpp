@@ -19,11 +19,13 @@ Application *theApplication = nullptr;
 Application::Application()
 {
     theApplication = this;
+    ModalShowing::programStarts();
     // The program ends when its main window closes, not when its last
     // visible window does (the notice may be the last one showing).
     QApplication::setQuitOnLastWindowClosed(false);
     m_screen = std::make_unique<Screen>();
-    m_hintTracker = std::make_unique<HintTracker>();
+    m_hintTracker =
+        std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
     FormAccessible::install();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
@@ -62,8 +64,10 @@ void Application::adopt(std::unique_ptr<Form> form)
     Form *raw = form.get();
     raw->setOwnedByApplication();
     Dispatcher::connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
-    if (!m_mainForm)
+    if (!m_mainForm) {
         m_mainForm = raw;
+        ModalShowing::setMainWindow(raw);
+    }
     m_forms.push_back(std::move(form));
 }
 
@@ -90,6 +94,7 @@ int Application::run()
 void Application::terminate()
 {
     m_terminated = true;
+    ModalShowing::programEnds();
     Q_EMIT terminating();
     // Without a running loop (tests) there is nothing to end; exiting anyway
     // would make every later loop return at once.

@@ -1,6 +1,5 @@
 #include "classic/hinttracker.h"
 
-#include "classic/application.h"
 #include "look/classicmenustyle.h"
 #include "classic/dispatcher.h"
 #include "classic/hint.h"
@@ -14,7 +13,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-HintTracker::HintTracker()
+HintTracker::HintTracker(std::function<void(const QString &)> setHint)
+    : m_setHint(std::move(setHint))
 {
     qApp->installEventFilter(this);
 }
@@ -46,13 +46,13 @@ void HintTracker::trackMenu(QMenu *menu)
     Dispatcher::connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
     Dispatcher::connect(menu, &QMenu::aboutToHide, this, [this] {
         m_menuOpen = false;
-        Application::instance()->setHint(QString());
+        m_setHint(QString());
     });
 }
 
 void HintTracker::onActionHovered(QAction *action)
 {
-    Application::instance()->setHint(Hint::longPart(Hint::of(action)));
+    m_setHint(Hint::longPart(Hint::of(action)));
 }
 
 void HintTracker::updateFromPointer()
@@ -61,7 +61,7 @@ void HintTracker::updateFromPointer()
     if (m_menuOpen || QApplication::activePopupWidget())
         return;
     QWidget *under = QApplication::widgetAt(QCursor::pos());
-    Application::instance()->setHint(Hint::longPartUnder(under));
+    m_setHint(Hint::longPartUnder(under));
 }
 
 void HintTracker::schedulePointerUpdate()

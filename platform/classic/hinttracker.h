@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -15,7 +18,8 @@ class HintTracker : public QObject
     Q_OBJECT
 
 public:
-    HintTracker();
+    // `setHint` takes the hint that is current now.
+    explicit HintTracker(std::function<void(const QString &)> setHint);
     ~HintTracker() override;
 
     // Follows the highlighted items of a menu bar and of its menus.
@@ -32,6 +36,7 @@ private:
     void onActionHovered(QAction *action);
     void schedulePointerUpdate();
 
+    std::function<void(const QString &)> m_setHint;
     bool m_menuOpen = false;
     bool m_updateScheduled = false;
 };

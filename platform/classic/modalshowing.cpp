@@ -1,6 +1,5 @@
 #include "classic/modalshowing.h"
 
-#include "classic/application.h"
 #include "classic/form.h"
 #include "classic/screen.h"
 #include "classic/windowdisabler.h"
@@ -10,9 +9,35 @@
 #include <QEventLoop>
 #include <QWindow>
 
+#include <vector>
+
 namespace {
 int modalDepth = 0;
+bool ending = false;
+QPointer<QWidget> mainWindow;
+// The nested loops running now, innermost last.
+std::vector<QEventLoop *> loops;
 } // namespace
+
+void ModalShowing::programStarts()
+{
+    ending = false;
+    mainWindow = nullptr;
+}
+
+void ModalShowing::setMainWindow(QWidget *window)
+{
+    mainWindow = window;
+}
+
+void ModalShowing::programEnds()
+{
+    ending = true;
+    // Without a running main loop (tests) the program's end does not end
+    // nested loops by itself.
+    for (QEventLoop *loop : loops)
+        loop->quit();
+}
 
 ModalShowing::ModalShowing(QWidget *window) : m_window(window)
 {
@@ -48,8 +73,7 @@ ModalEnd ModalShowing::showDialog(QDialog &dialog)
 
 bool ModalShowing::programEnding()
 {
-    const Application *app = Application::instance();
-    return app && app->terminated();
+    return ending;
 }
 
 void ModalShowing::setOwner()
@@ -57,10 +81,8 @@ void ModalShowing::setOwner()
     if (!m_window || m_window->parentWidget())
         return;
     QWidget *owner = m_previouslyActive;
-    if (!owner || owner == m_window || !owner->isVisible()) {
-        Application *app = Application::instance();
-        owner = app ? app->mainForm() : nullptr;
-    }
+    if (!owner || owner == m_window || !owner->isVisible())
+        owner = mainWindow;
     if (!owner || owner == m_window || !owner->isVisible())
         return;
     m_window->winId();
@@ -71,17 +93,14 @@ void ModalShowing::setOwner()
 
 ModalEnd ModalShowing::exec()
 {
-    Application *app = Application::instance();
     if (!m_quitAsked && !programEnding()) {
         QEventLoop loop;
         m_loop = &loop;
-        // Without a running main loop (tests) the program's end does not end
-        // nested loops by itself.
-        if (app)
-            QObject::connect(app, &Application::terminating, &loop, &QEventLoop::quit);
+        loops.push_back(&loop);
         ++modalDepth;
         loop.exec();
         --modalDepth;
+        std::erase(loops, &loop);
         m_loop = nullptr;
     }
     return programEnding() ? ModalEnd::ProgramEnding : ModalEnd::Closed;

@@ -58,6 +58,13 @@ public:
     // The program was told to end: nothing more is shown modally.
     static bool programEnding();
 
+    // Told by the application: a new run, its main window (the owner of a
+    // modal window when none was active), and the run's end, which ends
+    // every nested loop.
+    static void programStarts();
+    static void setMainWindow(QWidget *mainWindow);
+    static void programEnds();
+
 private:
     void setOwner();
 

@@ -1,7 +1,6 @@
 #include "time/timer.h"
 
 #include "classic/dispatcher.h"
-#include "time/timerservice.h"
 
 Timer::Timer(QObject *parent) : QObject(parent)
 {
@@ -46,7 +45,7 @@ void Timer::update()
     if (shouldRun == m_running)
         return;
     if (shouldRun)
-        TimerService::instance().start(this);
+        TimerService::instance().start(this, m_interval, [this] { fire(); });
     else
         TimerService::instance().stop(this);
     m_running = shouldRun;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "time/timerservice.h"
+
 // A timer with an interval in milliseconds, an enabled flag (off until
 // enabled) and its handler, which runs at each tick on the program's one
 // thread through the dispatcher: an error in one timer's handler ends that
@@ -16,7 +18,7 @@
 class Timer : public QObject
 {
 public:
-    static constexpr int Second = 1000;
+    static constexpr int Second = TimerService::Second;
 
     explicit Timer(QObject *parent = nullptr);
     ~Timer() override;
@@ -29,10 +31,8 @@ public:
 
     void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
 
-    // Called by the timer service at each tick.
-    void fire();
-
 private:
+    void fire();
     void update();
 
     int m_interval = Second;

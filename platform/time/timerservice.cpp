@@ -1,7 +1,6 @@
 #include "time/timerservice.h"
 
 #include "time/clock.h"
-#include "time/timer.h"
 #include "time/waketimer.h"
 
 #include <QElapsedTimer>
@@ -11,7 +10,7 @@
 
 namespace {
 
-constexpr qint64 Second = Timer::Second;
+constexpr qint64 Second = TimerService::Second;
 // A clock set back by more seconds than this goes on from the second it
 // shows instead of waiting for the one after the second last delivered.
 constexpr qint64 LongestWaitForASecond = 2;
@@ -75,24 +74,25 @@ void TimerService::setInstance(TimerService *service)
     installedService = service;
 }
 
-void TimerService::start(Timer *timer)
+void TimerService::start(const void *owner, int interval, std::function<void()> fire)
 {
-    stop(timer);
-    const Running running{.timer = timer, .start = ++m_starts};
-    if (timer->interval() == Second) {
+    stop(owner);
+    const Running running{
+        .owner = owner, .interval = interval, .fire = std::move(fire), .start = ++m_starts};
+    if (interval == Second) {
         if (m_seconds.empty())
             m_lastSecond = floorDiv(m_clock.msecsSinceEpoch(), Second);
         m_seconds.push_back(running);
     } else {
         m_others.push_back(running);
-        m_others.back().deadline = m_wake.elapsed() + timer->interval();
+        m_others.back().deadline = m_wake.elapsed() + interval;
     }
     rearm();
 }
 
-void TimerService::stop(Timer *timer)
+void TimerService::stop(const void *owner)
 {
-    const auto isTimer = [timer](const Running &running) { return running.timer == timer; };
+    const auto isTimer = [owner](const Running &running) { return running.owner == owner; };
     if (std::erase_if(m_seconds, isTimer) + std::erase_if(m_others, isTimer) != 0)
         rearm();
 }
@@ -100,7 +100,7 @@ void TimerService::stop(Timer *timer)
 bool TimerService::holds(const Running &due) const
 {
     const auto same = [&due](const Running &running) {
-        return running.timer == due.timer && running.start == due.start;
+        return running.owner == due.owner && running.start == due.start;
     };
     return std::ranges::any_of(m_seconds, same) || std::ranges::any_of(m_others, same);
 }
@@ -123,14 +123,14 @@ void TimerService::onWake()
             continue;
         due.push_back(other);
         // A late tick is delivered once; the cadence goes on from it.
-        other.deadline += other.timer->interval();
+        other.deadline += other.interval;
         if (other.deadline <= steady)
-            other.deadline = steady + other.timer->interval();
+            other.deadline = steady + other.interval;
     }
     rearm();
     for (const Running &running : due) {
         if (holds(running))
-            running.timer->fire();
+            running.fire();
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class Clock;
-class Timer;
 class WakeTimer;
 
-// Schedules the ticks of every Timer of the program on one system timer.
+// Schedules the ticks of every timer of the program on one system timer.
 //
 // The one-second timers tick together at the start of each second of the
 // wall clock. Each wake-up goes to the next whole second after the one last
@@ -34,10 +34,13 @@ public:
     TimerService(const TimerService &) = delete;
     TimerService &operator=(const TimerService &) = delete;
 
-    // Starts ticking a timer; a one-second timer ticks first at the next
-    // whole second, any other one interval from now.
-    void start(Timer *timer);
-    void stop(Timer *timer);
+    static constexpr int Second = 1000;
+
+    // Starts ticking for `owner`, which names the ticks until they are
+    // stopped: an interval of a second ticks first at the next whole second,
+    // any other one interval from now; `fire` runs at each tick.
+    void start(const void *owner, int interval, std::function<void()> fire);
+    void stop(const void *owner);
 
     static TimerService &instance();
     // Installs a service; nullptr goes back to the program's own. Not owned.
@@ -46,7 +49,9 @@ public:
 private:
     struct Running
     {
-        Timer *timer = nullptr;
+        const void *owner = nullptr;
+        int interval = Second;
+        std::function<void()> fire;
         // Tells a timer started again, or a new one at the same address,
         // from the one a wake-up took as due.
         quint64 start = 0;
