@@ -4,7 +4,6 @@
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
-#include "classic/screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +17,15 @@
 #include <QShortcutEvent>
 #include <QWindow>
 
+namespace {
+std::function<void(Form *)> onDestroying;
+} // namespace
+
+void Form::setOnDestroying(std::function<void(Form *)> handler)
+{
+    onDestroying = std::move(handler);
+}
+
 Form::Form(FormStyle style, QWidget *parent) : QMainWindow(parent), m_style(style)
 {
     if (style == FormStyle::StayOnTop)
@@ -26,8 +34,8 @@ Form::Form(FormStyle style, QWidget *parent) : QMainWindow(parent), m_style(styl
 
 Form::~Form()
 {
-    if (Screen *screen = Screen::instance())
-        screen->formDestroyed(this);
+    if (onDestroying)
+        onDestroying(this);
 }
 
 void Form::setDialogBorder()

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QKeyEvent;
 class QMdiSubWindow;
 class ModalShowing;
@@ -69,6 +71,10 @@ public:
 
     // Called by the screen when this form is activated.
     void activateEvent();
+
+    // Told at the start of every form's destruction, while the form is still
+    // whole (the screen forgets it then).
+    static void setOnDestroying(std::function<void(Form *)> handler);
 
     // The application owns the long-lived forms: "free" then ends the form
     // through the application instead of deleting it.

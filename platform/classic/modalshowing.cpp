@@ -1,7 +1,5 @@
 #include "classic/modalshowing.h"
 
-#include "classic/form.h"
-#include "classic/screen.h"
 #include "classic/windowdisabler.h"
 
 #include <QApplication>
@@ -17,7 +15,13 @@ bool ending = false;
 QPointer<QWidget> mainWindow;
 // The nested loops running now, innermost last.
 std::vector<QEventLoop *> loops;
+ModalShowing::RecordKeeper recordKeeper;
 } // namespace
+
+void ModalShowing::setRecordKeeper(RecordKeeper keeper)
+{
+    recordKeeper = std::move(keeper);
+}
 
 void ModalShowing::programStarts()
 {
@@ -42,8 +46,8 @@ void ModalShowing::programEnds()
 ModalShowing::ModalShowing(QWidget *window) : m_window(window)
 {
     m_previouslyActive = QApplication::activeWindow();
-    if (Screen *screen = Screen::instance())
-        m_savedRecord = screen->activeForm();
+    if (recordKeeper.keepRecord)
+        m_restoreRecord = recordKeeper.keepRecord();
     setOwner();
     m_disabler = std::make_unique<WindowDisabler>(window);
 }
@@ -98,7 +102,11 @@ ModalEnd ModalShowing::exec()
         m_loop = &loop;
         loops.push_back(&loop);
         ++modalDepth;
+        if (recordKeeper.loopLevel)
+            recordKeeper.loopLevel(+1);
         loop.exec();
+        if (recordKeeper.loopLevel)
+            recordKeeper.loopLevel(-1);
         --modalDepth;
         std::erase(loops, &loop);
         m_loop = nullptr;
@@ -120,8 +128,8 @@ void ModalShowing::finish()
     m_finished = true;
     m_disabler->release();
     // The record first, so the activation that follows is not a new one.
-    if (Screen *screen = Screen::instance())
-        screen->restoreRecord(m_savedRecord);
+    if (m_restoreRecord)
+        m_restoreRecord();
     if (m_window)
         m_window->hide();
     if (m_previouslyActive && m_previouslyActive->isVisible())

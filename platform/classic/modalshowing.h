@@ -17,9 +17,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class Form;
 class QDialog;
 class QEventLoop;
 class WindowDisabler;
@@ -65,12 +65,23 @@ public:
     static void setMainWindow(QWidget *mainWindow);
     static void programEnds();
 
+    // What the keeper of the focused-form record is told of every showing:
+    // the record is kept at its start and put back at its end, and its nested
+    // loop is a level of its own (+1 as it starts, -1 as it ends).
+    struct RecordKeeper
+    {
+        std::function<std::function<void()>()> keepRecord;
+        std::function<void(int)> loopLevel;
+    };
+    static void setRecordKeeper(RecordKeeper keeper);
+
 private:
     void setOwner();
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_previouslyActive;
-    QPointer<Form> m_savedRecord;
+    // Puts the focused-form record back as it was.
+    std::function<void()> m_restoreRecord;
     std::unique_ptr<WindowDisabler> m_disabler;
     QEventLoop *m_loop = nullptr;
     bool m_quitAsked = false;

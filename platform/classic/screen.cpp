@@ -19,10 +19,15 @@ Screen::Screen()
     auto *app = qApp;
     Dispatcher::connect(app, &QApplication::focusChanged, this, [this] { update(); });
     Dispatcher::connect(app, &QGuiApplication::focusWindowChanged, this, [this] { update(); });
+    Form::setOnDestroying([this](Form *form) { formDestroyed(form); });
+    ModalShowing::setRecordKeeper({.keepRecord = [this] { return keepRecord(); },
+                                   .loopLevel = [this](int step) { m_modalLevel += step; }});
 }
 
 Screen::~Screen()
 {
+    Form::setOnDestroying({});
+    ModalShowing::setRecordKeeper({});
     if (theScreen == this)
         theScreen = nullptr;
 }
@@ -30,6 +35,11 @@ Screen::~Screen()
 Screen *Screen::instance()
 {
     return theScreen;
+}
+
+Form *Screen::activeForm() const
+{
+    return m_record;
 }
 
 Form *Screen::focusedForm() const
@@ -50,7 +60,7 @@ void Screen::update()
     // (the first activation opening a reminder window) is handled right after
     // it, never dropped. A modal showing's loop is a level of its own: the
     // dialog it shows is activated at once.
-    const int level = ModalShowing::depth();
+    const int level = m_modalLevel;
     if (m_updatingLevel == level) {
         m_changedMeanwhile = true;
         return;
@@ -80,9 +90,12 @@ void Screen::activateWithoutFocus(Form *form)
     update();
 }
 
-void Screen::restoreRecord(Form *form)
+std::function<void()> Screen::keepRecord()
 {
-    m_record = form;
+    return [screen = QPointer<Screen>(this), kept = m_record] {
+        if (screen)
+            screen->m_record = kept;
+    };
 }
 
 void Screen::formDestroyed(Form *form)

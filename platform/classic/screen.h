@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class Form;
 
 // Keeps the record of the program's focused form and raises the
@@ -20,7 +22,7 @@ public:
 
     static Screen *instance();
 
-    Form *activeForm() const { return m_record; }
+    Form *activeForm() const;
 
     // Looks again at where the focus is and updates the record.
     void update();
@@ -28,21 +30,24 @@ public:
     // (it may never): the form stands in for the focused window until one
     // gets it, and is activated now.
     void activateWithoutFocus(Form *form);
-    // Sets the record without an activation or event (modal showing).
-    void restoreRecord(Form *form);
-    // A form is going away: the record becomes none if it named it.
-    void formDestroyed(Form *form);
 
 Q_SIGNALS:
     void activeFormChanged();
 
 private:
     Form *focusedForm() const;
+    // A form is going away: the record becomes none if it named it.
+    void formDestroyed(Form *form);
+    // The record as it is now, to put back later without an activation or
+    // event (a modal showing, once it ends).
+    std::function<void()> keepRecord();
 
     QPointer<Form> m_record;
     QPointer<Form> m_withoutFocus;
     // The modal level whose update is running (-1: none), and whether the
     // focus moved again while it ran.
     int m_updatingLevel = -1;
+    // How many modal showings' nested loops run now: each is a level.
+    int m_modalLevel = 0;
     bool m_changedMeanwhile = false;
 };
