@@ -1,5 +1,6 @@
 #include "time/timerservice.h"
 
+#include "classic/installable.h"
 #include "time/clock.h"
 #include "time/waketimer.h"
 
@@ -45,6 +46,17 @@ private:
     QTimer m_timer;
 };
 
+// The program's own service: the system clock and a precise system timer.
+struct PreciseWake
+{
+    PreciseWakeTimer wake;
+};
+class SystemTimerService final : private PreciseWake, public TimerService
+{
+public:
+    SystemTimerService() : TimerService(Clock::system(), wake) {}
+};
+
 TimerService *installedService = nullptr;
 
 } // namespace
@@ -62,11 +74,7 @@ TimerService::~TimerService()
 
 TimerService &TimerService::instance()
 {
-    if (installedService)
-        return *installedService;
-    static PreciseWakeTimer wake;
-    static TimerService service(Clock::system(), wake);
-    return service;
+    return installedOr<TimerService, SystemTimerService>(installedService);
 }
 
 void TimerService::setInstance(TimerService *service)
