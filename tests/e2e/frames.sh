@@ -32,11 +32,7 @@ in_xvfb KV_FRAMES_INSIDE 1280x1024 "" "dbus-run-session --" "$@"
 
 start_work "$out/e2e-frames-failure.png" all
 
-screenshot() {
-    command -v import >/dev/null || return 0
-    import -window root "$out/e2e-frames-$1.png" || fail "the screenshot failed"
-    note "screenshot: $out/e2e-frames-$1.png"
-}
+screenshot() { screenshot_as frames "$1"; }
 
 # --- The window manager and the accessibility bus -----------------------------
 

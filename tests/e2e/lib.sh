@@ -102,6 +102,13 @@ cleanup() {
 
 note() { echo "[$(date +%T)] $*"; }
 
+# The whole screen as a picture: $out/e2e-SCRIPT-NAME.png (nothing without import).
+screenshot_as() { # script, name
+    command -v import >/dev/null || return 0
+    import -window root "$out/e2e-$1-$2.png" || fail "the screenshot failed"
+    note "screenshot: $out/e2e-$1-$2.png"
+}
+
 # Milliseconds since the epoch, from the same clock the program reads.
 now_ms() { date +%s%3N; }
 

@@ -28,11 +28,7 @@ in_xvfb KV_WORKSPACE_INSIDE 1280x1024 "" "dbus-run-session --" "$@"
 
 start_work "$out/e2e-workspace-failure.png" all
 
-screenshot() {
-    command -v import >/dev/null || return 0
-    import -window root "$out/e2e-workspace-$1.png" || fail "the screenshot failed"
-    note "screenshot: $out/e2e-workspace-$1.png"
-}
+screenshot() { screenshot_as workspace "$1"; }
 
 start_openbox
 start_accessibility_bus
