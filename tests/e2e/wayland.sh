@@ -37,13 +37,17 @@ alone)
 *) fail "unknown case $case" ;;
 esac
 
-# Inside a private /tmp and a private session bus.
+# Inside a private folder of X sockets and a private session bus. Only the
+# sockets' folder is private: the program and this script may lie anywhere
+# under /tmp, and the display lock files stay shared, so XWayland takes a
+# display number no other X server on the machine holds.
 if [ -z "${KV_WAYLAND_INSIDE:-}" ]; then
     unshare --mount --propagation private true 2>/dev/null ||
         skip "no private mount namespace on this machine (unshare needs CAP_SYS_ADMIN)"
     export KV_WAYLAND_INSIDE=1
+    mkdir -p -m 1777 /tmp/.X11-unix
     exec unshare --mount --propagation private bash -c \
-        'mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix &&
+        'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
          exec dbus-run-session -- bash "$@"' wayland "$0" "$@"
 fi
 
