@@ -133,7 +133,8 @@ void TMainForm::createWorkspaceKeys()
     addKey(QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ui->mdiArea->activateNextSubWindow(); });
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
            [this] { ui->mdiArea->activatePreviousSubWindow(); });
-    // The frames close on the desktop's own key, which is Ctrl+W on most.
+    // Ctrl+F4 closes the active window, as ever; Qt's frames close on the
+    // desktop's own key (Ctrl+W on most), so it is added where it is not that.
     const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
     if (!QKeySequence::keyBindings(QKeySequence::Close).contains(closeKey)) {
         addKey(closeKey, [this] {
