@@ -26,10 +26,11 @@ Screen::Screen()
 
 Screen::~Screen()
 {
+    if (theScreen != this)
+        return;
+    theScreen = nullptr;
     Form::setOnDestroying({});
     ModalShowing::setRecordKeeper({});
-    if (theScreen == this)
-        theScreen = nullptr;
 }
 
 Screen *Screen::instance()
