@@ -56,7 +56,7 @@ layout_faults() {
     "$python" - "$kelvane_pid" <<'PY'
 import sys
 import pyatspi
-from programtree import find, program
+from programtree import find, program, reminder_windows
 
 pid = int(sys.argv[1])
 
@@ -72,8 +72,7 @@ app = program(pid)
 if app is None:
     print("the program is not on the accessibility bus")
     sys.exit()
-panes = find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, [])
-frames = [f for pane in panes for f in pane if f is not None and f.getRole() == pyatspi.ROLE_FRAME]
+frames = reminder_windows(app)
 if not frames:
     print("no reminder window in the workspace")
 checked = 0

@@ -18,3 +18,14 @@ def program(pid):
     apps = [a for a in pyatspi.Registry.getDesktop(0)
             if a is not None and a.get_process_id() == pid]
     return apps[0] if apps else None
+
+
+def workspaces(app):
+    """The panes that hold the program's reminder windows."""
+    return find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, [])
+
+
+def reminder_windows(app):
+    """The reminder windows in the workspace, in its order."""
+    return [f for pane in workspaces(app) for f in pane
+            if f is not None and f.getRole() == pyatspi.ROLE_FRAME]

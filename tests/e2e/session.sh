@@ -61,13 +61,12 @@ read_windows() {
     "$python" - "$kelvane_pid" <<'PY'
 import sys
 import pyatspi
-from programtree import find, program
+from programtree import find, program, reminder_windows
 
 app = program(int(sys.argv[1]))
 if app is None:
     sys.exit()
-panes = find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, [])
-frames = [f for pane in panes for f in pane if f is not None and f.getRole() == pyatspi.ROLE_FRAME]
+frames = reminder_windows(app)
 for frame in frames:
     texts = find(frame, lambda n: n.getRole() == pyatspi.ROLE_TEXT, [])
     buttons = {b.name.replace("&", ""): b for b in

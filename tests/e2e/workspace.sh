@@ -46,21 +46,18 @@ frames() {
     "$python" - "$kelvane_pid" <<'PY'
 import sys
 import pyatspi
-from programtree import find, program
+from programtree import program, reminder_windows, workspaces
 
 app = program(int(sys.argv[1]))
 if app is None:
     sys.exit()
-panes = find(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE, [])
+panes = workspaces(app)
 if not panes:
     sys.exit()
-for pane in panes:
-    for frame in pane:
-        if frame is None or frame.getRole() != pyatspi.ROLE_FRAME:
-            continue
-        e = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        showing = frame.getState().contains(pyatspi.STATE_SHOWING)
-        print(frame.name.replace(" ", "_"), e.x, e.y, e.width, e.height, int(showing))
+for frame in reminder_windows(app):
+    e = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    showing = frame.getState().contains(pyatspi.STATE_SHOWING)
+    print(frame.name.replace(" ", "_"), e.x, e.y, e.width, e.height, int(showing))
 e = panes[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 print("pane", e.x, e.y, e.width, e.height)
 PY
