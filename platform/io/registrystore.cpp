@@ -1,6 +1,7 @@
 #include "io/registrystore.h"
 
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include <QDeadlineTimer>
@@ -115,11 +116,13 @@ std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
 {
     QByteArray bytes;
     struct stat info;
-    switch (TextFile::readWhole(filePath(), &bytes, &info)) {
+    // No bound of its own yet: every size the store could ever parse is read.
+    switch (TextFile::readWhole(filePath(), &bytes, std::numeric_limits<qint64>::max(), &info)) {
     case TextFile::WholeFile::Missing:
         if (version)
             *version = Version{};
         return RegistryFile();
+    case TextFile::WholeFile::TooLarge:
     case TextFile::WholeFile::Failed:
         if (problem)
             problem->kind = Problem::Kind::Unreadable;

@@ -17,8 +17,8 @@
 #include <QRandomGenerator>
 
 #include "classic/exceptions.h"
-#include "io/filename.h"
 #include "classic/installable.h"
+#include "io/filename.h"
 
 namespace {
 
@@ -246,18 +246,30 @@ int TextFile::ioErrorCode(int osError)
         int osError, code;
     } codes[] = {
         {ENOENT, 2},
-        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},
+        {ENOTDIR, 3},
+        {ENAMETOOLONG, 3},
+        {ELOOP, 3},
         {EINVAL, 3}, // what a file system says to a name it cannot hold
-        {EMFILE, 4}, {ENFILE, 4},
-        {EACCES, 5}, {EPERM, 5}, {EROFS, 5},
+        {EMFILE, 4},
+        {ENFILE, 4},
+        {EACCES, 5},
+        {EPERM, 5},
+        {EROFS, 5},
         {EISDIR, 5}, // a folder opened as a file is refused, not "not found"
-        {EBADF, 6}, {ENOMEM, 8}, {EXDEV, 17},
-        {ENXIO, 21}, {ENODEV, 21}, {ENOMEDIUM, 21}, // device not ready
-        {EIO, 31},                                  // device not functioning
+        {EBADF, 6},
+        {ENOMEM, 8},
+        {EXDEV, 17},
+        {ENXIO, 21},
+        {ENODEV, 21},
+        {ENOMEDIUM, 21}, // device not ready
+        {EIO, 31},       // device not functioning
         // In use by another program: the sharing violation.
-        {EBUSY, 32}, {ETXTBSY, 32}, {EAGAIN, 32},
+        {EBUSY, 32},
+        {ETXTBSY, 32},
+        {EAGAIN, 32},
         {EEXIST, 80},
-        {ENOSPC, 101}, {EDQUOT, 101},
+        {ENOSPC, 101},
+        {EDQUOT, 101},
         {EFBIG, 223}, // file too large
     };
     for (const auto &entry : codes) {
@@ -401,11 +413,12 @@ QByteArray TextFile::readLine()
     return line;
 }
 
-QByteArray TextFile::readAll(int fd, int *error)
+QByteArray TextFile::readAll(int fd, int *error, qint64 maxBytes)
 {
     // Straight into one array as large as the file (and a byte more, to see
     // the end without growing); a file that grows meanwhile is read to its
-    // new end. A failed read ends it: *error tells why.
+    // new end, or (with a bound) to a byte past the bound. A failed read ends
+    // it: *error tells why.
     struct stat st;
     QByteArray bytes;
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
@@ -422,12 +435,13 @@ QByteArray TextFile::readAll(int fd, int *error)
         if (n < 0)
             *error = errno;
         bytes.resize(from + std::max(n, 0L));
-        if (n <= 0)
+        if (n <= 0 || (maxBytes >= 0 && bytes.size() > maxBytes))
             return bytes;
     }
 }
 
-TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, struct stat *info)
+TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, qint64 maxBytes,
+                                        struct stat *info)
 {
     const QByteArray name = FileName::toBytes(path);
     // Non-blocking, so a FIFO or a device in the file's place cannot hang the
@@ -438,12 +452,20 @@ TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, 
     WholeFile result = WholeFile::Failed;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        int error = 0;
-        *bytes = readAll(fd, &error);
-        if (error == 0) {
-            result = WholeFile::Read;
-            if (info)
-                ::fstat(fd, info);
+        if (st.st_size > maxBytes) {
+            bytes->clear();
+            result = WholeFile::TooLarge;
+        } else {
+            int error = 0;
+            *bytes = readAll(fd, &error, maxBytes);
+            if (bytes->size() > maxBytes) {
+                bytes->clear();
+                result = WholeFile::TooLarge;
+            } else if (error == 0) {
+                result = WholeFile::Read;
+                if (info)
+                    ::fstat(fd, info);
+            }
         }
     }
     system().close(fd);

@@ -54,14 +54,18 @@ public:
 
     // Reads a whole regular file in one piece, opened so that a pipe or a
     // device in its place cannot make it wait; *info (when given) then says
-    // what was read. Reading goes through system() as the text files do.
+    // what was read. A file of more than maxBytes is not read (nor one that
+    // grows past it while it is read), so no file can take memory without
+    // bound. Reading goes through system() as the text files do.
     enum class WholeFile
     {
         Read,
         Missing,
+        TooLarge,
         Failed // not a regular file, or the system refused
     };
-    static WholeFile readWhole(const QString &path, QByteArray *bytes, struct stat *info = nullptr);
+    static WholeFile readWhole(const QString &path, QByteArray *bytes, qint64 maxBytes,
+                               struct stat *info = nullptr);
 
     // Queues bytes for the file; they are written out in pieces and at close().
     void write(const QByteArray &bytes);
@@ -113,7 +117,7 @@ public:
 private:
     void openForReading();
     void openForReplacing();
-    static QByteArray readAll(int fd, int *error);
+    static QByteArray readAll(int fd, int *error, qint64 maxBytes = -1);
     void flush();
     void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;

@@ -174,8 +174,9 @@ TEST(TextFileReading, LongLinesEndWhereverTheirEndFalls)
 {
     constexpr qsizetype Chunk = 64 * 1024;  // one read of a short line
     constexpr qsizetype Step = 1024 * 1024; // one read of a long line
-    const qsizetype lengths[] = {Chunk - 1,        Chunk,        Chunk + 1, Chunk + Step - 1,
-                                 Chunk + Step,     Chunk + Step + 1, 3 * Step + 17};
+    const qsizetype lengths[] = {Chunk - 1,        Chunk,        Chunk + 1,
+                                 Chunk + Step - 1, Chunk + Step, Chunk + Step + 1,
+                                 3 * Step + 17};
     const struct
     {
         const char *what;
@@ -198,8 +199,8 @@ TEST(TextFileReading, LongLinesEndWhereverTheirEndFalls)
             put(path, line + end.end + (end.end.isEmpty() ? "" : "next\r\nthird"));
             TextFile file(path, TextFile::Mode::Read);
             const QByteArray first = file.readLine();
-            EXPECT_TRUE(first == line) << end.what << " after " << length << " bytes: read "
-                                       << first.size() << " bytes";
+            EXPECT_TRUE(first == line)
+                << end.what << " after " << length << " bytes: read " << first.size() << " bytes";
             EXPECT_EQ(file.readLine(), end.second) << end.what << " after " << length << " bytes";
         }
     }
@@ -588,4 +589,39 @@ TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters
     QStringList left = entries(dir.path());
     left.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A whole-file read takes a regular file up to its bound and nothing else: a
+// pipe in the file's place must not make it wait, and a file past the bound
+// is not taken into memory.
+TEST(TextFileWholeRead, ReadsOnlyARegularFileWithinItsBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("whole");
+    put(path, "0123456789");
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        qint64 maxBytes;
+        TextFile::WholeFile result;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"within the bound", path, 10, TextFile::WholeFile::Read, "0123456789"},
+        {"past the bound", path, 9, TextFile::WholeFile::TooLarge, ""},
+        {"missing", dir.filePath("none"), 10, TextFile::WholeFile::Missing, ""},
+        {"a pipe", fifo, 10, TextFile::WholeFile::Failed, ""},
+        {"a folder", dir.path(), 10, TextFile::WholeFile::Failed, ""},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = "left over";
+        const TextFile::WholeFile result = TextFile::readWhole(c.path, &bytes, c.maxBytes);
+        EXPECT_EQ(result, c.result) << c.name;
+        if (result != TextFile::WholeFile::Failed && result != TextFile::WholeFile::Missing)
+            EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
 }
