@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include "classic/exceptions.h"
@@ -96,10 +97,13 @@ QByteArray resolveLinks(const QByteArray &path)
     }
 }
 
-// A temporary file is named ".NAME.HOST-PID-RANDOM.kelvane-tmp" beside its
-// target: hidden, short, and telling which file, machine and process it is
-// for. The sweep below trusts a process number only on the machine that gave
-// it, as a folder may be shared over the network.
+// A temporary file is named ".NAME.HASH.HOST-PID-RANDOM.kelvane-tmp" beside
+// its target: hidden, short, and telling which file, machine and process it is
+// for. NAME is the target's name cut to a readable length, HASH stands for the
+// whole name, so two long names that start alike never take each other's
+// temporary files, and the name stays far below what a folder can hold
+// whatever the target's length. The sweep below trusts a process number only
+// on the machine that gave it, as a folder may be shared over the network.
 constexpr char TempSuffix[] = ".kelvane-tmp";
 constexpr qsizetype TempRandomDigits = 8;
 
@@ -120,10 +124,17 @@ const QByteArray &hostTag()
     return tag;
 }
 
+constexpr qsizetype TempNameShown = 40;
+constexpr qsizetype TempHashDigits = 16;
+
 // Every temporary file for the target starts with this, whoever writes it here.
 QByteArray tempPrefix(const QByteArray &target)
 {
-    return folderPrefix(target) + '.' + baseName(target).left(40) + '.' + hostTag() + '-';
+    const QByteArray name = baseName(target);
+    const QByteArray hash =
+        QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(TempHashDigits);
+    return folderPrefix(target) + '.' + name.left(TempNameShown) + '.' + hash + '.' + hostTag() +
+           '-';
 }
 
 // The temporary files this process is writing now; any other one carrying our

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -23,6 +24,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -99,6 +101,34 @@ QString sharedFolder(const QTemporaryDir &dir, const QString &name, mode_t mode)
     QDir().mkdir(path);
     ::chmod(QFile::encodeName(path).constData(), mode);
     return path;
+}
+
+constexpr char TempSuffix[] = ".kelvane-tmp";
+
+// How this program starts the name of a temporary file for `path`, up to the
+// writer's process number, as a save in progress shows it in the folder.
+QByteArray temporaryStem(const QString &path)
+{
+    TextFile file(path, TextFile::Mode::Replace);
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const QString &entry : entries(QFileInfo(path).path())) {
+        const QByteArray name = QFile::encodeName(entry);
+        // PID-RANDOM.kelvane-tmp, RANDOM of eight digits.
+        const qsizetype end = name.size() - qsizetype(sizeof TempSuffix - 1) - 9 - pid.size();
+        if (name.endsWith(TempSuffix) && end > 0 && name.mid(end, pid.size()) == pid)
+            return name.left(end);
+    }
+    return {};
+}
+
+// A process number that no process has now.
+QByteArray goneProcess()
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    return QByteArray::number(qint64(gone));
 }
 
 } // namespace
@@ -542,12 +572,7 @@ TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters
     // that only looks like one stays: a temporary file of another file, of
     // another machine sharing the folder (its process numbers mean nothing
     // here), of a writer still running, or named the old way.
-    const pid_t gone = ::fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    const QByteArray dead = QByteArray::number(qint64(gone));
+    const QByteArray dead = goneProcess();
     const QByteArray running = QByteArray::number(qint64(::getppid()));
     const QByteArray self = QByteArray::number(qint64(::getpid()));
     char hostName[256] = {};
@@ -557,9 +582,14 @@ TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_')
             c = '_';
     }
-    const QByteArray ours = ".c.qkr." + host + '-';
 
     QTemporaryDir dir;
+    const QByteArray ours = temporaryStem(dir.filePath("c.qkr"));
+    const QByteArray another = temporaryStem(dir.filePath("a.qkr"));
+    ASSERT_TRUE(ours.endsWith('.' + host + '-')) << ours.constData();
+    ASSERT_NE(ours, another);
+    QByteArray otherMachine = ours;
+    otherMachine.replace(otherMachine.size() - host.size() - 1, host.size(), "other_machine");
     const struct
     {
         QByteArray name;
@@ -568,8 +598,9 @@ TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters
         {ours + dead + "-00001f3a.kelvane-tmp", false},
         {ours + self + "-00000077.kelvane-tmp", false}, // an earlier process with our number
         {ours + running + "-0000002b.kelvane-tmp", true},
-        {".c.qkr.other_machine-" + dead + "-00001f3a.kelvane-tmp", true},
-        {".a.qkr." + host + '-' + dead + "-00001f3a.kelvane-tmp", true},
+        {otherMachine + dead + "-00001f3a.kelvane-tmp", true},
+        {another + dead + "-00001f3a.kelvane-tmp", true},
+        {".c.qkr." + host + '-' + dead + "-00001f3a.kelvane-tmp", true},
         {".a.qkr." + dead + "-1f3a.tmp", true},
         {".c.qkr." + dead + "-1f3a.tmp", true},
         {ours + dead + "-1f3a.kelvane-tmp", true},
@@ -589,6 +620,43 @@ TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters
     QStringList left = entries(dir.path());
     left.sort();
     EXPECT_EQ(left, expected);
+}
+
+// Whose temporary file it is goes by the whole name: two names that share a
+// long start, up to the longest name a folder holds, each keep their own.
+TEST(TextFileReplacing, NamesSharingALongStartKeepTheirOwnTemporaries)
+{
+    const QByteArray longest(NAME_MAX - 5, 'n');
+    const struct
+    {
+        const char *what;
+        QByteArray saved, other;
+    } rows[] = {
+        {"40 bytes alike", "reminder-file-with-a-long-name-number-0001.QKR",
+         "reminder-file-with-a-long-name-number-0002.QKR"},
+        {"the longest names", longest + "1.QKR", longest + "2.QKR"},
+        {"one name the start of the other", "reminder-file-with-a-long-name-number-0001.QKR",
+         "reminder-file-with-a-long-name-number-0001.QKR.QKR"},
+    };
+    const QByteArray dead = goneProcess();
+    for (const auto &row : rows) {
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QFile::decodeName(row.saved));
+        const QString other = dir.filePath(QFile::decodeName(row.other));
+        const QByteArray savedStale = temporaryStem(saved) + dead + "-00001f3a.kelvane-tmp";
+        const QByteArray otherStale = temporaryStem(other) + dead + "-00001f3a.kelvane-tmp";
+        ASSERT_LE(savedStale.size(), NAME_MAX) << row.what;
+        put(dir.filePath(QFile::decodeName(savedStale)), "half a reminder");
+        put(dir.filePath(QFile::decodeName(otherStale)), "half of another reminder");
+
+        EXPECT_EQ(codeOf([&] { replaceWith(saved, "new\r\n"); }), 0) << row.what;
+        EXPECT_EQ(contents(saved), "new\r\n") << row.what;
+        QStringList expected{QFile::decodeName(row.saved), QFile::decodeName(otherStale)};
+        expected.sort();
+        QStringList left = entries(dir.path());
+        left.sort();
+        EXPECT_EQ(left, expected) << row.what;
+    }
 }
 
 // A whole-file read takes a regular file up to its bound and nothing else: a
@@ -621,7 +689,8 @@ TEST(TextFileWholeRead, ReadsOnlyARegularFileWithinItsBound)
         QByteArray bytes = "left over";
         const TextFile::WholeFile result = TextFile::readWhole(c.path, &bytes, c.maxBytes);
         EXPECT_EQ(result, c.result) << c.name;
-        if (result != TextFile::WholeFile::Failed && result != TextFile::WholeFile::Missing)
+        if (result != TextFile::WholeFile::Failed && result != TextFile::WholeFile::Missing) {
             EXPECT_EQ(bytes, c.bytes) << c.name;
+        }
     }
 }
