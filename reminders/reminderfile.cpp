@@ -21,8 +21,9 @@ void readReminderFile(const QString &path, QByteArray &message, QByteArray &time
 void writeReminderFile(const QString &path, const QByteArray &message, const QByteArray &time)
 {
     // Line by line, as formatReminderFile() lays them out: a message of
-    // megabytes is not copied into one array with the rest first.
-    TextFile file(path, TextFile::Mode::Replace);
+    // megabytes is not copied into one array with the rest first. A file the
+    // user may write in a folder that takes no new file is written in place.
+    TextFile file(path, TextFile::Mode::ReplaceOrRewrite);
     file.write(message);
     file.write("\r\n");
     file.write(time);

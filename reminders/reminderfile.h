@@ -21,5 +21,7 @@ void readReminderFile(const QString &path, QByteArray &message, QByteArray &time
 
 // Writes a reminder file, replacing an existing one without asking. The old
 // file is never damaged: on an EInOutError it is left exactly as it was, and
-// no temporary file is left behind.
+// no temporary file is left behind. Only where the folder refuses a new file
+// while the file itself may be written is it written over in place; then a
+// failure while writing leaves it as far as it was written.
 void writeReminderFile(const QString &path, const QByteArray &message, const QByteArray &time);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -329,17 +330,27 @@ void TextFile::openForReplacing()
 
     struct stat old;
     const bool exists = ::stat(m_target.constData(), &old) == 0;
+    int probe = -1;
     if (exists) {
         if (!S_ISREG(old.st_mode))
             throw EInOutError(5);
         // The rename below would replace even a file the user may not write;
         // ask the file itself first, as writing it in place would.
-        const int probe =
+        probe =
             system().open(m_target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
         if (probe < 0)
             throw EInOutError(ioErrorCode(errno));
-        system().close(probe);
     }
+    // Closes the probe unless it becomes the file written in place.
+    struct Probe
+    {
+        int &fd;
+        ~Probe()
+        {
+            if (fd >= 0)
+                TextFile::system().close(fd);
+        }
+    } probeGuard{probe};
 
     removeStaleTemps(m_target);
 
@@ -358,8 +369,17 @@ void TextFile::openForReplacing()
             m_temp = candidate;
             noteLiveTemp(m_temp, true);
         } else if (errno != EEXIST || attempt == 100) {
+            const int error = errno;
+            // The folder refuses a new file, but the file itself may be
+            // written: write over it, as it was always saved.
+            if (m_mode == Mode::ReplaceOrRewrite && probe >= 0 &&
+                (error == EACCES || error == EPERM)) {
+                std::swap(m_fd, probe);
+                m_inPlace = true;
+                return;
+            }
             // Creating in a folder that does not exist: a bad path.
-            throw EInOutError(errno == ENOENT ? 3 : ioErrorCode(errno));
+            throw EInOutError(error == ENOENT ? 3 : ioErrorCode(error));
         }
     }
 
@@ -485,10 +505,16 @@ TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, 
 
 void TextFile::write(const QByteArray &bytes)
 {
-    if (m_mode != Mode::Replace)
+    if (m_mode == Mode::Read)
         throw EInOutError(FileNotOpenForOutput);
     if (m_fd < 0)
         throw EInOutError(FileNotOpen);
+    // In place, the old file is not touched before close(): the pieces are
+    // kept (shared, not copied) until then.
+    if (m_inPlace) {
+        m_pieces.append(bytes);
+        return;
+    }
     // A large piece (a line of a hundred megabytes) goes out as it is, after
     // what is queued, rather than copied into the queue first.
     if (bytes.size() >= ChunkSize) {
@@ -534,6 +560,10 @@ void TextFile::close()
             throw EInOutError(ioErrorCode(errno));
         return;
     }
+    if (m_inPlace) {
+        rewriteInPlace();
+        return;
+    }
 
     flush();
     // EINVAL: a file system that cannot flush a file; its data stands anyway.
@@ -552,6 +582,26 @@ void TextFile::close()
     syncFolder(m_target);
 }
 
+void TextFile::rewriteInPlace()
+{
+    // The new bytes from the start, then the old file's longer tail cut off,
+    // then synced, as for a replacement.
+    qint64 size = 0;
+    for (const QByteArray &piece : std::as_const(m_pieces)) {
+        writeOut(piece.constData(), piece.size());
+        size += piece.size();
+    }
+    m_pieces.clear();
+    if (system().ftruncate(m_fd, size) != 0)
+        fail(errno);
+    if (system().fsync(m_fd) != 0 && errno != EINVAL)
+        fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (system().close(fd) != 0 && errno != EINTR)
+        fail(errno);
+}
+
 void TextFile::discard() noexcept
 {
     if (m_fd >= 0) {
@@ -564,6 +614,7 @@ void TextFile::discard() noexcept
         m_temp.clear();
     }
     m_buffer.clear();
+    m_pieces.clear();
     m_pos = 0;
     m_ended = true;
     m_read = true;

@@ -11,13 +11,15 @@
 // Writing replaces the named file as a whole and never destroys the old one:
 // the bytes go to a temporary file in the same folder, which is synced and then
 // renamed over the target by close(). Until close() succeeds the old file stays
-// as it was; a failure removes the temporary file again. A process killed
+// as it was; a failure removes the temporary file again. (ReplaceOrRewrite
+// writes over the file itself where no temporary file can be made beside it.) A process killed
 // while it writes cannot remove its temporary file: the next replacement of
 // the same file on the same machine removes it once its writer is gone. A
 // temporary file of another file, of another machine (a shared folder) or of
 // another user is never touched.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -33,8 +35,13 @@ class TextFile final
 public:
     enum class Mode
     {
-        Read,   // the file must exist and be a regular file
-        Replace // created, or replaced without asking when it exists
+        Read,    // the file must exist and be a regular file
+        Replace, // created, or replaced without asking when it exists
+        // As Replace; but where the folder takes no new file while the file
+        // itself may be written, the file is written over in place at close(),
+        // as a text file is rewritten: then a failure while writing leaves it
+        // as far as it was written.
+        ReplaceOrRewrite
     };
 
     // Opens the named file. Raises EInOutError when it cannot: a missing file
@@ -104,6 +111,10 @@ public:
         virtual int fsync(int fd) { return ::fsync(fd); }
         virtual int close(int fd) { return ::close(fd); }
         virtual int rename(const char *from, const char *to) { return ::rename(from, to); }
+        virtual int ftruncate(int fd, long long length)
+        {
+            return ::ftruncate(fd, static_cast<off_t>(length));
+        }
         virtual int unlink(const char *path) { return ::unlink(path); }
         // How long a save waits for another copy of the program to end its
         // own: long enough for any save, short enough that a copy stopped
@@ -118,6 +129,7 @@ private:
     void openForReading();
     void openForReplacing();
     static QByteArray readAll(int fd, int *error, qint64 maxBytes = -1);
+    void rewriteInPlace();
     void flush();
     void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;
@@ -128,9 +140,11 @@ private:
     QByteArray m_target; // Replace: the file that close() replaces
     QByteArray m_temp;   // Replace: the temporary file being written
     int m_fd = -1;
+    bool m_inPlace = false; // ReplaceOrRewrite: m_fd is the target itself
     QByteArray m_buffer;
-    qsizetype m_pos = 0;  // Read: next unread byte of m_buffer
-    bool m_read = false;  // Read: the file's bytes are in m_buffer
-    int m_readError = 0;  // Read: why reading stopped before the end
-    bool m_ended = false; // Read: the end of the text (or 0x1A) was reached
+    QList<QByteArray> m_pieces; // in place: the new bytes, written at close()
+    qsizetype m_pos = 0;        // Read: next unread byte of m_buffer
+    bool m_read = false;        // Read: the file's bytes are in m_buffer
+    int m_readError = 0;        // Read: why reading stopped before the end
+    bool m_ended = false;       // Read: the end of the text (or 0x1A) was reached
 };

@@ -584,7 +584,7 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheCaption)
         QString report;
     };
     const Case cases[] = {
-        {"read-only folder", EACCES, 0, "old", "File access denied."},
+        {"a new file in a read-only folder", EACCES, 0, "new", "File access denied."},
         {"disk full", 0, ENOSPC, "old", "Disk full."},
         {"folder that does not exist", 0, 0, "no folder/old", "Invalid filename."},
     };

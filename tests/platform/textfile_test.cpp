@@ -521,6 +521,109 @@ TEST(TextFileReplacing, ReadOnlyFolderOrFileIsAccessDenied)
     ::chmod(QFile::encodeName(lockedFolder).constData(), 0755); // lets the cleanup in
 }
 
+void rewriteWith(const QString &path, const QByteArray &bytes)
+{
+    TextFile file(path, TextFile::Mode::ReplaceOrRewrite);
+    file.write(bytes);
+    file.close();
+}
+
+// Where the folder takes no new file but the file itself may be written, the
+// file is written over in place; anything else that keeps the temporary file
+// from being made still fails before the old file is touched.
+TEST(TextFileRewriting, AFolderThatTakesNoNewFileHasTheFileWrittenInPlace)
+{
+    const QByteArray old = "a much longer old reminder\r\n10:30:00PM\r\n";
+    struct Row
+    {
+        const char *what;
+        int createError;
+        QByteArray written;
+        int code;
+        const char *content; // nullptr: as far as it was written
+        Call alsoFailing = Call::None;
+        int alsoError = 0;
+    };
+    const QByteArray longer = QByteArray(100 * 1024, 'l') + "\r\n";
+    const Row rows[] = {
+        {"access denied, shorter bytes", EACCES, "new\r\n", 0, "new\r\n"},
+        {"not permitted, longer bytes", EPERM, longer, 0, longer.constData()},
+        {"no bytes", EACCES, "", 0, ""},
+        {"a read-only file system", EROFS, "new\r\n", 5, old.constData()},
+        {"no room for a new file", ENOSPC, "new\r\n", 101, old.constData()},
+        {"too many open files", EMFILE, "new\r\n", 4, old.constData()},
+        {"in place, the disk full while writing", EACCES, longer, 101, nullptr, Call::Write,
+         ENOSPC},
+        {"in place, cutting the old tail fails", EACCES, "new\r\n", 31, nullptr, Call::Ftruncate,
+         EIO},
+        {"in place, the flush fails", EACCES, "new\r\n", 31, nullptr, Call::Fsync, EIO},
+    };
+    for (const Row &row : rows) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.qkr");
+        put(path, old);
+        ::chmod(QFile::encodeName(path).constData(), 0640);
+        FaultySystem system(Call::Create, row.createError);
+        system.failOn(row.alsoFailing, row.alsoError);
+
+        EXPECT_EQ(codeOf([&] { rewriteWith(path, row.written); }), row.code) << row.what;
+        if (row.content) {
+            EXPECT_TRUE(contents(path) == row.content) << row.what << ": " << contents(path).size();
+        }
+        EXPECT_EQ(modeOf(path) & 07777, 0640u) << row.what;
+        EXPECT_EQ(entries(dir.path()), QStringList{"a.qkr"}) << row.what;
+    }
+}
+
+TEST(TextFileRewriting, OnlyAnExistingFileIsWrittenInPlaceAndOnlyAtClose)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.qkr");
+    put(path, "old\r\n");
+    FaultySystem system(Call::Create, EACCES);
+    {
+        TextFile file(path, TextFile::Mode::ReplaceOrRewrite);
+        file.write(QByteArray(100 * 1024, 'x'));
+        EXPECT_EQ(contents(path), "old\r\n") << "written over before the file was closed";
+    }
+    EXPECT_EQ(contents(path), "old\r\n") << "an unfinished save changed the file";
+    EXPECT_EQ(codeOf([&] { rewriteWith(dir.filePath("new.qkr"), "new\r\n"); }), 5)
+        << "a new file in a folder that takes none";
+    EXPECT_EQ(entries(dir.path()), QStringList{"a.qkr"});
+}
+
+// The same with a real folder the user may not write (as root in a child that
+// has become "nobody", since root may write any folder): a file of theirs is
+// saved in place, keeping its mode; a new one is refused.
+TEST(TextFileRewriting, AReadOnlyFolderOfTheUserHasTheirFileWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString folder = sharedFolder(dir, "locked", 0777);
+    const QString path = folder + "/a.qkr";
+    put(path, "old reminder\r\n10:30:00PM\r\n");
+    const QByteArray name = QFile::encodeName(path);
+    ::chmod(name.constData(), 0644);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+
+    const int rewritten =
+        codeWithoutPrivileges([&] { rewriteWith(path, "new\r\n11:00:00AM\r\n"); });
+    const int created = codeWithoutPrivileges([&] { rewriteWith(folder + "/b.qkr", "new"); });
+    const int replaced = codeWithoutPrivileges([&] { replaceWith(path, "replaced"); });
+    ::chmod(QFile::encodeName(folder).constData(), 0755); // lets the cleanup in
+    if (rewritten == CouldNotDropRoot)
+        GTEST_SKIP() << "cannot become an unprivileged user here";
+
+    EXPECT_EQ(rewritten, 0) << "the user's own file was not saved";
+    EXPECT_EQ(contents(path), "new\r\n11:00:00AM\r\n");
+    EXPECT_EQ(modeOf(path) & 07777, 0644u);
+    EXPECT_EQ(created, 5) << "a new file in a folder the user may not write";
+    EXPECT_EQ(replaced, 5) << "a plain replacement needs a file beside it";
+    EXPECT_EQ(entries(folder), QStringList{"a.qkr"});
+}
+
 // A real full disk: a tiny memory file system, which root may mount. Where
 // mounting is not allowed the case is skipped; the failing write above stands
 // in for it.

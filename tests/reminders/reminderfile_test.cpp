@@ -23,10 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "io/ansitext.h"
 #include "classic/exceptions.h"
-#include "reminderfilename.h"
+#include "io/ansitext.h"
 #include "io/textfile.h"
+#include "reminderfilename.h"
 
 using TestFiles::codeOf;
 using TestFiles::contents;
@@ -286,7 +286,8 @@ TEST(ReminderFile, FailedSaveLeavesTheOldFileAsItWas)
     };
     const Row rows[] = {
         {"disk full", "a.QKR", 101, "Disk full", Call::Write, ENOSPC},
-        {"read-only folder", "a.QKR", 5, "File access denied", Call::Create, EACCES},
+        {"a new file in a read-only folder", "new.QKR", 5, "File access denied", Call::Create,
+         EACCES},
         {"read-only file", "a.QKR", 5, "File access denied", Call::Open, EACCES},
         {"missing folder", "gone/a.QKR", 3, "Invalid filename", Call::None, 0},
         {"a folder of that name", "folder.QKR", 5, "File access denied", Call::None, 0},
@@ -304,6 +305,18 @@ TEST(ReminderFile, FailedSaveLeavesTheOldFileAsItWas)
         EXPECT_EQ(contents(dir.filePath("a.QKR")), "old\r\n10:30:00PM\r\n") << row.what;
         EXPECT_EQ(entries(dir.path()), (QStringList{"a.QKR", "folder.QKR"})) << row.what;
     }
+}
+
+TEST(ReminderFile, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.QKR");
+    put(path, "A much longer old reminder\r\n09:15:00AM\r\n");
+    const FaultySystem system(Call::Create, EACCES);
+
+    EXPECT_EQ(codeOf([&] { writeReminderFile(path, "Call the bank", "10:30:00PM"); }), 0);
+    EXPECT_EQ(contents(path), "Call the bank\r\n10:30:00PM\r\n");
+    EXPECT_EQ(entries(dir.path()), QStringList{"a.QKR"});
 }
 
 TEST(ReminderFileName, AppendsTheExtensionOnlyWhenMissing)

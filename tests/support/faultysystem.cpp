@@ -7,8 +7,8 @@
 
 const char *callName(SystemCall call)
 {
-    static const char *const names[] = {"none",  "open",  "create", "read",
-                                        "write", "fsync", "close",  "rename"};
+    static const char *const names[] = {"none",  "open",  "create", "read",     "write",
+                                        "fsync", "close", "rename", "ftruncate"};
     return names[static_cast<int>(call)];
 }
 
@@ -29,9 +29,8 @@ FaultySystem::~FaultySystem()
 
 void FaultySystem::failOn(SystemCall call, int error, int callsBefore)
 {
-    m_call = call;
-    m_error = error;
-    m_callsBefore = callsBefore;
+    if (call != SystemCall::None && error != 0)
+        m_failures.push_back({call, error, callsBefore});
 }
 
 int FaultySystem::open(const char *path, int flags, unsigned mode)
@@ -69,15 +68,24 @@ int FaultySystem::rename(const char *from, const char *to)
     return hit(SystemCall::Rename) ? refuse() : System::rename(from, to);
 }
 
+int FaultySystem::ftruncate(int fd, long long length)
+{
+    return hit(SystemCall::Ftruncate) ? refuse() : System::ftruncate(fd, length);
+}
+
 bool FaultySystem::hit(SystemCall call)
 {
-    if (m_error == 0 || call != m_call)
-        return false;
-    if (m_callsBefore > 0) {
-        --m_callsBefore;
-        return false;
+    for (Failure &failure : m_failures) {
+        if (failure.call != call)
+            continue;
+        if (failure.callsBefore > 0) {
+            --failure.callsBefore;
+            return false;
+        }
+        m_error = failure.error;
+        return true;
     }
-    return true;
+    return false;
 }
 
 int FaultySystem::refuse()

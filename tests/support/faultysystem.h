@@ -1,6 +1,6 @@
 #pragma once
 
-// The real OS under TextFile with one kind of call made to fail, optionally
+// The real OS under TextFile with kinds of call made to fail, each optionally
 // after a number of calls of that kind went through, and reads cut into small
 // pieces on request: failures a test cannot cause for real (as root a
 // read-only folder is writable; a disk is seldom full). Installed for its
@@ -9,6 +9,7 @@
 #include "io/textfile.h"
 
 #include <cstddef>
+#include <vector>
 
 enum class SystemCall
 {
@@ -19,7 +20,8 @@ enum class SystemCall
     Write,
     Fsync,
     Close,
-    Rename
+    Rename,
+    Ftruncate
 };
 
 const char *callName(SystemCall call);
@@ -33,6 +35,8 @@ public:
     FaultySystem(const FaultySystem &) = delete;
     FaultySystem &operator=(const FaultySystem &) = delete;
 
+    // Adds a kind of call to fail; once it fails, every later call of that
+    // kind fails too.
     void failOn(SystemCall call, int error, int callsBefore = 0);
     void cutReadsTo(std::size_t piece) { m_piece = piece; }
 
@@ -42,13 +46,20 @@ public:
     int fsync(int fd) override;
     int close(int fd) override;
     int rename(const char *from, const char *to) override;
+    int ftruncate(int fd, long long length) override;
 
 private:
+    struct Failure
+    {
+        SystemCall call;
+        int error;
+        int callsBefore;
+    };
+
     bool hit(SystemCall call);
     int refuse();
 
-    SystemCall m_call = SystemCall::None;
+    std::vector<Failure> m_failures;
     int m_error = 0;
-    int m_callsBefore = 0;
     std::size_t m_piece = 0;
 };
