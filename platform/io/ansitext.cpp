@@ -1,5 +1,6 @@
 #include "io/ansitext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -128,16 +129,41 @@ QString AnsiText::display() const
     return m_utf8 ? decodeUtf8(m_bytes) : decodeWindows1252(m_bytes);
 }
 
+qsizetype AnsiText::startBytes(qsizetype length) const
+{
+    // Windows-1252 shows a byte as a character; UTF-8 shows a sequence as one
+    // character, or two (a surrogate pair) beyond the basic plane, which is
+    // never split.
+    if (!m_utf8)
+        return std::min(std::max<qsizetype>(length, 0), m_bytes.size());
+    qsizetype at = 0;
+    for (qsizetype shown = 0; at < m_bytes.size();) {
+        if (static_cast<unsigned char>(m_bytes.at(at)) < 0x80) {
+            if (shown == length)
+                break;
+            ++shown;
+            ++at;
+            continue;
+        }
+        const int sequence = utf8Sequence(m_bytes, at);
+        const qsizetype units = sequence == 4 ? 2 : 1;
+        if (sequence == 0 || shown + units > length)
+            break;
+        shown += units;
+        at += sequence;
+    }
+    return at;
+}
+
 QString AnsiText::start(qsizetype length, bool *whole) const
 {
-    QString text = display();
+    // Only the bytes of the start are decoded: the start of a huge text
+    // costs what it shows.
+    const qsizetype bytes = startBytes(length);
     if (whole)
-        *whole = text.size() <= length;
-    if (text.size() <= length)
-        return text;
-    text.truncate(length > 0 && text.at(length - 1).isHighSurrogate() ? length - 1 : length);
-    text.squeeze(); // the rest of a huge text is not kept
-    return text;
+        *whole = bytes == m_bytes.size();
+    const QByteArrayView part = QByteArrayView(m_bytes).first(bytes);
+    return m_utf8 ? decodeUtf8(part) : decodeWindows1252(part);
 }
 
 QByteArray AnsiText::bytesFor(const QString &edited) const

@@ -50,6 +50,9 @@ public:
     static int hexDigit(char32_t c);
 
 private:
+    // How many of the bytes show as at most `length` characters.
+    qsizetype startBytes(qsizetype length) const;
+
     QByteArray m_bytes;
     bool m_utf8 = true;
 };

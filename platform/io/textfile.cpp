@@ -291,7 +291,8 @@ int TextFile::ioErrorCode(int osError)
     return 1000 + osError;
 }
 
-TextFile::TextFile(const QString &path, Mode mode) : m_mode(mode), m_path(FileName::toBytes(path))
+TextFile::TextFile(const QString &path, Mode mode, qint64 maxBytes)
+    : m_mode(mode), m_path(FileName::toBytes(path)), m_maxBytes(maxBytes)
 {
     if (mode == Mode::Read)
         openForReading();
@@ -319,6 +320,9 @@ void TextFile::openForReading()
     // A device or pipe could feed an endless line; a folder is no text.
     if (!S_ISREG(st.st_mode))
         fail(EACCES);
+    m_openedSize = st.st_size;
+    if (m_maxBytes >= 0 && m_openedSize > m_maxBytes)
+        refuseTooLarge();
 }
 
 void TextFile::openForReplacing()
@@ -401,47 +405,104 @@ QByteArray TextFile::readLine()
         throw EInOutError(FileNotOpenForInput);
     if (m_ended)
         return {};
-    if (!m_read) {
-        m_read = true;
-        m_buffer = readAll(m_fd, &m_readError);
-        m_pos = 0;
-    }
-    const qsizetype size = m_buffer.size();
-    // Lines read whole before a failed read are given; the failure comes
-    // where a line needs bytes past it.
-    if (m_pos >= size) {
-        if (m_readError != 0)
-            fail(m_readError);
-        m_ended = true;
-        return {};
-    }
-    // A line ends at a CR or at the end-of-text mark, whichever comes first;
-    // memchr keeps a long line cheap.
-    const qsizetype end = m_pos + lineEnd(m_buffer.constData() + m_pos, size - m_pos);
-    const bool last = end == size || m_buffer.at(end) == EndOfText;
-    qsizetype next = end + 1; // past the CR; a LF right after it belongs to the line end
-    if (m_readError != 0 && (end == size || (!last && next == size)))
-        fail(m_readError);
-    if (!last && next < size && m_buffer.at(next) == LF)
-        ++next;
+    // The file is read as far as the lines asked for need, no further: a
+    // short line through a small read-ahead, a long one straight into its
+    // own array, so a line costs its own bytes and little more.
     QByteArray line;
-    if (m_pos == 0 && end > size / 2) {
-        // A line of most of the file (one line of a hundred megabytes): the
-        // file's bytes become the line and only the rest is copied out.
-        QByteArray rest = last ? QByteArray() : m_buffer.sliced(next);
-        line = std::move(m_buffer);
-        line.truncate(end);
-        m_buffer = std::move(rest);
+    for (;;) {
+        if (m_pos == m_buffer.size()) {
+            m_buffer.truncate(0);
+            m_pos = 0;
+            if (line.size() >= ChunkSize) {
+                if (!readOnInto(line))
+                    return endOfText(line);
+                continue;
+            }
+            if (readOn(m_buffer, ChunkSize) == 0)
+                return endOfText(line);
+        }
+        // A line ends at a CR or at the end-of-text mark, whichever comes
+        // first; memchr keeps a long line cheap.
+        const qsizetype left = m_buffer.size() - m_pos;
+        const qsizetype end = lineEnd(m_buffer.constData() + m_pos, left);
+        line.append(m_buffer.constData() + m_pos, end);
+        m_pos += end;
+        if (end == left)
+            continue; // the line goes on
+        if (m_buffer.at(m_pos) == EndOfText)
+            return endOfText(line);
+        // Past the CR; a LF right after it belongs to the line end.
+        if (++m_pos == m_buffer.size()) {
+            m_buffer.truncate(0);
+            m_pos = 0;
+            if (readOn(m_buffer, ChunkSize) == 0)
+                return endOfText(line);
+        }
+        if (m_buffer.at(m_pos) == LF)
+            ++m_pos;
+        return line;
+    }
+}
+
+QByteArray TextFile::endOfText(QByteArray &line)
+{
+    m_ended = true;
+    m_buffer = QByteArray();
+    m_pos = 0;
+    return std::move(line);
+}
+
+bool TextFile::readOnInto(QByteArray &line)
+{
+    // Room for the rest of the file as it was when opened, at once: a long
+    // line grows in place rather than through copies. A file that grows
+    // meanwhile is read to its new end.
+    const qsizetype from = line.size();
+    if (line.capacity() == from) {
+        const qint64 rest = m_openedSize - m_readSoFar + 1; // a byte more sees the end
+        line.reserve(from + qsizetype(std::max<qint64>({rest, ReadStep, from / 2})));
+    }
+    const qsizetype n = readOn(line, std::min(ReadStep, line.capacity() - from));
+    if (n == 0)
+        return false;
+    const qsizetype end = lineEnd(line.constData() + from, n);
+    if (end < n) {
+        // What was read past the line's end is read ahead for what follows,
+        // and the room the line was given for the rest of the file goes back.
+        m_buffer = line.sliced(from + end);
         m_pos = 0;
-    } else {
-        line = m_buffer.sliced(m_pos, end - m_pos);
-        m_pos = next;
+        line.truncate(from + end);
+        if (line.capacity() - line.size() > ReadStep)
+            line.squeeze();
     }
-    if (last) {
-        m_ended = true;
-        m_buffer.clear();
-    }
-    return line;
+    return true;
+}
+
+qsizetype TextFile::readOn(QByteArray &bytes, qsizetype most)
+{
+    const qsizetype from = bytes.size();
+    if (bytes.capacity() - from < most)
+        bytes.reserve(from + most);
+    bytes.resize(from + most); // not filled: only what is read takes memory
+    long n;
+    do {
+        n = system().read(m_fd, bytes.data() + from, std::size_t(most));
+    } while (n < 0 && errno == EINTR);
+    bytes.resize(from + std::max(n, 0L));
+    if (n < 0)
+        fail(errno);
+    m_readSoFar += n;
+    if (m_maxBytes >= 0 && m_readSoFar > m_maxBytes)
+        refuseTooLarge();
+    return n;
+}
+
+void TextFile::refuseTooLarge()
+{
+    // Past the bound a file is not taken at all: refused like one that may
+    // not be read.
+    discard();
+    throw EInOutError(5);
 }
 
 QByteArray TextFile::readAll(int fd, int *error, qint64 maxBytes)
@@ -617,7 +678,6 @@ void TextFile::discard() noexcept
     m_pieces.clear();
     m_pos = 0;
     m_ended = true;
-    m_read = true;
 }
 
 void TextFile::fail(int osError)

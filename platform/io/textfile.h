@@ -48,7 +48,10 @@ public:
     // gives 2, a missing folder 3, a folder or another non-regular file 5.
     // Replacing through a symbolic link writes the file it points to; an
     // existing target keeps its permission bits (and its owner, where allowed).
-    TextFile(const QString &path, Mode mode);
+    // Read: a file of more than maxBytes (when it is not negative) is refused
+    // with 5, as one that may not be read: before anything is read when it
+    // is larger as it is opened, or as soon as it grows past the bound.
+    TextFile(const QString &path, Mode mode, qint64 maxBytes = -1);
     // Releases the file; an unfinished replacement is discarded, so the old
     // file stays as it was.
     ~TextFile();
@@ -56,7 +59,9 @@ public:
     TextFile &operator=(const TextFile &) = delete;
 
     // Reads the next line and moves past its end. Empty at the end of the text.
-    // The first call reads the whole file.
+    // The file is read only as far as the lines asked for reach (and a
+    // little ahead): a failed read is raised by the line that needs its
+    // bytes, and lines read whole before it are given.
     QByteArray readLine();
 
     // Reads a whole regular file in one piece, opened so that a pipe or a
@@ -129,6 +134,10 @@ private:
     void openForReading();
     void openForReplacing();
     static QByteArray readAll(int fd, int *error, qint64 maxBytes = -1);
+    QByteArray endOfText(QByteArray &line);
+    bool readOnInto(QByteArray &line);
+    qsizetype readOn(QByteArray &bytes, qsizetype most);
+    [[noreturn]] void refuseTooLarge();
     void rewriteInPlace();
     void flush();
     void writeOut(const char *bytes, qsizetype size);
@@ -144,7 +153,8 @@ private:
     QByteArray m_buffer;
     QList<QByteArray> m_pieces; // in place: the new bytes, written at close()
     qsizetype m_pos = 0;        // Read: next unread byte of m_buffer
-    bool m_read = false;        // Read: the file's bytes are in m_buffer
-    int m_readError = 0;        // Read: why reading stopped before the end
+    qint64 m_maxBytes = -1;     // Read: the most the file may hold; -1 no bound
+    qint64 m_openedSize = 0;    // Read: the file's size when it was opened
+    qint64 m_readSoFar = 0;     // Read: bytes read from the file
     bool m_ended = false;       // Read: the end of the text (or 0x1A) was reached
 };
