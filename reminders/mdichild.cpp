@@ -9,15 +9,16 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
-#include "controls/bitbtn.h"
-#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
-#include "form1.h"
-#include "look/frametitlestyle.h"
 #include "classic/hint.h"
+#include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
+#include "form1.h"
+#include "look/classicfonts.h"
+#include "look/frametitlestyle.h"
 #include "mainstate.h"
 #include "maskedit.h"
+#include "reminderfile.h"
 #include "reminderhost.h"
 #include "timetext.h"
 
@@ -95,8 +96,8 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress:
             // Enter on the active window's icon brings the window back.
             if (const auto *key = static_cast<QKeyEvent *>(event);
-                mdiFrame()->isMinimized()
-                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                mdiFrame()->isMinimized() &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 mdiFrame()->showNormal();
                 return true;
             }
@@ -270,8 +271,9 @@ void TMDIChild::loadReminder(const AnsiText &message, const QByteArray &time)
     // A field given a text shows it from its first character.
     ui->Edit1->setCursorPosition(0);
     // The field keeps ten characters of whatever it is given: a long time
-    // text is decoded for the assignment and not kept decoded after it.
-    ui->MaskEdit1->assignText(AnsiText::decode(time));
+    // text is never decoded whole for it.
+    ui->MaskEdit1->assignText(
+        timeTextForField(m_loadedTime, LocaleTimeSettings::current().timeSeparator));
 }
 
 void TMDIChild::setCaption(const AnsiText &caption)

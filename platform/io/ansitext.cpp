@@ -166,6 +166,29 @@ QString AnsiText::start(qsizetype length, bool *whole) const
     return m_utf8 ? decodeUtf8(part) : decodeWindows1252(part);
 }
 
+QString AnsiText::piece(qsizetype *from, qsizetype bytes) const
+{
+    const qsizetype begin = std::clamp<qsizetype>(*from, 0, m_bytes.size());
+    qsizetype end = begin + std::min(std::max<qsizetype>(bytes, 1), m_bytes.size() - begin);
+    if (m_utf8) {
+        // Back to the start of the character the end falls in, unless that
+        // leaves nothing.
+        qsizetype start = end;
+        while (start > begin && start < m_bytes.size() &&
+               (static_cast<unsigned char>(m_bytes.at(start)) & 0xC0) == 0x80)
+            --start;
+        if (start > begin)
+            end = start;
+        else
+            while (end < m_bytes.size() &&
+                   (static_cast<unsigned char>(m_bytes.at(end)) & 0xC0) == 0x80)
+                ++end;
+    }
+    *from = end;
+    const QByteArrayView part = QByteArrayView(m_bytes).sliced(begin, end - begin);
+    return m_utf8 ? decodeUtf8(part) : decodeWindows1252(part);
+}
+
 QByteArray AnsiText::bytesFor(const QString &edited) const
 {
     // Bytes show as at least a third as many characters (three bytes of

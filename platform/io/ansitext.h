@@ -33,6 +33,11 @@ public:
     // half of a character); *whole tells whether that is the whole text.
     QString start(qsizetype length, bool *whole = nullptr) const;
 
+    // The text as shown from byte *from on, of at most `bytes` bytes (fewer
+    // rather than half of a character, but never none while any are left);
+    // *from moves past them. A huge text can be gone through in pieces.
+    QString piece(qsizetype *from, qsizetype bytes) const;
+
     // The bytes to save for a text shown from this one: the original bytes
     // when the user left it as it was, else the edited text in UTF-8.
     QByteArray bytesFor(const QString &edited) const;

@@ -125,3 +125,38 @@ TEST(AnsiText, TheStartOfALongTextIsTheStartOfTheWholeText)
         EXPECT_EQ(text.bytesFor(text.display()), row.bytes) << row.what;
     }
 }
+
+// A text gone through in pieces of any size shows as the whole text does, and
+// no piece cuts a character.
+TEST(AnsiText, PiecesOfATextMakeUpTheWholeText)
+{
+    const QByteArray texts[] = {
+        "Call the bank",
+        "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end",
+        QByteArray("\xF0\x9F\x98\x80").repeated(5),
+        "\xEF\xBB\xBF"
+        "a byte-order mark first",
+        "Pay Jos\xE9 \x80"
+        "20 \x96 rent",
+        "",
+    };
+    for (const QByteArray &bytes : texts) {
+        const AnsiText text = AnsiText::fromBytes(bytes);
+        for (const qsizetype size : {1, 2, 3, 5, 64 * 1024}) {
+            QString joined;
+            qsizetype at = 0;
+            int pieces = 0;
+            while (at < bytes.size() && pieces <= bytes.size()) {
+                const QString piece = text.piece(&at, size);
+                EXPECT_FALSE(piece.isEmpty()) << bytes.toPercentEncoding().constData();
+                EXPECT_FALSE(piece.contains(QChar::ReplacementCharacter))
+                    << "a character was cut: " << bytes.toPercentEncoding().constData();
+                joined += piece;
+                ++pieces;
+            }
+            EXPECT_EQ(at, bytes.size());
+            EXPECT_EQ(joined, text.display())
+                << bytes.toPercentEncoding().constData() << " in pieces of " << size;
+        }
+    }
+}

@@ -13,10 +13,15 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,6 +32,7 @@
 #include "io/ansitext.h"
 #include "io/textfile.h"
 #include "reminderfilename.h"
+#include "timefield.h"
 
 using TestFiles::codeOf;
 using TestFiles::contents;
@@ -56,6 +62,67 @@ ReminderFileContent readBack(const QString &path)
 std::string shown(const QByteArray &bytes)
 {
     return bytes.left(60).toPercentEncoding(" :").toStdString();
+}
+
+// A file of `size` bytes that takes next to no room on disk: the given
+// pieces at their places, holes of NUL bytes between them.
+void putSparse(const QString &path, qint64 size, const QList<QPair<qint64, QByteArray>> &pieces)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(size));
+    for (const auto &[at, bytes] : pieces) {
+        ASSERT_TRUE(file.seek(at));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+}
+
+struct OpenedInChild
+{
+    int code = -1;         // the EInOutError's code; 0 when it opened
+    long peakKiB = -1;     // the most memory it took on top of what it held
+    qsizetype caption = 0; // characters of the caption laid out
+    char time[16] = {};    // what the time field was given, in Latin-1
+    int timeLength = 0;
+};
+
+// Opens a reminder file as the Open command does before it makes the window:
+// the lines read into the slots, the start of the message decoded for the
+// caption and the message field, the time line made what the time field is
+// given. In a child process, whose memory is its own to measure.
+OpenedInChild openInChild(const QString &path)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        OpenedInChild opened;
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        opened.code = codeOf([&] {
+            QByteArray message, time;
+            readReminderFile(path, message, time);
+            opened.caption = AnsiText::fromBytes(message).start(65536).size();
+            const QByteArray field =
+                timeTextForField(AnsiText::fromBytes(time), u':').left(15).toLatin1();
+            std::copy(field.begin(), field.end(), opened.time);
+            opened.timeLength = int(field.size());
+        });
+        ::getrusage(RUSAGE_SELF, &after);
+        opened.peakKiB = after.ru_maxrss - before.ru_maxrss;
+        const bool sent = ::write(pipe[1], &opened, sizeof opened) == sizeof opened;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    OpenedInChild opened;
+    if (child < 0 || ::read(pipe[0], &opened, sizeof opened) != sizeof opened)
+        opened = {};
+    ::close(pipe[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return opened;
 }
 
 } // namespace
@@ -341,5 +408,101 @@ TEST(ReminderFileName, AppendsTheExtensionOnlyWhenMissing)
         EXPECT_EQ(withReminderExtension(row.typed), row.saved) << row.typed.toStdString();
         EXPECT_EQ(withReminderExtension(withReminderExtension(row.typed)), row.saved)
             << "saving again under the proposed name: " << row.typed.toStdString();
+    }
+}
+
+// A reminder file costs about its own size in memory while it is opened, and
+// one larger than any reminder is refused before it is read.
+TEST(ReminderFileMemory, OpeningTakesAboutTheFileSizeAndAHugeFileIsRefused)
+{
+    constexpr qint64 MB = 1000 * 1000;
+    constexpr qint64 Cap = MaxReminderFileBytes;
+    const QByteArray time = "10:30:00PM\r\n";
+    struct Row
+    {
+        const char *what;
+        qint64 size;
+        QList<QPair<qint64, QByteArray>> pieces;
+        int code;
+        QByteArray timeGiven;
+    };
+    const Row rows[] = {
+        {"a 100 MB message", 100 * MB + 14, {{0, "m"}, {100 * MB, "\r\n" + time}}, 0, "10:30:00PM"},
+        {"a 100 MB time line",
+         100 * MB,
+         {{0, "Call\r\n"}, {100 * MB - 12, time}},
+         0,
+         QByteArray("\0\0"
+                    "10:30:00PM",
+                    12)},
+        {"two lines of 50 MB",
+         100 * MB,
+         {{50 * MB, "\r\n"}, {100 * MB - 2, "\r\n"}},
+         0,
+         QByteArray(4, '\0')},
+        {"a message followed by 100 MB never read",
+         100 * MB,
+         {{0, "Call\r\n" + time}},
+         0,
+         "10:30:00PM"},
+        {"as large as a reminder may be", Cap, {{0, "Call\r\n" + time}}, 0, "10:30:00PM"},
+        {"a byte larger", Cap + 1, {{0, "Call\r\n" + time}}, 5, ""},
+        {"a 1 GB file", 1000 * MB, {{0, "m"}, {1000 * MB - 14, "\r\n" + time}}, 5, ""},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.QKR");
+    for (const Row &row : rows) {
+        putSparse(path, row.size, row.pieces);
+        const OpenedInChild opened = openInChild(path);
+        EXPECT_EQ(opened.code, row.code) << row.what;
+        if (row.code != 0) {
+            EXPECT_EQ(EInOutError(opened.code).message(), "File access denied") << row.what;
+            EXPECT_LT(opened.peakKiB, 16 * 1024) << row.what << ": read before it was refused";
+            continue;
+        }
+        EXPECT_EQ(QByteArray(opened.time, opened.timeLength), row.timeGiven) << row.what;
+        // The file once, and a few megabytes of read-ahead and bookkeeping.
+        const long bound = long(row.size / 1024 + 8 * 1024);
+        EXPECT_LE(opened.peakKiB, bound)
+            << row.what << ": " << opened.peakKiB / 1024 << " MiB held for a file of "
+            << row.size / (1024 * 1024) << " MiB";
+        EXPECT_LE(opened.caption, 65536) << row.what;
+    }
+}
+
+// However long the time line, the time field is given a text it takes as it
+// would take the whole line.
+TEST(ReminderFileTime, ALongTimeLineGivesTheFieldWhatTheWholeLineWould)
+{
+    constexpr qsizetype Piece = 64 * 1024;
+    const QByteArray rows[] = {
+        "10:30:00PM",
+        "",
+        "1:2",
+        QByteArray(200 * 1024, '1') + "0:30:00PM",
+        "10:" + QByteArray(200 * 1024, '3') + "0:00PM",
+        "10:30:" + QByteArray("0:").repeated(100 * 1024) + "PM",
+        QByteArray(Piece - 1, ' ') + ":30:00PM",
+        QByteArray(Piece, '9') + ":30:00PM",
+        "10" + QByteArray(Piece - 2, '0') + ":" + QByteArray(Piece, '5') + ":x",
+        QByteArray("\xC3\xA9").repeated(Piece) + ":" +
+            QByteArray("\xF0\x9F\x98\x80").repeated(Piece) +
+            ":\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+        "1\xE6\x99\x82" + QByteArray("\xE6\x99\x82").repeated(Piece) + "30PM",
+        QByteArray(2 * Piece, '\xE9') + ":12:\x80\x81PM",
+        QByteArray(300 * 1024, '7'),
+        QByteArray(2 * Piece, '5') + ":",
+    };
+    for (const QByteArray &bytes : rows) {
+        for (const QChar separator : {QChar(u':'), QChar(u'.'), QChar(u'\u6642')}) {
+            const QString given = timeTextForField(AnsiText::fromBytes(bytes), separator);
+            EXPECT_EQ(TimeField::assignedDisplay(given, separator),
+                      TimeField::assignedDisplay(AnsiText::decode(bytes), separator))
+                << bytes.size() << " bytes " << shown(bytes) << ", separator U+" << std::hex
+                << int(separator.unicode());
+            if (bytes.size() > Piece) {
+                EXPECT_LE(given.size(), 16) << "a long line given whole: " << shown(bytes);
+            }
+        }
     }
 }
