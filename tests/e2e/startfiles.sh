@@ -14,7 +14,10 @@
 #          more than a start without it takes (processor time always, real
 #          time when the machine is not busier than its processors). Every
 #          start but the garbage one takes under 2 s of processor time and at
-#          most four times the file's size in memory. With the huge value and
+#          most four times the file's size in memory, the reminder file about
+#          its own size. A sparse reminder file of 1 GB is refused with the
+#          report "File access denied." and no window, without reading it:
+#          little more memory than a plain start. With the huge value and
 #          the millions of keys, Options > Main Options > Save Options then
 #          saves within 3 s of processor time and four times the file's size
 #          in memory, and keeps the other keys and values.
@@ -205,6 +208,50 @@ huge_file() { # kind, path
     esac
 }
 
+# The texts of the program's message boxes on the accessibility bus, one line
+# each.
+report_texts() {
+    "$python" - "$kelvane_pid" <<'PY'
+import sys
+import pyatspi
+from programtree import find, program
+
+app = program(int(sys.argv[1]))
+if app is None:
+    sys.exit()
+for box in find(app, lambda n: n.getRole() == pyatspi.ROLE_ALERT, []):
+    print(" ".join(n.name for n in find(box, lambda n: n.getRole() == pyatspi.ROLE_LABEL, [])
+                   if n.name))
+PY
+}
+has_report() { report_texts | grep . || true; }
+
+# A reminder file past the largest a reminder may be: a sparse 1 GB, which
+# takes no room on disk. The program reports it at its first activation, as
+# any file it cannot open, and holds none of it; sets shown_ms.
+start_refused() {
+    private_settings '"Splash"="0"'
+    printf 'm' >"$work/huge.QKR"
+    truncate -s 1000000000 "$work/huge.QKR"
+    local started report
+    started=$(now_ms)
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 -- "$work/huge.QKR"
+    wait_poll=0.05 wait_for 60 titled_windows 2 >/dev/null ||
+        fail "huge refused: no report within 60 s"
+    shown_ms=$(($(now_ms) - started))
+    shown_cpu_ms=$(cpu_ms)
+    shown_peak_mb=$(peak_mb)
+    report=$(wait_for 20 has_report) || fail "huge refused: no message box on the accessibility bus"
+    [ "$report" = "File access denied." ] || fail "huge refused: the report reads '$report'"
+    [ -z "$(has_reminder_window)" ] || fail "huge refused: a reminder window was made"
+    note "huge refused: '$report' after $shown_ms ms"
+    xdo windowactivate --sync "$(program_windows '^Kelvane$' | tail -1)"
+    xdo key --clearmodifiers Return
+    wait_for 15 titled_windows 1 >/dev/null || fail "huge refused: the report stayed"
+    main=$(program_window '^Kelvane$')
+    answer_alt_f
+}
+
 # How long the start with one kind of huge file takes to show what it should
 # and answer; sets shown_ms.
 start_huge() { # kind
@@ -244,16 +291,20 @@ titled_windows() { [ "$(program_windows '^Kelvane$' | wc -l)" -eq "$1" ] && echo
 file_mb() { echo $(($(stat -c %s "$1") / 1000000)); }
 
 # Processor time and peak memory held to bounds: under the given processor
-# time, and at most four times the file's size (the program's own memory of a
-# plain start on top).
-check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB
+# time, and at most some times the file's size, four unless told (the
+# program's own memory of a plain start on top, and 20 MB of slack where the
+# file's size is the bound).
+check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB[, times the file]
+    local times=${7:-4} bound
     if [ -n "${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-}" ]; then
         note "$1: a sanitizer build, processor time and memory not held to bounds"
         return 0
     fi
+    bound=$(($5 * times + $6))
+    [ "$times" -gt 1 ] || bound=$((bound + 20))
     [ "$2" -lt "$4" ] || fail "$1: $2 ms of processor time, not under $4 ms"
-    [ "$3" -le $(($5 * 4 + $6)) ] ||
-        fail "$1: at most $3 MB held, over four times the file's $5 MB (and the $6 MB of a plain start)"
+    [ "$3" -le "$bound" ] ||
+        fail "$1: at most $3 MB held, over $times times the file's $5 MB (and the $6 MB of a plain start)"
 }
 
 no_options_dialog() { [ -z "$(program_window '^Kelvane Options!$')" ] && echo closed; }
@@ -286,7 +337,7 @@ save_options() { # kind, settings file, its size in bytes, key lines and value l
 
 huge_part() {
     local kind attempt plain_ms plain_cpu_ms
-    for kind in value keys garbage values line; do
+    for kind in value keys garbage values line refused; do
         # Against a plain start just before: the machine may be busy. A
         # moment of load may slow one try; a start that waits on the file
         # is slow every time.
@@ -297,13 +348,17 @@ huge_part() {
             plain_ms=$answered_ms
             plain_cpu_ms=$answered_cpu_ms
             plain_peak_mb=$answered_peak_mb
-            start_huge "$kind"
+            if [ "$kind" = refused ]; then
+                start_refused
+            else
+                start_huge "$kind"
+            fi
             note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
                 "processor time, at most $shown_peak_mb MB); a plain start $plain_ms ms" \
                 "($plain_cpu_ms ms, $plain_peak_mb MB)"
             # The reminder line and the nine million values are held to
             # their bounds below, not to a plain start.
-            case "$kind" in line | values) break ;; esac
+            case "$kind" in line | values | refused) break ;; esac
             check_second "huge $kind" "$shown_ms" "$shown_cpu_ms" "$plain_ms" "$plain_cpu_ms" && break
             [ "$attempt" -eq 1 ] || fail "huge $kind: $shown_ms ms to show and answer, over" \
                 "a second more than the $plain_ms ms of a plain start"
@@ -318,11 +373,19 @@ huge_part() {
             esac
         fi
         local file="$work/settings/registry.reg"
-        [ "$kind" = line ] && file="$work/huge.QKR"
+        case "$kind" in line | refused) file="$work/huge.QKR" ;; esac
         case "$kind" in
-        value | keys | line | values)
+        value | keys | values)
             check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
                 "$plain_peak_mb"
+            ;;
+        line)
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
+                "$plain_peak_mb" 1
+            ;;
+        refused)
+            # None of the file's gigabyte is held.
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 0 "$plain_peak_mb" 1
             ;;
         esac
         case "$kind" in
