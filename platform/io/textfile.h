@@ -12,11 +12,11 @@
 // the bytes go to a temporary file in the same folder, which is synced and then
 // renamed over the target by close(). Until close() succeeds the old file stays
 // as it was; a failure removes the temporary file again. (ReplaceOrRewrite
-// writes over the file itself where no temporary file can be made beside it.) A process killed
-// while it writes cannot remove its temporary file: the next replacement of
-// the same file on the same machine removes it once its writer is gone. A
-// temporary file of another file, of another machine (a shared folder) or of
-// another user is never touched.
+// writes over the file itself where no temporary file can be made beside it.)
+// A process killed while it writes cannot remove its temporary file: the next
+// replacement of the same file on the same machine removes it once its writer
+// is gone. A temporary file of another file, of another machine (a shared
+// folder) or of another user is never touched.
 
 #include <QByteArray>
 #include <QList>
