@@ -621,21 +621,13 @@ void TextFile::close()
             throw EInOutError(ioErrorCode(errno));
         return;
     }
-    if (m_inPlace) {
+    if (m_inPlace)
         rewriteInPlace();
+    else
+        flush();
+    syncAndClose();
+    if (m_inPlace)
         return;
-    }
-
-    flush();
-    // EINVAL: a file system that cannot flush a file; its data stands anyway.
-    if (system().fsync(m_fd) != 0 && errno != EINVAL)
-        fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    // Linux has closed the descriptor even when close reports EINTR, and the
-    // data is already synced.
-    if (system().close(fd) != 0 && errno != EINTR)
-        fail(errno);
     if (system().rename(m_temp.constData(), m_target.constData()) != 0)
         fail(errno);
     noteLiveTemp(m_temp, false);
@@ -645,8 +637,7 @@ void TextFile::close()
 
 void TextFile::rewriteInPlace()
 {
-    // The new bytes from the start, then the old file's longer tail cut off,
-    // then synced, as for a replacement.
+    // The new bytes from the start, then the old file's longer tail cut off.
     qint64 size = 0;
     for (const QByteArray &piece : std::as_const(m_pieces)) {
         writeOut(piece.constData(), piece.size());
@@ -655,10 +646,17 @@ void TextFile::rewriteInPlace()
     m_pieces.clear();
     if (system().ftruncate(m_fd, size) != 0)
         fail(errno);
+}
+
+void TextFile::syncAndClose()
+{
+    // EINVAL: a file system that cannot flush a file; its data stands anyway.
     if (system().fsync(m_fd) != 0 && errno != EINVAL)
         fail(errno);
     const int fd = m_fd;
     m_fd = -1;
+    // Linux has closed the descriptor even when close reports EINTR, and the
+    // data is already synced.
     if (system().close(fd) != 0 && errno != EINTR)
         fail(errno);
 }

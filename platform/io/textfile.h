@@ -139,6 +139,7 @@ private:
     qsizetype readOn(QByteArray &bytes, qsizetype most);
     [[noreturn]] void refuseTooLarge();
     void rewriteInPlace();
+    void syncAndClose();
     void flush();
     void writeOut(const char *bytes, qsizetype size);
     void discard() noexcept;
