@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
-#include "classic/dispatcher.h"
-#include "classic/hint.h"
 #include "controls/bitbtn.h"
-#include "controls/longtextedit.h"
-#include "form1.h"
 #include "look/classicfonts.h"
+#include "classic/dispatcher.h"
+#include "form1.h"
 #include "look/frametitlestyle.h"
+#include "classic/hint.h"
+#include "controls/longtextedit.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderfile.h"
@@ -96,8 +96,8 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress:
             // Enter on the active window's icon brings the window back.
             if (const auto *key = static_cast<QKeyEvent *>(event);
-                mdiFrame()->isMinimized() &&
-                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                mdiFrame()->isMinimized()
+                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 mdiFrame()->showNormal();
                 return true;
             }
