@@ -306,6 +306,12 @@ TEST_F(FileCommandsTest, CancelledOpenChangesNothing)
 TEST_F(FileCommandsTest, OpenThatCannotReadTheFileReportsAndOpensNoWindow)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("a folder"));
+    {
+        // Sparse: a gigabyte that takes no room on disk.
+        QFile huge(path("huge.QKR"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.write("Call\r\n") == 6 &&
+                    huge.resize(1000 * 1000 * 1000));
+    }
     struct Case
     {
         const char *name;
@@ -314,6 +320,7 @@ TEST_F(FileCommandsTest, OpenThatCannotReadTheFileReportsAndOpensNoWindow)
     };
     const Case cases[] = {
         {"removed between dialog and read", path("gone.QKR"), "File not found."},
+        {"larger than any reminder", path("huge.QKR"), "File access denied."},
         {"a folder", path("a folder"), "File access denied."},
         {"in a folder that does not exist", path("no folder/x.QKR"), "Invalid filename."},
     };
