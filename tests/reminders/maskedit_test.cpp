@@ -4,17 +4,17 @@
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "input.h"
-#include "time/localetimesettings.h"
 #include "maskedit.h"
+#include "time/localetimesettings.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -239,6 +239,47 @@ TEST_F(MaskEditTest, RestorePointIsWhereTheFocusLastCameInNotWhereACheckSentItBa
     ASSERT_EQ(QApplication::focusWidget(), field);
     type(QStringLiteral("{Esc}"));
     EXPECT_EQ(field->displayText(), "10:30:00PM");
+}
+
+// Escape after a refused check: a time typed afterwards, digits and letters
+// only, is the time typed, wherever the check left the cursor.
+TEST_F(MaskEditTest, ATimeTypedAfterEscapeIsTheTimeTyped)
+{
+    struct Case
+    {
+        const char *name;
+        const char *assigned; // nullptr: a new field
+        const char *edit, *refused, *restored;
+    };
+    const Case cases[] = {
+        {"a new field, a separator typed too early", nullptr, "9:3000PM", "9_:30:00PM",
+         "__:__:____"},
+        {"an assigned time, its last letter deleted", "10:30:00PM", "{End}{BS}", "10:30:00P_",
+         "10:30:00PM"},
+        {"an assigned time, a minute digit deleted", "10:30:00PM",
+         "{Home}{Right}{Right}{Right}{Del}", "10:_0:00PM", "10:30:00PM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.assigned)
+            field->assignText(QString::fromLatin1(c.assigned));
+        else
+            field->assignText(QString());
+        other->setFocus(Qt::TabFocusReason);
+        field->setFocus(Qt::TabFocusReason);
+        type(QString::fromLatin1(c.edit));
+        ASSERT_EQ(field->displayText(), c.refused);
+        type(QStringLiteral("{Tab}"));
+        handlePostedEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field) << "the check let the focus go";
+        type(QStringLiteral("{Esc}"));
+        EXPECT_EQ(field->displayText(), c.restored);
+
+        type(QStringLiteral("103000PM"));
+        EXPECT_EQ(field->displayText(), "10:30:00PM");
+        EXPECT_EQ(field->reminderTimeText(), "10:30:00PM");
+        reports.clear();
+    }
 }
 
 TEST_F(MaskEditTest, FieldCheckNamesTheFirstUnfilledPosition)

@@ -8,24 +8,24 @@
 #include <random>
 #include <utility>
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
 
+#include "classic/hint.h"
 #include "controls/bitbtn.h"
 #include "form1.h"
 #include "framestyle.h"
-#include "classic/hint.h"
-#include "time/localetimesettings.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
 #include "reminderfixture.h"
+#include "time/localetimesettings.h"
 
 namespace {
 
@@ -393,6 +393,27 @@ TEST_F(ReminderWindowTest, AltOArmsAnIncompleteTimeButAMouseClickIsRefusedByTheF
     EXPECT_EQ(noticeTimes(), QStringList{day(0, "21:30:00")});
 }
 
+TEST_F(ReminderWindowTest, EscapeAfterARefusedCheckThenTheTimeTypedArmsThatTime)
+{
+    setTimeOfDay(22, 0, 0, 300);
+    TMDIChild *window = newWindow();
+    Input::type(QStringLiteral("9:3000PM{Tab}"));
+    processEvents();
+    ASSERT_EQ(boxes->texts(), QStringList{CheckMessage});
+    ASSERT_EQ(QApplication::focusWidget(), window->timeField());
+
+    Input::type(QStringLiteral("{Esc}103000PM{Tab}"));
+    processEvents();
+    EXPECT_EQ(window->timeField()->displayText(), "10:30:00PM");
+    ASSERT_EQ(QApplication::focusWidget(), window->okButton());
+    Input::pressKey(Qt::Key_Space);
+    ASSERT_TRUE(window->armed());
+
+    advanceTo(localTime(2000, 1, 1, 23, 0, 0));
+    EXPECT_EQ(noticeTimes(), QStringList{day(0, "22:30:00")});
+    EXPECT_EQ(boxes->boxes().size(), 1);
+}
+
 TEST_F(ReminderWindowTest, EditingAnArmedWindowMovesItsSecondAndChangesItsMessageAtOnce)
 {
     struct Row
@@ -697,35 +718,45 @@ TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySec
         QStringList expected;
     };
     const Row rows[] = {
-        {"the clock set forward across its second", QTime(22, 0, 0, 300), "103000PM",
+        {"the clock set forward across its second",
+         QTime(22, 0, 0, 300),
+         "103000PM",
          [this](TMDIChild *) {
              advanceTo(localTime(2000, 1, 1, 22, 0, 20, 500));
              clock->setNow(localTime(2000, 1, 1, 22, 45, 0, 500));
              clock->advance(60 * 1000);
          },
          {day(0, "22:45:01")}},
-        {"the clock set back across its second", QTime(22, 40, 0, 300), "103000PM",
+        {"the clock set back across its second",
+         QTime(22, 40, 0, 300),
+         "103000PM",
          [this](TMDIChild *) {
              advanceTo(localTime(2000, 1, 1, 22, 40, 20, 500));
              clock->setNow(localTime(2000, 1, 1, 22, 29, 50, 500));
              advanceTo(localTime(2000, 1, 1, 22, 31, 0));
          },
          {day(0, "22:30:00")}},
-        {"its time edited to a second soon after", QTime(22, 0, 0, 300), "110000PM",
+        {"its time edited to a second soon after",
+         QTime(22, 0, 0, 300),
+         "110000PM",
          [this, retype](TMDIChild *window) {
              advanceTo(localTime(2000, 1, 1, 22, 0, 10, 500));
              retype(window, "100020PM");
              advanceTo(localTime(2000, 1, 1, 22, 2, 0));
          },
          {day(0, "22:00:20")}},
-        {"its time edited to a second it slept through", QTime(22, 0, 0, 300), "110000PM",
+        {"its time edited to a second it slept through",
+         QTime(22, 0, 0, 300),
+         "110000PM",
          [this, retype](TMDIChild *window) {
              advanceTo(localTime(2000, 1, 1, 22, 0, 30, 500));
              retype(window, "100015PM");
              advanceTo(localTime(2000, 1, 1, 22, 2, 0));
          },
          {}},
-        {"a locale change makes its rejected time valid", QTime(22, 30, 0, 300), "103030XM",
+        {"a locale change makes its rejected time valid",
+         QTime(22, 30, 0, 300),
+         "103030XM",
          [this](TMDIChild *) {
              advanceTo(localTime(2000, 1, 1, 22, 30, 5, 500));
              ASSERT_EQ(boxes->texts(), QStringList{"'10:30:30XM' is not a valid time."});
@@ -740,8 +771,7 @@ TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySec
     for (const Row &row : rows) {
         notices.clear();
         clock->setNow(QDateTime(QDate(2000, 1, 1), row.armedAt));
-        TMDIChild *window =
-            armedWindow(QString::fromLatin1(row.typedTime), QStringLiteral("Due"));
+        TMDIChild *window = armedWindow(QString::fromLatin1(row.typedTime), QStringLiteral("Due"));
         row.drive(window);
         EXPECT_EQ(noticeTimes(), row.expected) << row.name;
         window->closeForm();
@@ -778,9 +808,13 @@ TEST_F(ReminderWindowTest, AZoneChangeReachesTheArmedWindowsInTheNextSecond)
         QStringList expected;
     };
     const Row rows[] = {
-        {"east, to Berlin", "UTC", "Europe/Berlin",
+        {"east, to Berlin",
+         "UTC",
+         "Europe/Berlin",
          {day(0, "10:00:10 100010AM"), day(0, "11:00:30 110030AM")}},
-        {"west, from Berlin", "Europe/Berlin", "UTC",
+        {"west, from Berlin",
+         "Europe/Berlin",
+         "UTC",
          {day(0, "11:00:10 110010AM"), day(0, "10:00:30 100030AM")}},
     };
     for (const Row &row : rows) {
