@@ -2,6 +2,7 @@
 
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
+#include "maskeditaccessible.h"
 #include "time/localetimesettings.h"
 #include "timefield.h"
 
@@ -88,6 +89,7 @@ bool isTyping(const QKeyEvent *event)
 MaskEdit::MaskEdit(QWidget *parent)
     : QLineEdit(parent), m_separator(LocaleTimeSettings::current().timeSeparator)
 {
+    MaskEditAccessible::install();
     setMaxLength(Length);
     setAcceptDrops(false);
     m_display = assignedDisplay(QString(), m_separator);
