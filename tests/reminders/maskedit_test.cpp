@@ -248,12 +248,10 @@ TEST_F(MaskEditTest, ATimeTypedAfterEscapeIsTheTimeTyped)
     struct Case
     {
         const char *name;
-        const char *assigned; // nullptr: a new field
-        const char *edit, *refused, *restored;
+        const char *assigned, *edit, *refused, *restored;
     };
     const Case cases[] = {
-        {"a new field, a separator typed too early", nullptr, "9:3000PM", "9_:30:00PM",
-         "__:__:____"},
+        {"a new field, a separator typed too early", "", "9:3000PM", "9_:30:00PM", "__:__:____"},
         {"an assigned time, its last letter deleted", "10:30:00PM", "{End}{BS}", "10:30:00P_",
          "10:30:00PM"},
         {"an assigned time, a minute digit deleted", "10:30:00PM",
@@ -261,10 +259,7 @@ TEST_F(MaskEditTest, ATimeTypedAfterEscapeIsTheTimeTyped)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.assigned)
-            field->assignText(QString::fromLatin1(c.assigned));
-        else
-            field->assignText(QString());
+        field->assignText(QString::fromLatin1(c.assigned));
         other->setFocus(Qt::TabFocusReason);
         field->setFocus(Qt::TabFocusReason);
         type(QString::fromLatin1(c.edit));
