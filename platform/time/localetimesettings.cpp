@@ -35,16 +35,16 @@ bool isFieldLetter(QChar c)
 
 // A locale's time format read as its fields in order (a letter repeated,
 // "AP" as one) and the literal text before each of them.
-struct TimeField
+struct FormatField
 {
     QChar letter;
     qsizetype width = 0;
     QString before;
 };
 
-std::vector<TimeField> fieldsOf(const QString &format)
+std::vector<FormatField> fieldsOf(const QString &format)
 {
-    std::vector<TimeField> fields;
+    std::vector<FormatField> fields;
     QString literal;
     bool inQuote = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -70,7 +70,7 @@ std::vector<TimeField> fieldsOf(const QString &format)
         if ((c == QLatin1Char('a') || c == QLatin1Char('A')) && i + 1 < format.size() &&
             format.at(i + 1).toLower() == QLatin1Char('p'))
             width = 2;
-        fields.push_back(TimeField{c, width, std::exchange(literal, QString())});
+        fields.push_back(FormatField{c, width, std::exchange(literal, QString())});
         i += width - 1;
     }
     return fields;
@@ -79,7 +79,7 @@ std::vector<TimeField> fieldsOf(const QString &format)
 // The one character that stands between the hours and the minutes and again
 // between the minutes and the seconds ("H.mm.ss"), blanks aside; none when
 // the format has no such character ("H時mm分ss秒", "HH 'h' mm 'min' ss 's'").
-std::optional<QChar> separatorOf(const std::vector<TimeField> &fields, std::size_t hour)
+std::optional<QChar> separatorOf(const std::vector<FormatField> &fields, std::size_t hour)
 {
     if (hour + 2 >= fields.size() || fields[hour + 1].letter != QLatin1Char('m') ||
         fields[hour + 2].letter != QLatin1Char('s'))
@@ -126,14 +126,14 @@ LocaleTimeSettings LocaleTimeSettings::fromLocale(const QLocale &locale)
     settings.amDesignator = locale.amText();
     settings.pmDesignator = locale.pmText();
 
-    const std::vector<TimeField> fields = fieldsOf(locale.timeFormat(QLocale::LongFormat));
-    const auto isHour = [](const TimeField &f) {
+    const std::vector<FormatField> fields = fieldsOf(locale.timeFormat(QLocale::LongFormat));
+    const auto isHour = [](const FormatField &f) {
         return f.letter == QLatin1Char('h') || f.letter == QLatin1Char('H');
     };
     const auto hour = std::ranges::find_if(fields, isHour);
     if (hour == fields.end())
         return settings;
-    const bool hasAmPm = std::ranges::any_of(fields, [](const TimeField &f) {
+    const bool hasAmPm = std::ranges::any_of(fields, [](const FormatField &f) {
         return f.letter == QLatin1Char('a') || f.letter == QLatin1Char('A');
     });
     settings.hourLeadingZero = hour->width >= 2;
