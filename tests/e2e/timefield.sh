@@ -8,6 +8,8 @@
 #      is that time: armed, its notice comes in its second.
 #   2. An untouched field armed by Alt+O cannot fire: its report comes again
 #      after it is dismissed, until "&Cancel!" disarms the window.
+#   3. In a Japanese time locale the clock and the time field separate hours,
+#      minutes and seconds with ":", not with the hour's and minute's words.
 #
 # Usage: timefield.sh path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -133,4 +135,39 @@ sleep 3
 note "the untouched field armed by Alt+O reported at every tick until \"&Cancel!\""
 
 stop_program
+
+# --- 3. A Japanese clock: one separator, ":" -------------------------------------
+
+if locale -a 2>/dev/null | grep -ix 'ja_JP.utf8' >/dev/null; then
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL= LC_TIME=ja_JP.UTF-8
+    main=$(wait_for 30 program_window '^Kelvane$') ||
+        fail "ja_JP: the main window did not appear within 30 s"
+    xdo windowactivate --sync "$main"
+    clock_panel() {
+        "$python" - "$kelvane_pid" <<'PY'
+import sys
+import pyatspi
+from programtree import find, program
+
+app = program(int(sys.argv[1]))
+if app is None:
+    sys.exit()
+for panel in find(app, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
+                  n.description == "Clock" and n.name, []):
+    print(panel.name)
+PY
+    }
+    clock=$(wait_for 20 clock_panel) || fail "ja_JP: the clock panel is not on the bus"
+    [[ $clock =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] || fail "ja_JP: the clock reads '$clock'"
+    menu_key 0 n
+    wait_for 20 field_reads "  :  :    " >/dev/null ||
+        fail "ja_JP: the new time field reads $(time_field), not '  :  :    '"
+    xdo type --clearmodifiers --delay 60 "103000"
+    wait_for 5 field_reads "10:30:00  " >/dev/null ||
+        fail "ja_JP: 103000 typed reads $(time_field), not '10:30:00  '"
+    note "ja_JP: the clock reads $clock and the field 10:30:00, one separator \":\""
+    stop_program
+else
+    note "ja_JP.UTF-8 is not installed: the Japanese clock is not checked"
+fi
 echo "PASS"
