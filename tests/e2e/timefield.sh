@@ -39,15 +39,21 @@ main=$(wait_for 30 program_window '^Kelvane$') ||
     fail "the main window \"Kelvane\" did not appear within 30 s"
 xdo windowactivate --sync "$main"
 
-# The time field that has the keyboard as the bus reads it, in quotes.
-time_field() {
-    "$python" - "$kelvane_pid" <<'PY'
+# What the bus reads: "field", the time field that has the keyboard, in
+# quotes; "clock", the clock panel.
+read_bus() { # field | clock
+    "$python" - "$kelvane_pid" "$1" <<'PY'
 import sys
 import pyatspi
 from programtree import find, program, reminder_windows
 
 app = program(int(sys.argv[1]))
 if app is None:
+    sys.exit()
+if sys.argv[2] == "clock":
+    for panel in find(app, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
+                      n.description == "Clock" and n.name, []):
+        print(panel.name)
     sys.exit()
 for frame in reminder_windows(app):
     fields = find(frame, lambda n: n.getRole() == pyatspi.ROLE_TEXT and
@@ -58,6 +64,7 @@ for frame in reminder_windows(app):
         print("'%s'" % t.getText(0, t.characterCount))
 PY
 }
+time_field() { read_bus field; }
 field_reads() { # expected text
     [ "$(time_field)" = "'$1'" ] && echo yes
 }
@@ -143,21 +150,7 @@ if locale -a 2>/dev/null | grep -ix 'ja_JP.utf8' >/dev/null; then
     main=$(wait_for 30 program_window '^Kelvane$') ||
         fail "ja_JP: the main window did not appear within 30 s"
     xdo windowactivate --sync "$main"
-    clock_panel() {
-        "$python" - "$kelvane_pid" <<'PY'
-import sys
-import pyatspi
-from programtree import find, program
-
-app = program(int(sys.argv[1]))
-if app is None:
-    sys.exit()
-for panel in find(app, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
-                  n.description == "Clock" and n.name, []):
-    print(panel.name)
-PY
-    }
-    clock=$(wait_for 20 clock_panel) || fail "ja_JP: the clock panel is not on the bus"
+    clock=$(wait_for 20 read_bus clock) || fail "ja_JP: the clock panel is not on the bus"
     [[ $clock =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] || fail "ja_JP: the clock reads '$clock'"
     menu_key 0 n
     wait_for 20 field_reads "  :  :    " >/dev/null ||
