@@ -2,6 +2,7 @@
 
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
+#include "maskeditaccessible.h"
 #include "time/localetimesettings.h"
 #include "timefield.h"
 
@@ -88,6 +89,7 @@ bool isTyping(const QKeyEvent *event)
 MaskEdit::MaskEdit(QWidget *parent)
     : QLineEdit(parent), m_separator(LocaleTimeSettings::current().timeSeparator)
 {
+    MaskEditAccessible::install();
     setMaxLength(Length);
     setAcceptDrops(false);
     m_display = assignedDisplay(QString(), m_separator);
@@ -282,7 +284,10 @@ void MaskEdit::restore()
 {
     m_display = m_restorePoint;
     setModified(false);
-    showDisplay(qMin(cursorPosition(), Length));
+    // Back to the start, as when the field is entered: the check that failed
+    // left the cursor on its first unfilled position, and a time typed from
+    // there would land a field too far on.
+    showDisplay(0);
 }
 
 int MaskEdit::firstUnfilledPosition() const
@@ -379,8 +384,8 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
     // message box, such as a failed check's report, another window or a menu)
     // is the same visit, and Escape must still abandon its changes.
     const Qt::FocusReason reason = event->reason();
-    const bool sameVisit = reason == Qt::ActiveWindowFocusReason
-                           || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+    const bool sameVisit = reason == Qt::ActiveWindowFocusReason ||
+                           reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
     if (!m_retakingFocus && !sameVisit)
         m_restorePoint = m_display;
 }

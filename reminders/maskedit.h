@@ -22,8 +22,9 @@ public:
     explicit MaskEdit(QWidget *parent = nullptr);
     ~MaskEdit() override;
 
-    // The text the field yields: the display with "_" as a space. text() and
-    // displayText() give the display itself, as assistive technology reads it.
+    // The text the field yields: the display with "_" as a space, as
+    // assistive technology reads it. text() and displayText() give the
+    // display itself.
     QString reminderTimeText() const;
 
     // The program assigns a text: the display follows the assignment rules,

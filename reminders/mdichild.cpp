@@ -8,14 +8,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 
-#include "controls/bitbtn.h"
-#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
-#include "form1.h"
-#include "look/frametitlestyle.h"
 #include "classic/hint.h"
+#include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
+#include "form1.h"
+#include "look/classicfonts.h"
+#include "look/frametitlestyle.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderfile.h"
@@ -96,8 +97,8 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress:
             // Enter on the active window's icon brings the window back.
             if (const auto *key = static_cast<QKeyEvent *>(event);
-                mdiFrame()->isMinimized()
-                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                mdiFrame()->isMinimized() &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 mdiFrame()->showNormal();
                 return true;
             }
@@ -222,13 +223,25 @@ void TMDIChild::BitBtn2Click()
 void TMDIChild::Timer1Timer()
 {
     if (m_timer1.dueSecondWanted()) {
-        // No second until the conversion succeeds: its error ends the tick,
-        // and the ticks that come while the report is open (and after) leave
-        // the window alone until the text or the locale's rules change or it
-        // is armed anew.
-        m_timer1.setDueSecond(ReminderTimer::NoSecond);
-        m_timer1.setDueSecond(
-            dueSecondOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current()));
+        // A time that does not convert fails every tick and is reported
+        // every tick, so an armed window that can never fire does not look
+        // like one that will; the ticks that come while its report is open
+        // fail without a second report over it.
+        if (m_conversionReportOpen)
+            return;
+        int second = ReminderTimer::NoSecond;
+        const QPointer<TMDIChild> alive(this);
+        m_conversionReportOpen = true;
+        const bool converted = Dispatcher::run([this, &second] {
+            second = dueSecondOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current());
+        });
+        // The window may have been closed while the report was open.
+        if (!alive)
+            return;
+        m_conversionReportOpen = false;
+        if (!converted)
+            return;
+        m_timer1.setDueSecond(second);
     }
     if (m_timer1.dueNow() && Form1)
         Form1->showReminder(message());

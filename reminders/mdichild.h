@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "io/ansitext.h"
 #include "classic/form.h"
+#include "io/ansitext.h"
 #include "remindertimer.h"
 
 struct LocaleTimeSettings;
@@ -101,4 +101,6 @@ private:
     // Armed, it ticks when the due second of the time text is to be worked
     // out and in that second.
     ReminderTimer m_timer1;
+    // The report of a time that does not convert is open.
+    bool m_conversionReportOpen = false;
 };

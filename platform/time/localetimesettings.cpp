@@ -33,28 +33,26 @@ bool isFieldLetter(QChar c)
     }
 }
 
-// What the settings need from a locale's long time format: the hour field,
-// the literal text that follows it, and whether an AM/PM field is present.
-struct TimeFormatShape
+// A locale's time format read as its fields in order (a letter repeated,
+// "AP" as one) and the literal text before each of them.
+struct FormatField
 {
-    QChar hourLetter;
-    qsizetype hourWidth = 0;
-    QString afterHour;
-    bool hasAmPm = false;
+    QChar letter;
+    qsizetype width = 0;
+    QString before;
 };
 
-TimeFormatShape shapeOf(const QString &format)
+std::vector<FormatField> fieldsOf(const QString &format)
 {
-    TimeFormatShape shape;
+    std::vector<FormatField> fields;
+    QString literal;
     bool inQuote = false;
-    bool collecting = false; // between the hour field and the next field
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar c = format.at(i);
         if (c == QLatin1Char('\'')) {
             const bool doubled = i + 1 < format.size() && format.at(i + 1) == QLatin1Char('\'');
             if (doubled) {
-                if (collecting)
-                    shape.afterHour += c;
+                literal += c;
                 ++i;
             } else {
                 inQuote = !inQuote;
@@ -62,27 +60,35 @@ TimeFormatShape shapeOf(const QString &format)
             continue;
         }
         if (inQuote || !isFieldLetter(c)) {
-            if (collecting)
-                shape.afterHour += c;
+            literal += c;
             continue;
         }
-        collecting = false;
         qsizetype width = 1;
         while (i + width < format.size() && format.at(i + width) == c)
             ++width;
-        if (c == QLatin1Char('a') || c == QLatin1Char('A')) {
-            shape.hasAmPm = true;
-            // "AP" and "ap" are one field.
-            if (i + 1 < format.size() && format.at(i + 1).toLower() == QLatin1Char('p'))
-                width = 2;
-        } else if ((c == QLatin1Char('h') || c == QLatin1Char('H')) && shape.hourWidth == 0) {
-            shape.hourLetter = c;
-            shape.hourWidth = width;
-            collecting = true;
-        }
+        // "AP" and "ap" are one field.
+        if ((c == QLatin1Char('a') || c == QLatin1Char('A')) && i + 1 < format.size() &&
+            format.at(i + 1).toLower() == QLatin1Char('p'))
+            width = 2;
+        fields.push_back(FormatField{c, width, std::exchange(literal, QString())});
         i += width - 1;
     }
-    return shape;
+    return fields;
+}
+
+// The one character that stands between the hours and the minutes and again
+// between the minutes and the seconds ("H.mm.ss"), blanks aside; none when
+// the format has no such character ("H時mm分ss秒", "HH 'h' mm 'min' ss 's'").
+std::optional<QChar> separatorOf(const std::vector<FormatField> &fields, std::size_t hour)
+{
+    if (hour + 2 >= fields.size() || fields[hour + 1].letter != QLatin1Char('m') ||
+        fields[hour + 2].letter != QLatin1Char('s'))
+        return std::nullopt;
+    const QString first = fields[hour + 1].before.trimmed();
+    const QString second = fields[hour + 2].before.trimmed();
+    if (first.size() != 1 || first != second)
+        return std::nullopt;
+    return first.at(0);
 }
 
 std::optional<LocaleTimeSettings> inForce;
@@ -120,20 +126,24 @@ LocaleTimeSettings LocaleTimeSettings::fromLocale(const QLocale &locale)
     settings.amDesignator = locale.amText();
     settings.pmDesignator = locale.pmText();
 
-    const TimeFormatShape shape = shapeOf(locale.timeFormat(QLocale::LongFormat));
-    if (shape.hourWidth == 0)
+    const std::vector<FormatField> fields = fieldsOf(locale.timeFormat(QLocale::LongFormat));
+    const auto isHour = [](const FormatField &f) {
+        return f.letter == QLatin1Char('h') || f.letter == QLatin1Char('H');
+    };
+    const auto hour = std::ranges::find_if(fields, isHour);
+    if (hour == fields.end())
         return settings;
-    settings.hourLeadingZero = shape.hourWidth >= 2;
+    const bool hasAmPm = std::ranges::any_of(fields, [](const FormatField &f) {
+        return f.letter == QLatin1Char('a') || f.letter == QLatin1Char('A');
+    });
+    settings.hourLeadingZero = hour->width >= 2;
     // "H" keeps a 24-hour clock even beside an AM/PM field.
-    settings.twelveHour = shape.hourLetter == QLatin1Char('h') && shape.hasAmPm;
-    // A blank cannot separate: the time conversion skips blanks before it
-    // looks for a separator. "22 h 05" separates with the "h".
-    for (const QChar c : shape.afterHour) {
-        if (!c.isSpace()) {
-            settings.timeSeparator = c;
-            break;
-        }
-    }
+    settings.twelveHour = hour->letter == QLatin1Char('h') && hasAmPm;
+    // One separator serves both places in the time field and the long time;
+    // a locale that writes words or units between the fields has none, and
+    // its times are written with ":" as everywhere else.
+    settings.timeSeparator =
+        separatorOf(fields, std::size_t(hour - fields.begin())).value_or(QLatin1Char(':'));
     return settings;
 }
 

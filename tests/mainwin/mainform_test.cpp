@@ -1,19 +1,19 @@
 // The main window: menus, tool bar, status bar, clock and window commands.
 
-#include "form1.h"
 #include "classic/hint.h"
+#include "classic/menuitem.h"
+#include "controls/panelstatusbar.h"
+#include "controls/speedbutton.h"
+#include "form1.h"
 #include "input.h"
+#include "io/process.h"
 #include "launchrecorder.h"
-#include "time/localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "mainwindowfixture.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "classic/menuitem.h"
-#include "controls/panelstatusbar.h"
-#include "io/process.h"
-#include "controls/speedbutton.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 
 #include <QAction>
@@ -23,12 +23,14 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 
@@ -228,6 +230,75 @@ TEST_F(MainFormTest, ClockAndDatePanels)
         EXPECT_EQ(panel(2), row.dateText);
     }
     LocaleTimeSettings::setCurrent(LocaleTimeSettings());
+}
+
+// The system's locale shapes the clock and the reminders alike: one time
+// separator at both places (":" where the locale writes words or units
+// between hours, minutes and seconds), its own AM and PM texts typed into the
+// time field, and a reminder due in the second it names.
+TEST_F(MainFormTest, RealLocalesGiveTheClockAndTheRemindersOneTimeSeparator)
+{
+    struct Row
+    {
+        const char *locale;
+        char16_t separator;
+        const char16_t *am, *pm, *typedSuffix, *shownSuffix;
+    };
+    const Row rows[] = {
+        {"en_US", u':', u"AM", u"PM", u"pm", u"PM"},
+        {"en_GB", u':', u"am", u"pm", u"pm", u"PM"},
+        {"de_DE", u':', u"AM", u"PM", u"pm", u"PM"},
+        {"fi_FI", u'.', u"ap.", u"ip.", u"pm", u"PM"},
+        {"sv_SE", u':', u"fm", u"em", u"em", u"EM"},
+        {"ja_JP", u':', u"午前", u"午後", u"午後", u"午後"},
+        {"ko_KR", u':', u"오전", u"오후", u"오후", u"오후"},
+        {"zh_CN", u':', u"上午", u"下午", u"下午", u"下午"},
+        {"fr_CA", u':', u"a.m.", u"p.m.", u"pm", u"PM"},
+        {"it_IT", u':', u"AM", u"PM", u"pm", u"PM"},
+    };
+    const auto restore = qScopeGuard([] { LocaleTimeSettings::setCurrent(LocaleTimeSettings()); });
+    Main::TimeDisplayFormat = QStringLiteral("HH:NN:SS");
+    int days = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.locale);
+        const QLocale locale(QString::fromLatin1(row.locale));
+        ASSERT_EQ(locale.name(), QString::fromLatin1(row.locale)) << "Qt does not know the locale";
+        const LocaleTimeSettings settings = LocaleTimeSettings::fromLocale(locale);
+        const QString sep(QChar(row.separator));
+        EXPECT_EQ(settings.timeSeparator, QChar(row.separator));
+        EXPECT_EQ(settings.amDesignator, QString::fromUtf16(row.am));
+        EXPECT_EQ(settings.pmDesignator, QString::fromUtf16(row.pm));
+        LocaleTimeSettings::setCurrent(settings);
+
+        clock->setNow(localTime(2000, 1, 1, 23, 15, 30).addDays(days));
+        clock->advance(1000);
+        EXPECT_EQ(panel(0), "23" + sep + "15" + sep + "31");
+
+        MainForm->FileNewItemClick();
+        TMDIChild *window = MainForm->activeReminderWindow();
+        ASSERT_NE(window, nullptr);
+        processEvents();
+        window->timeField()->setFocus(Qt::OtherFocusReason);
+        Input::type(QStringLiteral("101530") + QString::fromUtf16(row.typedSuffix));
+        EXPECT_EQ(window->timeField()->displayText(),
+                  "10" + sep + "15" + sep + "30" + QString::fromUtf16(row.shownSuffix));
+        window->messageField()->setFocus(Qt::TabFocusReason);
+        Input::type(QString::fromLatin1(row.locale));
+        window->BitBtn1Click();
+
+        clock->setNow(localTime(2000, 1, 2, 22, 15, 20, 300).addDays(days));
+        clock->advance(9699);
+        EXPECT_FALSE(Form1->isVisible()) << "shown before its second";
+        clock->advance(1);
+        EXPECT_TRUE(Form1->isVisible()) << "not shown in its second";
+        EXPECT_EQ(Form1->memoText(), QString::fromLatin1(row.locale));
+        EXPECT_EQ(panel(0), "22" + sep + "15" + sep + "30");
+
+        Form1->Button1Click();
+        window->closeForm();
+        processEvents();
+        days += 2;
+    }
 }
 
 TEST_F(MainFormTest, ClockPanelsStayEmptyUntilTheFirstTick)
@@ -475,7 +546,8 @@ TEST_F(MainFormTest, ArrangeIconsWrapsRowsInsideTheWorkspace)
     processEvents();
 
     const QRect area = MainForm->mdiArea()->viewport()->rect();
-    const QList<QMdiSubWindow *> frames = MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow *> frames =
+        MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(frames.size(), Windows);
     ASSERT_LT(2 * frames.first()->width(), area.width());
     ASSERT_GT(3 * frames.first()->width(), area.width()) << "the icons need more than one row";

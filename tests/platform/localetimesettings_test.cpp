@@ -61,13 +61,17 @@ TEST(LocaleTimeSettingsFromLocale, RealLocalesGiveWhatTheirOwnTimeRenderingShows
         {"en_US", u":", true, false, u"AM", u"PM"},
         {"en_GB", u":", false, true, u"am", u"pm"},
         {"de_DE", u":", false, true, u"AM", u"PM"},
-        {"fr_CA", u"h", false, true, u"a.m.", u"p.m."}, // 22 h 05 min 07 s
+        {"fr_CA", u":", false, true, u"a.m.", u"p.m."}, // 22 h 05 min 07 s
         {"fi_FI", u".", false, false, u"ap.", u"ip."},
         {"da_DK", u".", false, true, u"AM", u"PM"},
-        {"ko_KR", u"시", true, false, u"오전", u"오후"}, // 오후 10시 5분 7초
-        {"ja_JP", u"時", false, false, u"午前", u"午後"},
+        {"ko_KR", u":", true, false, u"오전", u"오후"},  // 오후 10시 5분 7초
+        {"ja_JP", u":", false, false, u"午前", u"午後"}, // 22時05分07秒
         {"zh_CN", u":", false, true, u"上午", u"下午"},
-        {"ar_EG", u":", true, false, u"ص", u"م"}, // Arabic-Indic digits
+        {"sv_SE", u":", false, true, u"fm", u"em"},
+        {"it_IT", u":", false, true, u"AM", u"PM"},
+        {"fr_CH", u":", false, true, u"AM", u"PM"},            // 22.05:07 h
+        {"th_TH", u":", false, false, u"ก่อนเที่ยง", u"หลังเที่ยง"}, // words between
+        {"ar_EG", u":", true, false, u"ص", u"م"},              // Arabic-Indic digits
         {"fa_IR", u":", false, false, u"قبل‌ازظهر", u"بعدازظهر"},
     };
     for (const Case &c : cases) {
@@ -89,11 +93,20 @@ TEST(LocaleTimeSettingsFromLocale, RealLocalesGiveWhatTheirOwnTimeRenderingShows
         const qsizetype at = evening.indexOf(hour);
         ASSERT_GE(at, 0) << evening.toStdString() << " does not show the hour "
                          << hour.toStdString();
-        qsizetype after = at + hour.size();
-        while (after < evening.size() && evening.at(after).isSpace())
-            ++after;
-        ASSERT_LT(after, evening.size());
-        EXPECT_EQ(evening.at(after), s.timeSeparator) << evening.toStdString();
+        // What stands between the hours and the minutes, and between the
+        // minutes and the seconds of 22:15:37, blanks aside: one character in
+        // both places is the separator; anything else leaves ":".
+        const QString late = locale.toString(QTime(22, 15, 37), QLocale::LongFormat);
+        const qsizetype hourAt = late.indexOf(hour);
+        const qsizetype minutesAt = late.indexOf(locale.toString(15), hourAt + hour.size());
+        const qsizetype secondsAt = late.indexOf(locale.toString(37), minutesAt + 2);
+        ASSERT_TRUE(hourAt >= 0 && minutesAt >= 0 && secondsAt >= 0) << late.toStdString();
+        const QString first = late.mid(hourAt + hour.size(), minutesAt - hourAt - hour.size());
+        const QString second = late.mid(minutesAt + 2, secondsAt - minutesAt - 2);
+        const bool oneSeparator =
+            first.trimmed().size() == 1 && first.trimmed() == second.trimmed();
+        EXPECT_EQ(s.timeSeparator, oneSeparator ? first.trimmed().at(0) : QLatin1Char(':'))
+            << late.toStdString();
         if (s.twelveHour) {
             EXPECT_TRUE(evening.contains(s.pmDesignator)) << evening.toStdString();
             EXPECT_TRUE(morning.contains(s.amDesignator)) << morning.toStdString();
@@ -184,7 +197,7 @@ TEST(LocaleTimeSettingsSystem, ReadFromTheTimeLocaleAtFirstUse)
     if (!childLocale.isEmpty()) {
         const LocaleTimeSettings &s = LocaleTimeSettings::current();
         EXPECT_EQ(s, LocaleTimeSettings::fromLocale(QLocale(QString::fromLatin1(childLocale))));
-        EXPECT_EQ(s.timeSeparator, QChar(u'시'));
+        EXPECT_EQ(s.timeSeparator, QLatin1Char(':')) << "시 and 분 are no separator";
         EXPECT_EQ(s.pmDesignator, QString::fromUtf16(u"오후"));
         return;
     }

@@ -4,17 +4,17 @@
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "input.h"
-#include "time/localetimesettings.h"
 #include "maskedit.h"
+#include "time/localetimesettings.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -239,6 +239,42 @@ TEST_F(MaskEditTest, RestorePointIsWhereTheFocusLastCameInNotWhereACheckSentItBa
     ASSERT_EQ(QApplication::focusWidget(), field);
     type(QStringLiteral("{Esc}"));
     EXPECT_EQ(field->displayText(), "10:30:00PM");
+}
+
+// Escape after a refused check: a time typed afterwards, digits and letters
+// only, is the time typed, wherever the check left the cursor.
+TEST_F(MaskEditTest, ATimeTypedAfterEscapeIsTheTimeTyped)
+{
+    struct Case
+    {
+        const char *name;
+        const char *assigned, *edit, *refused, *restored;
+    };
+    const Case cases[] = {
+        {"a new field, a separator typed too early", "", "9:3000PM", "9_:30:00PM", "__:__:____"},
+        {"an assigned time, its last letter deleted", "10:30:00PM", "{End}{BS}", "10:30:00P_",
+         "10:30:00PM"},
+        {"an assigned time, a minute digit deleted", "10:30:00PM",
+         "{Home}{Right}{Right}{Right}{Del}", "10:_0:00PM", "10:30:00PM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->assignText(QString::fromLatin1(c.assigned));
+        other->setFocus(Qt::TabFocusReason);
+        field->setFocus(Qt::TabFocusReason);
+        type(QString::fromLatin1(c.edit));
+        ASSERT_EQ(field->displayText(), c.refused);
+        type(QStringLiteral("{Tab}"));
+        handlePostedEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field) << "the check let the focus go";
+        type(QStringLiteral("{Esc}"));
+        EXPECT_EQ(field->displayText(), c.restored);
+
+        type(QStringLiteral("103000PM"));
+        EXPECT_EQ(field->displayText(), "10:30:00PM");
+        EXPECT_EQ(field->reminderTimeText(), "10:30:00PM");
+        reports.clear();
+    }
 }
 
 TEST_F(MaskEditTest, FieldCheckNamesTheFirstUnfilledPosition)
@@ -466,23 +502,70 @@ TEST_F(MaskEditTest, TheLocaleSeparatorIsShownTypedAndYielded)
     EXPECT_EQ(field->displayText(), "PM.__.____");
 }
 
-TEST_F(MaskEditTest, AssistiveTechnologyReadsTheTenCharactersAndTheCursor)
+// A screen reader reads the field as a sighted user does: an unfilled mark
+// is a blank, the separators and what is typed stand as shown, the cursor,
+// the selection and the characters' places are those on the screen.
+TEST_F(MaskEditTest, AssistiveTechnologyReadsTheTenPositionsAsShownWithBlanks)
 {
     field->setAccessibleName(QStringLiteral("Reminder Time"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::EditableText);
     EXPECT_EQ(iface->text(QAccessible::Name), "Reminder Time");
+    EXPECT_TRUE(iface->state().editable);
+    EXPECT_TRUE(iface->state().focused);
     QAccessibleTextInterface *text = iface->textInterface();
     ASSERT_NE(text, nullptr);
 
-    EXPECT_EQ(text->characterCount(), 10);
-    EXPECT_EQ(text->text(0, text->characterCount()), "__:__:____");
-    type(QStringLiteral("103"));
-    EXPECT_EQ(text->text(0, text->characterCount()), "10:3_:____");
-    EXPECT_EQ(iface->text(QAccessible::Value), "10:3_:____");
-    EXPECT_EQ(text->cursorPosition(), 4);
-    type(QStringLiteral("{Home}{Del}"));
-    EXPECT_EQ(text->cursorPosition(), 0);
-    EXPECT_EQ(text->text(0, text->characterCount()), "_0:3_:____");
+    struct Step
+    {
+        const char *typed, *read;
+        int cursor;
+    };
+    const Step steps[] = {
+        {"", "  :  :    ", 0},
+        {"103", "10:3 :    ", 4},
+        {"{Home}{Del}", " 0:3 :    ", 0},
+        {"{End}{BS}{BS}pm", " 0:3 :  PM", 10},
+        {"{Home}{Right}{Right}{Right}{Right}0000PM", " 0:30:00PM", 10},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.typed);
+        type(QString::fromLatin1(step.typed));
+        EXPECT_EQ(text->characterCount(), 10);
+        EXPECT_EQ(text->text(0, text->characterCount()), step.read);
+        EXPECT_EQ(iface->text(QAccessible::Value), step.read);
+        EXPECT_EQ(text->cursorPosition(), step.cursor);
+    }
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(1, QAccessible::CharBoundary, &start, &end), "0");
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::CharBoundary, &start, &end), " ");
+
+    // The selection as shown, both ways.
+    type(QStringLiteral("{Home}{ShiftRight}{ShiftRight}"));
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 2);
+    text->setSelection(0, 3, 5);
+    EXPECT_EQ(field->selectedText(), "30");
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // Each position where it is drawn, left to right inside the field.
+    const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+    int lastLeft = -1;
+    for (int i = 0; i < 10; ++i) {
+        const QRect r = text->characterRect(i);
+        EXPECT_TRUE(fieldOnScreen.contains(r.center())) << i;
+        EXPECT_GT(r.left(), lastLeft) << i;
+        lastLeft = r.left();
+        EXPECT_EQ(text->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), i);
+    }
+
+    // Text written by an assistive technology goes through the assignment.
+    iface->editableTextInterface()->replaceText(0, 10, QStringLiteral("9:30:00PM"));
+    EXPECT_EQ(field->displayText(), "_9:30:00PM");
+    EXPECT_EQ(text->text(0, 10), " 9:30:00PM");
+    EXPECT_FALSE(field->isModified());
 }

@@ -8,24 +8,24 @@
 #include <random>
 #include <utility>
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
 
+#include "classic/hint.h"
 #include "controls/bitbtn.h"
 #include "form1.h"
 #include "framestyle.h"
-#include "classic/hint.h"
-#include "time/localetimesettings.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
 #include "reminderfixture.h"
+#include "time/localetimesettings.h"
 
 namespace {
 
@@ -310,61 +310,87 @@ TEST_F(ReminderWindowTest, FiresInItsSecondAndAgainTheNextDayUntilCancelled)
     EXPECT_TRUE(boxes->boxes().isEmpty());
 }
 
-TEST_F(ReminderWindowTest, AnUntouchedTimeIsArmedAndItsErrorReportedOnceUntilTheTextChanges)
+// An armed window whose time does not convert can never fire: every tick
+// says so, one report at a time, until the time is mended or the window
+// disarmed.
+TEST_F(ReminderWindowTest, AnUntouchedTimeIsArmedAndItsErrorReportedAtEveryTickOneReportAtATime)
 {
+    const QString untouched = QStringLiteral("'  :  :    ' is not a valid time.");
     setTimeOfDay(10, 0, 0, 300);
     TMDIChild *window = newWindow();
-    Input::click(window->okButton());
+    Input::pressKey(Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(window->armed()) << "arming does not look at the time";
     EXPECT_EQ(host->panel(1), "1");
 
-    // While the report is open the ticks go on under it.
-    bool inside = false;
+    // While the report is open the ticks go on under it, without another.
     qsizetype reportsWhileOpen = -1;
     boxes->setWhileOpen([&](const MessageBoxRequest &) {
-        if (inside)
+        if (reportsWhileOpen >= 0)
             return;
-        inside = true;
+        reportsWhileOpen = 0;
         clock->advance(5000);
         reportsWhileOpen = boxes->boxes().size();
-        inside = false;
     });
     clock->advance(1000);
     ASSERT_EQ(boxes->boxes().size(), 1);
     const MessageBoxRequest &report = boxes->boxes().first();
-    EXPECT_EQ(report.text, "'  :  :    ' is not a valid time.");
+    EXPECT_EQ(report.text, untouched);
     EXPECT_EQ(report.caption, "Kelvane");
     EXPECT_EQ(report.icon, MessageBoxIcon::Stop);
     EXPECT_EQ(reportsWhileOpen, 1) << "a second report opened over the first";
 
-    // Dismissed: the same text is not reported again, and the window stays
-    // armed so that "&Cancel!" can be reached.
-    clock->advance(60 * 1000);
-    EXPECT_EQ(boxes->boxes().size(), 1);
-    EXPECT_TRUE(window->armed());
-    EXPECT_TRUE(window->cancelButton()->isEnabled());
-
-    // Another failing text is reported, once.
-    window->timeField()->setFocus(Qt::OtherFocusReason);
-    Input::type(QStringLiteral("1"));
+    // Dismissed: the next ticks fail and report again, one each, and the
+    // window stays armed.
     clock->advance(3000);
-    EXPECT_EQ(boxes->texts(), QStringList({"'  :  :    ' is not a valid time.",
-                                           "'1 :  :    ' is not a valid time."}));
+    EXPECT_EQ(boxes->texts(), QStringList(4, untouched));
+    EXPECT_TRUE(window->armed());
+    EXPECT_EQ(host->panel(1), "1");
 
-    // Armed anew (by the accelerators: the field is half typed), reported again.
+    // "&Cancel!" between two reports ends them.
     Input::pressKey(Qt::Key_C, Qt::AltModifier);
+    ASSERT_FALSE(window->armed());
+    EXPECT_EQ(host->panel(1), "0");
+    clock->advance(5000);
+    EXPECT_EQ(boxes->boxes().size(), 4);
+
+    // Another failing text, armed by the accelerator (the field is half
+    // typed): reported at every tick in its own words.
+    boxes->clear();
+    Input::type(QStringLiteral("1"));
     Input::pressKey(Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(window->armed());
-    clock->advance(3000);
-    EXPECT_EQ(boxes->boxes().size(), 3);
-    EXPECT_EQ(boxes->texts().last(), "'1 :  :    ' is not a valid time.");
+    clock->advance(2000);
+    EXPECT_EQ(boxes->texts(), QStringList(2, QStringLiteral("'1 :  :    ' is not a valid time.")));
 
     // Corrected: no more reports, and it fires.
     setTimeOfDay(10, 29, 0, 300);
+    boxes->clear();
     Input::type(QStringLiteral("{Home}103000AM"));
     advanceTo(localTime(2000, 1, 1, 10, 31, 0));
-    EXPECT_EQ(boxes->boxes().size(), 3);
+    EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(u'\n').toStdString();
     EXPECT_EQ(noticeTimes(), QStringList{day(0, "10:30:00")});
+}
+
+TEST_F(ReminderWindowTest, AWindowClosedWhileItsReportIsOpenLeavesTheTicksAlone)
+{
+    setTimeOfDay(10, 0, 0, 300);
+    QPointer<TMDIChild> window = newWindow();
+    window->BitBtn1Click();
+    TMDIChild *other = armedWindow(QStringLiteral("100003AM"), QStringLiteral("Still here"));
+    boxes->setWhileOpen([&](const MessageBoxRequest &) {
+        if (window) {
+            window->closeForm();
+            processEvents();
+        }
+    });
+    clock->advance(1000);
+    EXPECT_TRUE(window.isNull()) << "the close did not happen under the report";
+    EXPECT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(host->panel(1), "1");
+    clock->advance(3000);
+    EXPECT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(noticeMessages(), QStringList{"Still here"});
+    EXPECT_TRUE(other->armed());
 }
 
 TEST_F(ReminderWindowTest, AltOArmsAnIncompleteTimeButAMouseClickIsRefusedByTheFieldCheck)
@@ -391,6 +417,27 @@ TEST_F(ReminderWindowTest, AltOArmsAnIncompleteTimeButAMouseClickIsRefusedByTheF
     // Armed with that time: "9 :30:00PM" is 21:30:00.
     advanceTo(localTime(2000, 1, 1, 21, 31, 0));
     EXPECT_EQ(noticeTimes(), QStringList{day(0, "21:30:00")});
+}
+
+TEST_F(ReminderWindowTest, EscapeAfterARefusedCheckThenTheTimeTypedArmsThatTime)
+{
+    setTimeOfDay(22, 0, 0, 300);
+    TMDIChild *window = newWindow();
+    Input::type(QStringLiteral("9:3000PM{Tab}"));
+    processEvents();
+    ASSERT_EQ(boxes->texts(), QStringList{CheckMessage});
+    ASSERT_EQ(QApplication::focusWidget(), window->timeField());
+
+    Input::type(QStringLiteral("{Esc}103000PM{Tab}"));
+    processEvents();
+    EXPECT_EQ(window->timeField()->displayText(), "10:30:00PM");
+    ASSERT_EQ(QApplication::focusWidget(), window->okButton());
+    Input::pressKey(Qt::Key_Space);
+    ASSERT_TRUE(window->armed());
+
+    advanceTo(localTime(2000, 1, 1, 23, 0, 0));
+    EXPECT_EQ(noticeTimes(), QStringList{day(0, "22:30:00")});
+    EXPECT_EQ(boxes->boxes().size(), 1);
 }
 
 TEST_F(ReminderWindowTest, EditingAnArmedWindowMovesItsSecondAndChangesItsMessageAtOnce)
@@ -475,7 +522,7 @@ TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowI
 
     wakeUp();
     EXPECT_EQ(notices.size(), 2) << "due in one second only";
-    EXPECT_EQ(boxes->boxes().size(), 1) << "reported once until the text changes";
+    EXPECT_EQ(boxes->boxes().size(), 2) << "a time that does not convert is reported every tick";
     EXPECT_EQ(clock->untilWakeUp(), 1000) << "the next wake-up one second on";
 
     // Closed: nothing is left to wake the program.
@@ -697,42 +744,55 @@ TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySec
         QStringList expected;
     };
     const Row rows[] = {
-        {"the clock set forward across its second", QTime(22, 0, 0, 300), "103000PM",
+        {"the clock set forward across its second",
+         QTime(22, 0, 0, 300),
+         "103000PM",
          [this](TMDIChild *) {
              advanceTo(localTime(2000, 1, 1, 22, 0, 20, 500));
              clock->setNow(localTime(2000, 1, 1, 22, 45, 0, 500));
              clock->advance(60 * 1000);
          },
          {day(0, "22:45:01")}},
-        {"the clock set back across its second", QTime(22, 40, 0, 300), "103000PM",
+        {"the clock set back across its second",
+         QTime(22, 40, 0, 300),
+         "103000PM",
          [this](TMDIChild *) {
              advanceTo(localTime(2000, 1, 1, 22, 40, 20, 500));
              clock->setNow(localTime(2000, 1, 1, 22, 29, 50, 500));
              advanceTo(localTime(2000, 1, 1, 22, 31, 0));
          },
          {day(0, "22:30:00")}},
-        {"its time edited to a second soon after", QTime(22, 0, 0, 300), "110000PM",
+        {"its time edited to a second soon after",
+         QTime(22, 0, 0, 300),
+         "110000PM",
          [this, retype](TMDIChild *window) {
              advanceTo(localTime(2000, 1, 1, 22, 0, 10, 500));
              retype(window, "100020PM");
              advanceTo(localTime(2000, 1, 1, 22, 2, 0));
          },
          {day(0, "22:00:20")}},
-        {"its time edited to a second it slept through", QTime(22, 0, 0, 300), "110000PM",
+        {"its time edited to a second it slept through",
+         QTime(22, 0, 0, 300),
+         "110000PM",
          [this, retype](TMDIChild *window) {
              advanceTo(localTime(2000, 1, 1, 22, 0, 30, 500));
              retype(window, "100015PM");
              advanceTo(localTime(2000, 1, 1, 22, 2, 0));
          },
          {}},
-        {"a locale change makes its rejected time valid", QTime(22, 30, 0, 300), "103030XM",
+        {"a locale change makes its rejected time valid",
+         QTime(22, 30, 0, 300),
+         "103030XM",
          [this](TMDIChild *) {
              advanceTo(localTime(2000, 1, 1, 22, 30, 5, 500));
-             ASSERT_EQ(boxes->texts(), QStringList{"'10:30:30XM' is not a valid time."});
+             // Reported at every tick since the arming.
+             ASSERT_EQ(boxes->texts(),
+                       QStringList(5, QStringLiteral("'10:30:30XM' is not a valid time.")));
              LocaleTimeSettings withX;
              withX.pmDesignator = QStringLiteral("XM");
              LocaleTimeSettings::setCurrent(withX);
              advanceTo(localTime(2000, 1, 1, 22, 32, 0));
+             EXPECT_EQ(boxes->boxes().size(), 5) << "reported after the time became valid";
              LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
          },
          {day(0, "22:30:30")}},
@@ -740,8 +800,7 @@ TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySec
     for (const Row &row : rows) {
         notices.clear();
         clock->setNow(QDateTime(QDate(2000, 1, 1), row.armedAt));
-        TMDIChild *window =
-            armedWindow(QString::fromLatin1(row.typedTime), QStringLiteral("Due"));
+        TMDIChild *window = armedWindow(QString::fromLatin1(row.typedTime), QStringLiteral("Due"));
         row.drive(window);
         EXPECT_EQ(noticeTimes(), row.expected) << row.name;
         window->closeForm();
@@ -778,9 +837,13 @@ TEST_F(ReminderWindowTest, AZoneChangeReachesTheArmedWindowsInTheNextSecond)
         QStringList expected;
     };
     const Row rows[] = {
-        {"east, to Berlin", "UTC", "Europe/Berlin",
+        {"east, to Berlin",
+         "UTC",
+         "Europe/Berlin",
          {day(0, "10:00:10 100010AM"), day(0, "11:00:30 110030AM")}},
-        {"west, from Berlin", "Europe/Berlin", "UTC",
+        {"west, from Berlin",
+         "Europe/Berlin",
+         "UTC",
          {day(0, "11:00:10 110010AM"), day(0, "10:00:30 100030AM")}},
     };
     for (const Row &row : rows) {
