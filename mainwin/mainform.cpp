@@ -3,25 +3,25 @@
 
 #include "aboutbox.h"
 #include "classic/application.h"
-#include "time/clock.h"
-#include "clockformat.h"
-#include "io/commandline.h"
 #include "classic/dispatcher.h"
-#include "form2.h"
-#include "form3.h"
 #include "classic/hint.h"
 #include "classic/hinttracker.h"
+#include "classic/menuitem.h"
+#include "classic/screen.h"
+#include "clockformat.h"
+#include "controls/panelstatusbar.h"
+#include "controls/speedbutton.h"
+#include "form2.h"
+#include "form3.h"
+#include "io/commandline.h"
 #include "launchers.h"
-#include "time/localetimesettings.h"
 #include "mainstate.h"
 #include "mdichild.h"
-#include "classic/menuitem.h"
 #include "notices.h"
 #include "reminderfilecommands.h"
-#include "classic/screen.h"
 #include "settingsstore.h"
-#include "controls/speedbutton.h"
-#include "controls/panelstatusbar.h"
+#include "time/clock.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 #include "windowlistdialog.h"
 #include "windowplaces.h"
@@ -279,16 +279,22 @@ void TMainForm::WindowCascadeItemClick()
 void TMainForm::WindowTileItemClick()
 {
     // Reminder windows cannot be stretched, so tiling places them side by
-    // side in rows from the top left, in the window list's order.
+    // side in rows from the top left, in the Window menu's order, and stacks
+    // them so that every title bar stays in sight.
     QList<QMdiSubWindow *> frames;
-    for (TMDIChild *child : reminderWindows()) {
-        if (QMdiSubWindow *frame = child->mdiFrame(); frame && !frame->isMinimized())
-            frames.append(frame);
+    int titleBarHeight = 0;
+    for (QMdiSubWindow *frame : openFrames()) {
+        if (frame->isMinimized())
+            continue;
+        frames.append(frame);
+        titleBarHeight = std::max(titleBarHeight, frame->contentsMargins().top());
     }
-    const QList<QRect> places =
-        WindowPlaces::tile(ui->mdiArea->viewport()->size(), sizesOf(frames));
+    const WindowPlaces::Tiling tiling =
+        WindowPlaces::tile(ui->mdiArea->viewport()->size(), sizesOf(frames), titleBarHeight);
     for (int i = 0; i < frames.size(); ++i)
-        frames.at(i)->setGeometry(places.at(i));
+        frames.at(i)->setGeometry(tiling.places.at(i));
+    for (int i : tiling.stacking)
+        frames.at(i)->raise();
 }
 
 void TMainForm::WindowArrangeItemClick()

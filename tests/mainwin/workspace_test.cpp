@@ -151,15 +151,9 @@ TEST_F(WorkspaceTest, TitleBarButtonsAndSystemMenuMinimiseAndClose)
     };
     const Row rows[] = {
         {"the minimise button",
-         [](QMdiSubWindow *f) {
-             clickTitleBar(f, QStyle::SC_TitleBarMinButton);
-         },
-         true, false},
+         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarMinButton); }, true, false},
         {"the close button",
-         [](QMdiSubWindow *f) {
-             clickTitleBar(f, QStyle::SC_TitleBarCloseButton);
-         },
-         false, true},
+         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarCloseButton); }, false, true},
         {"the system menu's Minimize",
          [](QMdiSubWindow *f) { systemMenuItem(f, "Minimize")->trigger(); }, true, false},
         {"the system menu's Close", [](QMdiSubWindow *f) { systemMenuItem(f, "Close")->trigger(); },
@@ -222,9 +216,7 @@ TEST_F(WorkspaceTest, AMinimisedWindowComesBackWhereItWas)
     };
     const Row rows[] = {
         {"its restore button",
-         [](QMdiSubWindow *f) {
-             clickTitleBar(f, QStyle::SC_TitleBarNormalButton);
-         }},
+         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarNormalButton); }},
         {"a double click on its title",
          [](QMdiSubWindow *f) {
              Input::doubleClickAt(f, titleBarPoint(f, QStyle::SC_TitleBarLabel));
@@ -325,8 +317,7 @@ TEST_F(WorkspaceTest, KeysSwitchAndCloseWindows)
         {"Ctrl+F6 from the last", Qt::Key_F6, Qt::ControlModifier, "1"},
         {"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, "2"},
         {"Ctrl+Shift+F6", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "1"},
-        {"Ctrl+Shift+F6 from the first", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier,
-         "3"},
+        {"Ctrl+Shift+F6 from the first", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "3"},
         {"Ctrl+F4 closes the active one", Qt::Key_F4, Qt::ControlModifier, "1"},
     };
     for (const Step &step : steps) {
@@ -431,35 +422,68 @@ TEST_F(WorkspaceTest, CascadeLeavesEachTitleBarInSight)
     EXPECT_TRUE(windows.at(3)->mdiFrame()->isMinimized());
 }
 
-// Tile places the windows side by side in rows, in the window list's order,
-// without overlap while they fit, and with every title bar in sight when
-// they do not.
-TEST_F(WorkspaceTest, TileLaysTheWindowsOutWithoutOverlapWhereTheyFit)
+// Tile places the windows side by side in rows, in the Window menu's order,
+// without overlap while they fit; when they do not, every title bar stays in
+// sight and takes the clicks at its caption and its buttons, the active
+// window's too.
+TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
 {
     struct Row
     {
         const char *what;
+        QSize mainWindow;
         int windows;
         bool fit;
     };
-    const Row rows[] = {{"five", 5, true}, {"thirty", 30, false}};
+    const QSize layoutSize(435, 299);
+    const Row rows[] = {
+        {"three in the layout's size", layoutSize, 3, false},
+        {"ten in the layout's size", layoutSize, 10, false},
+        {"thirty in the layout's size", layoutSize, 30, false},
+        {"three in 1000 x 700", QSize(1000, 700), 3, true},
+        {"ten in 1000 x 700", QSize(1000, 700), 10, true},
+        {"thirty in 1000 x 700", QSize(1000, 700), 30, false},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        newWindows(row.windows);
-        MainForm->WindowTileItemClick();
+        MainForm->resize(row.mainWindow);
         processEvents();
-        const QList<TMDIChild *> order = MainForm->reminderWindows();
+        const QList<TMDIChild *> windows = newWindows(row.windows);
+        // Another window was active last: Tile must not favour it.
+        Input::click(windows.at(row.windows / 2)->messageField());
+        processEvents();
+        MainForm->action("WindowTileItem")->trigger();
+        processEvents();
+
+        EXPECT_EQ(windows.first()->mdiFrame()->pos(), QPoint(0, 0)) << "the first window first";
+        EXPECT_EQ(activeCaption(), QString::number(row.windows / 2 + 1).toStdString())
+            << "Tile changed the active window";
         const QRect room = workspace()->viewport()->rect();
-        EXPECT_EQ(order.first()->mdiFrame()->pos(), QPoint(0, 0)) << "the active one first";
-        for (int i = 0; i < order.size(); ++i) {
-            const QRect a = order.at(i)->mdiFrame()->geometry();
-            EXPECT_TRUE(room.contains(a)) << "window " << i << " leaves the workspace";
-            for (int j = i + 1; j < order.size(); ++j) {
-                const QRect b = order.at(j)->mdiFrame()->geometry();
-                if (row.fit)
-                    EXPECT_FALSE(a.intersects(b)) << i << " and " << j << " overlap";
-                else
-                    EXPECT_NE(a.topLeft(), b.topLeft()) << i << " hides " << j;
+        for (int i = 0; i < windows.size(); ++i) {
+            QMdiSubWindow *frame = windows.at(i)->mdiFrame();
+            const std::string name = windows.at(i)->windowTitle().toStdString();
+            if (row.fit) {
+                EXPECT_TRUE(room.contains(frame->geometry())) << name << " leaves the workspace";
+                for (int j = i + 1; j < windows.size(); ++j)
+                    EXPECT_FALSE(
+                        frame->geometry().intersects(windows.at(j)->mdiFrame()->geometry()))
+                        << name << " and " << j + 1 << " overlap";
+            }
+            FrameStyle style(frame);
+            const QRect label = style.drawnPart(QStyle::SC_TitleBarLabel);
+            const QList<std::pair<const char *, QPoint>> points = {
+                {"caption", QPoint(label.right() - 6, label.center().y())},
+                {"minimise button", style.drawnPart(QStyle::SC_TitleBarMinButton).center()},
+                {"close button", style.drawnPart(QStyle::SC_TitleBarCloseButton).center()},
+            };
+            for (const auto &[part, point] : points) {
+                const QPoint at = frame->mapToParent(point);
+                EXPECT_TRUE(room.contains(at)) << name << "'s " << part << " is out of sight";
+                QWidget *hit = workspace()->viewport()->childAt(at);
+                while (hit && hit->parentWidget() != workspace()->viewport())
+                    hit = hit->parentWidget();
+                EXPECT_EQ(hit, frame) << name << "'s " << part << " is covered by "
+                                      << (hit ? hit->windowTitle().toStdString() : "nothing");
             }
         }
         closeAll();
