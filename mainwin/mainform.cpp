@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 
 TMainForm *MainForm = nullptr;
@@ -289,8 +290,18 @@ void TMainForm::WindowTileItemClick()
         frames.append(frame);
         titleBarHeight = std::max(titleBarHeight, frame->contentsMargins().top());
     }
-    const WindowPlaces::Tiling tiling =
-        WindowPlaces::tile(ui->mdiArea->viewport()->size(), sizesOf(frames), titleBarHeight);
+    const QList<QSize> sizes = sizesOf(frames);
+    QSize area = ui->mdiArea->maximumViewportSize();
+    WindowPlaces::Tiling tiling = WindowPlaces::tile(area, sizes, titleBarHeight);
+    // Windows that reach past the bottom bring in the vertical scroll bar,
+    // which would cover the buttons of the rightmost ones.
+    const bool pastTheBottom =
+        std::any_of(tiling.places.cbegin(), tiling.places.cend(),
+                    [&area](const QRect &place) { return place.bottom() >= area.height(); });
+    if (pastTheBottom) {
+        area.rwidth() -= ui->mdiArea->verticalScrollBar()->sizeHint().width();
+        tiling = WindowPlaces::tile(area, sizes, titleBarHeight);
+    }
     for (int i = 0; i < frames.size(); ++i)
         frames.at(i)->setGeometry(tiling.places.at(i));
     for (int i : tiling.stacking)
