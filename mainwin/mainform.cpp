@@ -70,8 +70,10 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Neither this window nor a reminder window is activated on the way out.
+    beginDestruction();
     Dispatcher::run([this] { FormDestroy(); });
-    // The reminder windows go while this window's lists still exist.
+    m_windowsWatch.reset();
     qDeleteAll(ui->mdiArea->subWindowList());
     if (ReminderHost::instance() == this)
         ReminderHost::setInstance(nullptr);
@@ -116,7 +118,7 @@ void TMainForm::connectCommands()
     Dispatcher::connect(ui->NewBtn, &QToolButton::clicked, this, &TMainForm::NewBtnClick);
     Dispatcher::connect(ui->ExitBtn, &QToolButton::clicked, this, &TMainForm::FileExitItemClick);
 
-    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
+    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, m_windowsWatch.get(),
                         [this](QMdiSubWindow *frame) { subWindowActivated(frame); });
     Dispatcher::connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
     createWorkspaceKeys();
@@ -415,7 +417,7 @@ void TMainForm::adoptReminderWindow(TMDIChild *window)
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     // Newest last in the window list; its activation moves it to the front.
     m_focusOrder.append(window);
-    Dispatcher::connect(window, &QObject::destroyed, this,
+    Dispatcher::connect(window, &QObject::destroyed, m_windowsWatch.get(),
                         [this, window] { m_focusOrder.removeOne(window); });
     window->showForm();
     ui->mdiArea->setActiveSubWindow(frame);

@@ -110,6 +110,11 @@ private:
     // The platform's window order: the most recently focused first, a new
     // window last.
     QList<TMDIChild *> m_focusOrder;
+    // The context of the handlers that follow the reminder windows (their
+    // activation, their going) and read the lists above: ended first, so no
+    // such handler outlives them, also for a window whose deletion is still
+    // to come when this window goes.
+    std::unique_ptr<QObject> m_windowsWatch = std::make_unique<QObject>();
     QMetaObject::Connection m_menuUpdates;
     bool m_exitAlignedRight = false;
     bool m_commandLineOpened = false;

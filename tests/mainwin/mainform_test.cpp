@@ -1,19 +1,20 @@
 // The main window: menus, tool bar, status bar, clock and window commands.
 
-#include "form1.h"
 #include "classic/hint.h"
+#include "classic/menuitem.h"
+#include "classic/screen.h"
+#include "controls/panelstatusbar.h"
+#include "controls/speedbutton.h"
+#include "form1.h"
 #include "input.h"
+#include "io/process.h"
 #include "launchrecorder.h"
-#include "time/localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "mainwindowfixture.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "classic/menuitem.h"
-#include "controls/panelstatusbar.h"
-#include "io/process.h"
-#include "controls/speedbutton.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 
 #include <QAction>
@@ -475,7 +476,8 @@ TEST_F(MainFormTest, ArrangeIconsWrapsRowsInsideTheWorkspace)
     processEvents();
 
     const QRect area = MainForm->mdiArea()->viewport()->rect();
-    const QList<QMdiSubWindow *> frames = MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow *> frames =
+        MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(frames.size(), Windows);
     ASSERT_LT(2 * frames.first()->width(), area.width());
     ASSERT_GT(3 * frames.first()->width(), area.width()) << "the icons need more than one row";
@@ -522,4 +524,29 @@ TEST_F(MainFormTest, WorkspaceScrollsToAWindowPartlyOutsideIt)
     processEvents();
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "back inside: no scroll bars";
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+}
+
+// The end of the run: the main window goes, and its reminder windows with it,
+// one of them closed just before and still to be deleted. The screen
+// activates none of them on the way, nor the main window: their handlers
+// would run in a window half destroyed. (A sanitizer build also sees the
+// closed window's going read nothing the main window has freed.)
+TEST_F(MainFormTest, TheEndActivatesNoneOfTheWindowsGoing)
+{
+    for (int i = 0; i < 3; ++i)
+        MainForm->FileNewItemClick();
+    processEvents();
+    QSet<const QObject *> going = {MainForm};
+    for (const TMDIChild *window : MainForm->reminderWindows())
+        going.insert(window);
+    MainForm->FileCloseItemClick();
+
+    QList<const QObject *> activated;
+    QObject watch;
+    Screen *screen = Screen::instance();
+    QObject::connect(screen, &Screen::activeFormChanged, &watch,
+                     [&] { activated << screen->activeForm(); });
+    newRun();
+    for (const QObject *form : activated)
+        EXPECT_FALSE(going.contains(form)) << "a going window was activated as it went";
 }
