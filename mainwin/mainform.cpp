@@ -40,6 +40,13 @@
 
 TMainForm *MainForm = nullptr;
 
+namespace {
+bool isWindowListEntry(const QAction *item)
+{
+    return item->property("windowListEntry").toBool();
+}
+} // namespace
+
 TMainForm::TMainForm(QWidget *parent)
     : Form(FormStyle::MdiForm, parent), ui(std::make_unique<Ui::MainForm>()),
       m_timer1(new Timer(this)), m_files(std::make_unique<ReminderFileCommands>(this))
@@ -418,9 +425,19 @@ void TMainForm::adoptReminderWindow(TMDIChild *window)
     // Newest last in the window list; its activation moves it to the front.
     m_focusOrder.append(window);
     Dispatcher::connect(window, &QObject::destroyed, m_windowsWatch.get(),
-                        [this, window] { m_focusOrder.removeOne(window); });
+                        [this, window] { reminderWindowGone(window); });
     window->showForm();
     ui->mdiArea->setActiveSubWindow(frame);
+}
+
+void TMainForm::reminderWindowGone(TMDIChild *window)
+{
+    m_focusOrder.removeOne(window);
+    // Its entry leaves the Window menu, and what screen readers read of it,
+    // now rather than when the menu next opens.
+    const QList<QAction *> items = ui->Window1->actions();
+    if (std::any_of(items.cbegin(), items.cend(), isWindowListEntry))
+        fillWindowList();
 }
 
 void TMainForm::subWindowActivated(QMdiSubWindow *frame)
@@ -441,7 +458,7 @@ void TMainForm::fillWindowList()
     // past them, an entry that lists every one.
     const QList<QAction *> actions = ui->Window1->actions();
     for (QAction *item : actions) {
-        if (item->property("windowListEntry").toBool()) {
+        if (isWindowListEntry(item)) {
             ui->Window1->removeAction(item);
             item->deleteLater();
         }
@@ -453,8 +470,11 @@ void TMainForm::fillWindowList()
     separator->setProperty("windowListEntry", true);
     for (int i = 0; i < frames.size() && i < WindowListEntries; ++i) {
         QMdiSubWindow *frame = frames.at(i);
-        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
-            TMDIChild::shownCaption(frame->widget()->windowTitle())));
+        // The caption as typed: its own "&" neither vanishes nor makes a
+        // second mnemonic beside the number.
+        QString caption = TMDIChild::shownCaption(frame->widget()->windowTitle());
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
         entry->setProperty("windowListEntry", true);
         entry->setCheckable(true);
         entry->setChecked(frame == ui->mdiArea->activeSubWindow());
@@ -465,7 +485,8 @@ void TMainForm::fillWindowList()
         });
     }
     if (frames.size() > WindowListEntries) {
-        QAction *more = ui->Window1->addAction(QStringLiteral("&More Windows..."));
+        // M is Minimize All's.
+        QAction *more = ui->Window1->addAction(QStringLiteral("More &Windows..."));
         more->setProperty("windowListEntry", true);
         Dispatcher::connect(more, &QAction::triggered, this, &TMainForm::moreWindowsClick);
     }

@@ -94,6 +94,7 @@ private:
     void fillWindowList();
     void moreWindowsClick();
     void subWindowActivated(QMdiSubWindow *frame);
+    void reminderWindowGone(TMDIChild *window);
     // The reminder windows' frames in creation order.
     QList<QMdiSubWindow *> openFrames() const;
     // Restored if minimised, then made the active reminder window.

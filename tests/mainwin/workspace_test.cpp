@@ -12,9 +12,11 @@
 #include "mdichild.h"
 
 #include <QAccessible>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -374,7 +376,7 @@ TEST_F(WorkspaceTest, WindowMenuNumbersNineAndListsTheRestInADialog)
         for (int i = 1; i <= std::min(row.windows, 9); ++i)
             expected << QStringLiteral("&%1 %1").arg(i);
         if (row.more)
-            expected << "&More Windows...";
+            expected << "More &Windows...";
         EXPECT_EQ(windowListEntries(), expected);
         closeAll();
     }
@@ -394,13 +396,83 @@ TEST_F(WorkspaceTest, WindowMenuNumbersNineAndListsTheRestInADialog)
             Input::pressKey(list, Qt::Key_Down);
         Input::pressKey(list, Qt::Key_Return);
     });
-    chooseFromWindowMenu("&More Windows...");
+    chooseFromWindowMenu("More &Windows...");
     processEvents();
     ASSERT_EQ(answerer.answered(), 1);
     EXPECT_EQ(answerer.captions().constFirst(), "Select Window");
     EXPECT_EQ(listed.size(), 12);
     EXPECT_EQ(listed.first(), "1");
     EXPECT_EQ(activeCaption(), "11");
+}
+
+// Every item of the Window menu has a mnemonic of its own, and captions show
+// in it as typed, whatever they hold: an "&" of the caption is no mnemonic.
+TEST_F(WorkspaceTest, WindowMenuItemsHaveTheirOwnMnemonicsAndCaptionsAsTyped)
+{
+    struct Row
+    {
+        const char *caption;
+        const char *shown;
+    };
+    const Row rows[] = {
+        {"Tom & Jerry &Co", "1 Tom & Jerry &Co"},
+        {"&&", "1 &&"},
+        {"ends in &", "1 ends in &"},
+        {"&Cascade", "1 &Cascade"},
+        {"100% %1", "1 100% %1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.caption);
+        newWindow(row.caption);
+        for (int i = 2; i <= 10; ++i)
+            newWindow(QString::number(i));
+        QMenu *menu = openWindowMenu();
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(access, nullptr);
+        QStringList names;
+        for (int i = 0; i < access->childCount(); ++i)
+            names << access->child(i)->text(QAccessible::Name);
+        EXPECT_TRUE(names.contains(row.shown)) << names.join(" | ").toStdString();
+
+        QMap<QKeySequence, QString> mnemonics;
+        for (const QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no mnemonic";
+            EXPECT_FALSE(mnemonics.contains(key))
+                << item->text().toStdString() << " shares " << key.toString().toStdString()
+                << " with " << mnemonics.value(key).toStdString();
+            mnemonics.insert(key, item->text());
+        }
+        closeAll();
+    }
+}
+
+// A window that closes leaves the Window menu at once, also what a screen
+// reader reads of the menu, before the menu opens again.
+TEST_F(WorkspaceTest, AClosedWindowLeavesTheWindowMenuAtOnce)
+{
+    const QList<TMDIChild *> windows = {newWindow("first"), newWindow("second"),
+                                        newWindow("third")};
+    QMenu *menu = openWindowMenu();
+    const auto readEntries = [menu] {
+        QStringList names;
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; i < access->childCount(); ++i) {
+            const QString name = access->child(i)->text(QAccessible::Name);
+            if (!name.isEmpty() && name.front().isDigit())
+                names << name;
+        }
+        return names.join(" | ").toStdString();
+    };
+    ASSERT_EQ(readEntries(), "1 first | 2 second | 3 third");
+    Input::click(windows.at(1)->messageField());
+    MainForm->action("FileCloseItem")->trigger();
+    processEvents();
+    EXPECT_EQ(readEntries(), "1 first | 2 third");
+    closeAll();
+    EXPECT_EQ(readEntries(), "");
 }
 
 TEST_F(WorkspaceTest, CascadeLeavesEachTitleBarInSight)
