@@ -3,19 +3,22 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 
-#include "controls/bitbtn.h"
-#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
-#include "form1.h"
-#include "look/frametitlestyle.h"
 #include "classic/hint.h"
+#include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
+#include "form1.h"
+#include "look/classicfonts.h"
+#include "look/frametitlestyle.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderhost.h"
@@ -95,8 +98,8 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress:
             // Enter on the active window's icon brings the window back.
             if (const auto *key = static_cast<QKeyEvent *>(event);
-                mdiFrame()->isMinimized()
-                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                mdiFrame()->isMinimized() &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 mdiFrame()->showNormal();
                 return true;
             }
@@ -125,6 +128,16 @@ void TMDIChild::fitFrame()
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
     frame->setStyle(FrameTitleStyle::shared());
+    // A window of a fixed size has no Size to offer, and the workspace's
+    // windows stay among each other: no Stay on Top either. The frame shows
+    // and hides the items it has by its state; these it no longer has.
+    QMenu *systemMenu = frame->systemMenu();
+    const QStringList notOffered = {QCoreApplication::translate("QMdiSubWindow", "&Size"),
+                                    QCoreApplication::translate("QMdiSubWindow", "Stay on &Top")};
+    for (QAction *item : systemMenu->actions()) {
+        if (notOffered.contains(item->text()))
+            systemMenu->removeAction(item);
+    }
     frame->installEventFilter(this);
     fitFrameSize();
     showCaptionInFrame();

@@ -209,6 +209,38 @@ TEST_F(WorkspaceTest, KeysOpenTheSystemMenuAndRestoreAMinimisedWindow)
     EXPECT_TRUE(window->isVisible());
 }
 
+// The system menu of a reminder window, which cannot be sized, offers no Size
+// and, as ever in the workspace, no Stay on Top: in no state of the window.
+TEST_F(WorkspaceTest, TheSystemMenuOffersNoSizeAndNoStayOnTop)
+{
+    struct Row
+    {
+        const char *state;
+        std::function<void(QMdiSubWindow *)> enter;
+    };
+    const Row rows[] = {
+        {"new", [](QMdiSubWindow *) {}},
+        {"minimised", [](QMdiSubWindow *f) { f->showMinimized(); }},
+        {"restored", [](QMdiSubWindow *f) { f->showNormal(); }},
+    };
+    QMdiSubWindow *frame = newWindow("fixed")->mdiFrame();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.state);
+        row.enter(frame);
+        processEvents();
+        QStringList offered;
+        for (QAction *item : frame->systemMenu()->actions()) {
+            if (item->isVisible() && !item->isSeparator())
+                offered << item->text().remove(QLatin1Char('&'));
+        }
+        const std::string menu = offered.join(", ").toStdString();
+        EXPECT_FALSE(offered.contains("Size")) << menu;
+        EXPECT_FALSE(offered.contains("Stay on Top")) << menu;
+        for (const char *kept : {"Restore", "Minimize", "Close"})
+            EXPECT_TRUE(offered.contains(kept)) << menu;
+    }
+}
+
 TEST_F(WorkspaceTest, AMinimisedWindowComesBackWhereItWas)
 {
     struct Row
