@@ -292,29 +292,48 @@ void TMainForm::WindowTileItemClick()
     // side in rows from the top left, in the Window menu's order, and stacks
     // them so that every title bar stays in sight.
     QList<QMdiSubWindow *> frames;
+    QList<QMdiSubWindow *> icons;
     int titleBarHeight = 0;
     for (QMdiSubWindow *frame : openFrames()) {
-        if (frame->isMinimized())
+        if (frame->isMinimized()) {
+            if (frame->isVisible())
+                icons.append(frame);
             continue;
+        }
         frames.append(frame);
         titleBarHeight = std::max(titleBarHeight, frame->contentsMargins().top());
     }
     const QList<QSize> sizes = sizesOf(frames);
+    const QList<QSize> iconSizes = sizesOf(icons);
     QSize area = ui->mdiArea->maximumViewportSize();
-    WindowPlaces::Tiling tiling = WindowPlaces::tile(area, sizes, titleBarHeight);
+    QList<QRect> iconPlaces;
+    WindowPlaces::Tiling tiling;
+    const auto place = [&] {
+        // The icons of minimised windows keep their rows along the bottom, in
+        // sight; the windows are tiled above them.
+        iconPlaces = WindowPlaces::iconRows(area, iconSizes);
+        int iconsTop = area.height();
+        for (const QRect &icon : iconPlaces)
+            iconsTop = std::min(iconsTop, icon.top());
+        tiling = WindowPlaces::tile(QSize(area.width(), iconsTop), sizes, titleBarHeight);
+    };
+    place();
     // Windows that reach past the bottom bring in the vertical scroll bar,
     // which would cover the buttons of the rightmost ones.
-    const bool pastTheBottom =
-        std::any_of(tiling.places.cbegin(), tiling.places.cend(),
-                    [&area](const QRect &place) { return place.bottom() >= area.height(); });
-    if (pastTheBottom) {
+    if (std::any_of(tiling.places.cbegin(), tiling.places.cend(),
+                    [&area](const QRect &window) { return window.bottom() >= area.height(); })) {
         area.rwidth() -= ui->mdiArea->verticalScrollBar()->sizeHint().width();
-        tiling = WindowPlaces::tile(area, sizes, titleBarHeight);
+        place();
     }
     for (int i = 0; i < frames.size(); ++i)
         frames.at(i)->setGeometry(tiling.places.at(i));
     for (int i : tiling.stacking)
         frames.at(i)->raise();
+    // Above the lower parts of windows that reach down to them.
+    for (int i = 0; i < icons.size(); ++i) {
+        icons.at(i)->setGeometry(iconPlaces.at(i));
+        icons.at(i)->raise();
+    }
 }
 
 void TMainForm::WindowArrangeItemClick()

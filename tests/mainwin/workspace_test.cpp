@@ -537,25 +537,46 @@ TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
         const char *what;
         QSize mainWindow;
         int windows;
+        int minimised;
         bool fit;
     };
     const QSize layoutSize(435, 299);
     const Row rows[] = {
-        {"three in the layout's size", layoutSize, 3, false},
-        {"ten in the layout's size", layoutSize, 10, false},
-        {"thirty in the layout's size", layoutSize, 30, false},
-        {"three in 1000 x 700", QSize(1000, 700), 3, true},
-        {"ten in 1000 x 700", QSize(1000, 700), 10, true},
-        {"thirty in 1000 x 700", QSize(1000, 700), 30, false},
+        {"three in the layout's size", layoutSize, 3, 0, false},
+        {"ten in the layout's size", layoutSize, 10, 0, false},
+        {"ten, two minimised, in the layout's size", layoutSize, 10, 2, false},
+        {"thirty in the layout's size", layoutSize, 30, 0, false},
+        {"three in 1000 x 700", QSize(1000, 700), 3, 0, true},
+        {"ten in 1000 x 700", QSize(1000, 700), 10, 0, true},
+        {"thirty in 1000 x 700", QSize(1000, 700), 30, 0, false},
+        {"thirty, three minimised, in 1000 x 700", QSize(1000, 700), 30, 3, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         MainForm->resize(row.mainWindow);
         processEvents();
         const QList<TMDIChild *> windows = newWindows(row.windows);
+        for (int i = 1; i <= row.minimised; ++i)
+            windows.at(i)->mdiFrame()->showMinimized();
         // Another window was active last: Tile must not favour it.
         Input::click(windows.at(row.windows / 2)->messageField());
         processEvents();
+        // Where each title bar has its caption and buttons, read before Tile:
+        // an icon given another style is lined up anew.
+        QList<QList<std::pair<const char *, QPoint>>> titleBarPoints;
+        for (TMDIChild *window : windows) {
+            QMdiSubWindow *frame = window->mdiFrame();
+            FrameStyle style(frame);
+            const QRect label = style.drawnPart(QStyle::SC_TitleBarLabel);
+            // An icon has a restore button where a window has its minimise button.
+            const QStyle::SubControl button = frame->isMinimized() ? QStyle::SC_TitleBarNormalButton
+                                                                   : QStyle::SC_TitleBarMinButton;
+            titleBarPoints.append({
+                {"caption", QPoint(label.right() - 6, label.center().y())},
+                {"first button", style.drawnPart(button).center()},
+                {"close button", style.drawnPart(QStyle::SC_TitleBarCloseButton).center()},
+            });
+        }
         MainForm->action("WindowTileItem")->trigger();
         processEvents();
 
@@ -573,14 +594,7 @@ TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
                         frame->geometry().intersects(windows.at(j)->mdiFrame()->geometry()))
                         << name << " and " << j + 1 << " overlap";
             }
-            FrameStyle style(frame);
-            const QRect label = style.drawnPart(QStyle::SC_TitleBarLabel);
-            const QList<std::pair<const char *, QPoint>> points = {
-                {"caption", QPoint(label.right() - 6, label.center().y())},
-                {"minimise button", style.drawnPart(QStyle::SC_TitleBarMinButton).center()},
-                {"close button", style.drawnPart(QStyle::SC_TitleBarCloseButton).center()},
-            };
-            for (const auto &[part, point] : points) {
+            for (const auto &[part, point] : titleBarPoints.at(i)) {
                 const QPoint at = frame->mapToParent(point);
                 EXPECT_TRUE(room.contains(at)) << name << "'s " << part << " is out of sight";
                 QWidget *hit = workspace()->viewport()->childAt(at);
