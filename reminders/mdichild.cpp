@@ -83,6 +83,12 @@ bool TMDIChild::event(QEvent *event)
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
+    // A press in the window or its frame brings it to the front, also when it
+    // is the active window already: Tile stacks that one in its place.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (QMdiSubWindow *frame = mdiFrame())
+            frame->raise();
+    }
     // The frame copies a new caption whole and elides it on every repaint: it
     // is given the caption to show first, and then leaves the title it did
     // not copy alone.

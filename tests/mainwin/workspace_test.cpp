@@ -608,6 +608,37 @@ TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
     }
 }
 
+// Tile stacks the active window in its place, under others; a press in its
+// title bar or among its controls brings it to the front, as a press does in
+// any other window.
+TEST_F(WorkspaceTest, APressBringsTheActiveWindowToTheFront)
+{
+    struct Row
+    {
+        const char *where;
+        std::function<void(TMDIChild *)> press;
+    };
+    const Row rows[] = {
+        {"its title bar",
+         [](TMDIChild *w) { clickTitleBar(w->mdiFrame(), QStyle::SC_TitleBarLabel); }},
+        {"its time field", [](TMDIChild *w) { Input::click(w->timeField()); }},
+    };
+    MainForm->resize(435, 299);
+    const QList<TMDIChild *> windows = newWindows(10);
+    TMDIChild *active = windows.at(2);
+    Input::click(active->messageField());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.where);
+        MainForm->WindowTileItemClick();
+        processEvents();
+        ASSERT_NE(workspace()->subWindowList(QMdiArea::StackingOrder).last(), active->mdiFrame());
+        row.press(active);
+        processEvents();
+        EXPECT_EQ(workspace()->subWindowList(QMdiArea::StackingOrder).last(), active->mdiFrame());
+        EXPECT_EQ(MainForm->activeReminderWindow(), active);
+    }
+}
+
 // The active window's title bar turns inactive with the main window, and
 // active again with it.
 TEST_F(WorkspaceTest, TheActiveTitleBarTurnsInactiveWithTheMainWindow)
