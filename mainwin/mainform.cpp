@@ -81,6 +81,9 @@ TMainForm::~TMainForm()
     beginDestruction();
     Dispatcher::run([this] { FormDestroy(); });
     m_windowsWatch.reset();
+    // Nor does a hint reach the status bar while the controls go.
+    if (auto *app = Application::instance())
+        disconnect(app, &Application::hintChanged, this, nullptr);
     qDeleteAll(ui->mdiArea->subWindowList());
     if (ReminderHost::instance() == this)
         ReminderHost::setInstance(nullptr);
