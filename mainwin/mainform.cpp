@@ -3,25 +3,25 @@
 
 #include "aboutbox.h"
 #include "classic/application.h"
-#include "time/clock.h"
-#include "clockformat.h"
-#include "io/commandline.h"
 #include "classic/dispatcher.h"
-#include "form2.h"
-#include "form3.h"
 #include "classic/hint.h"
 #include "classic/hinttracker.h"
+#include "classic/menuitem.h"
+#include "classic/screen.h"
+#include "clockformat.h"
+#include "controls/panelstatusbar.h"
+#include "controls/speedbutton.h"
+#include "form2.h"
+#include "form3.h"
+#include "io/commandline.h"
 #include "launchers.h"
-#include "time/localetimesettings.h"
 #include "mainstate.h"
 #include "mdichild.h"
-#include "classic/menuitem.h"
 #include "notices.h"
 #include "reminderfilecommands.h"
-#include "classic/screen.h"
 #include "settingsstore.h"
-#include "controls/speedbutton.h"
-#include "controls/panelstatusbar.h"
+#include "time/clock.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 #include "windowlistdialog.h"
 #include "windowplaces.h"
@@ -35,9 +35,17 @@
 #include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 
 TMainForm *MainForm = nullptr;
+
+namespace {
+bool isWindowListEntry(const QAction *item)
+{
+    return item->property("windowListEntry").toBool();
+}
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent)
     : Form(FormStyle::MdiForm, parent), ui(std::make_unique<Ui::MainForm>()),
@@ -69,8 +77,13 @@ TMainForm::TMainForm(QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Neither this window nor a reminder window is activated on the way out.
+    beginDestruction();
     Dispatcher::run([this] { FormDestroy(); });
-    // The reminder windows go while this window's lists still exist.
+    m_windowsWatch.reset();
+    // Nor does a hint reach the status bar while the controls go.
+    if (auto *app = Application::instance())
+        disconnect(app, &Application::hintChanged, this, nullptr);
     qDeleteAll(ui->mdiArea->subWindowList());
     if (ReminderHost::instance() == this)
         ReminderHost::setInstance(nullptr);
@@ -115,7 +128,7 @@ void TMainForm::connectCommands()
     Dispatcher::connect(ui->NewBtn, &QToolButton::clicked, this, &TMainForm::NewBtnClick);
     Dispatcher::connect(ui->ExitBtn, &QToolButton::clicked, this, &TMainForm::FileExitItemClick);
 
-    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, this,
+    Dispatcher::connect(ui->mdiArea, &QMdiArea::subWindowActivated, m_windowsWatch.get(),
                         [this](QMdiSubWindow *frame) { subWindowActivated(frame); });
     Dispatcher::connect(ui->Window1, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
     createWorkspaceKeys();
@@ -279,16 +292,51 @@ void TMainForm::WindowCascadeItemClick()
 void TMainForm::WindowTileItemClick()
 {
     // Reminder windows cannot be stretched, so tiling places them side by
-    // side in rows from the top left, in the window list's order.
+    // side in rows from the top left, in the Window menu's order, and stacks
+    // them so that every title bar stays in sight.
     QList<QMdiSubWindow *> frames;
-    for (TMDIChild *child : reminderWindows()) {
-        if (QMdiSubWindow *frame = child->mdiFrame(); frame && !frame->isMinimized())
-            frames.append(frame);
+    QList<QMdiSubWindow *> icons;
+    int titleBarHeight = 0;
+    for (QMdiSubWindow *frame : openFrames()) {
+        if (frame->isMinimized()) {
+            if (frame->isVisible())
+                icons.append(frame);
+            continue;
+        }
+        frames.append(frame);
+        titleBarHeight = std::max(titleBarHeight, frame->contentsMargins().top());
     }
-    const QList<QRect> places =
-        WindowPlaces::tile(ui->mdiArea->viewport()->size(), sizesOf(frames));
+    const QList<QSize> sizes = sizesOf(frames);
+    const QList<QSize> iconSizes = sizesOf(icons);
+    QSize area = ui->mdiArea->maximumViewportSize();
+    QList<QRect> iconPlaces;
+    WindowPlaces::Tiling tiling;
+    const auto place = [&] {
+        // The icons of minimised windows keep their rows along the bottom, in
+        // sight; the windows are tiled above them.
+        iconPlaces = WindowPlaces::iconRows(area, iconSizes);
+        int iconsTop = area.height();
+        for (const QRect &icon : iconPlaces)
+            iconsTop = std::min(iconsTop, icon.top());
+        tiling = WindowPlaces::tile(QSize(area.width(), iconsTop), sizes, titleBarHeight);
+    };
+    place();
+    // Windows that reach past the bottom bring in the vertical scroll bar,
+    // which would cover the buttons of the rightmost ones.
+    if (std::any_of(tiling.places.cbegin(), tiling.places.cend(),
+                    [&area](const QRect &window) { return window.bottom() >= area.height(); })) {
+        area.rwidth() -= ui->mdiArea->verticalScrollBar()->sizeHint().width();
+        place();
+    }
     for (int i = 0; i < frames.size(); ++i)
-        frames.at(i)->setGeometry(places.at(i));
+        frames.at(i)->setGeometry(tiling.places.at(i));
+    for (int i : tiling.stacking)
+        frames.at(i)->raise();
+    // Above the lower parts of windows that reach down to them.
+    for (int i = 0; i < icons.size(); ++i) {
+        icons.at(i)->setGeometry(iconPlaces.at(i));
+        icons.at(i)->raise();
+    }
 }
 
 void TMainForm::WindowArrangeItemClick()
@@ -398,10 +446,20 @@ void TMainForm::adoptReminderWindow(TMDIChild *window)
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     // Newest last in the window list; its activation moves it to the front.
     m_focusOrder.append(window);
-    Dispatcher::connect(window, &QObject::destroyed, this,
-                        [this, window] { m_focusOrder.removeOne(window); });
+    Dispatcher::connect(window, &QObject::destroyed, m_windowsWatch.get(),
+                        [this, window] { reminderWindowGone(window); });
     window->showForm();
     ui->mdiArea->setActiveSubWindow(frame);
+}
+
+void TMainForm::reminderWindowGone(TMDIChild *window)
+{
+    m_focusOrder.removeOne(window);
+    // Its entry leaves the Window menu, and what screen readers read of it,
+    // now rather than when the menu next opens.
+    const QList<QAction *> items = ui->Window1->actions();
+    if (std::any_of(items.cbegin(), items.cend(), isWindowListEntry))
+        fillWindowList();
 }
 
 void TMainForm::subWindowActivated(QMdiSubWindow *frame)
@@ -422,7 +480,7 @@ void TMainForm::fillWindowList()
     // past them, an entry that lists every one.
     const QList<QAction *> actions = ui->Window1->actions();
     for (QAction *item : actions) {
-        if (item->property("windowListEntry").toBool()) {
+        if (isWindowListEntry(item)) {
             ui->Window1->removeAction(item);
             item->deleteLater();
         }
@@ -434,8 +492,11 @@ void TMainForm::fillWindowList()
     separator->setProperty("windowListEntry", true);
     for (int i = 0; i < frames.size() && i < WindowListEntries; ++i) {
         QMdiSubWindow *frame = frames.at(i);
-        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
-            TMDIChild::shownCaption(frame->widget()->windowTitle())));
+        // The caption as typed: its own "&" neither vanishes nor makes a
+        // second mnemonic beside the number.
+        QString caption = TMDIChild::shownCaption(frame->widget()->windowTitle());
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
         entry->setProperty("windowListEntry", true);
         entry->setCheckable(true);
         entry->setChecked(frame == ui->mdiArea->activeSubWindow());
@@ -446,7 +507,8 @@ void TMainForm::fillWindowList()
         });
     }
     if (frames.size() > WindowListEntries) {
-        QAction *more = ui->Window1->addAction(QStringLiteral("&More Windows..."));
+        // M is Minimize All's.
+        QAction *more = ui->Window1->addAction(QStringLiteral("More &Windows..."));
         more->setProperty("windowListEntry", true);
         Dispatcher::connect(more, &QAction::triggered, this, &TMainForm::moreWindowsClick);
     }

@@ -94,6 +94,7 @@ private:
     void fillWindowList();
     void moreWindowsClick();
     void subWindowActivated(QMdiSubWindow *frame);
+    void reminderWindowGone(TMDIChild *window);
     // The reminder windows' frames in creation order.
     QList<QMdiSubWindow *> openFrames() const;
     // Restored if minimised, then made the active reminder window.
@@ -110,6 +111,11 @@ private:
     // The platform's window order: the most recently focused first, a new
     // window last.
     QList<TMDIChild *> m_focusOrder;
+    // The context of the handlers that follow the reminder windows (their
+    // activation, their going) and read the lists above: ended first, so no
+    // such handler outlives them, also for a window whose deletion is still
+    // to come when this window goes.
+    std::unique_ptr<QObject> m_windowsWatch = std::make_unique<QObject>();
     QMetaObject::Connection m_menuUpdates;
     bool m_exitAlignedRight = false;
     bool m_commandLineOpened = false;

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 
 #include "classic/dispatcher.h"
@@ -82,6 +85,12 @@ bool TMDIChild::event(QEvent *event)
 
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
+    // A press in the window or its frame brings it to the front, also when it
+    // is the active window already: Tile stacks that one in its place.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (QMdiSubWindow *frame = mdiFrame())
+            frame->raise();
+    }
     // The frame copies a new caption whole and elides it on every repaint: it
     // is given the caption to show first, and then leaves the title it did
     // not copy alone.
@@ -127,6 +136,16 @@ void TMDIChild::fitFrame()
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
     frame->setStyle(FrameTitleStyle::shared());
+    // A window of a fixed size has no Size to offer, and the workspace's
+    // windows stay among each other: no Stay on Top either. The frame shows
+    // and hides the items it has by its state; these it no longer has.
+    QMenu *systemMenu = frame->systemMenu();
+    const QStringList notOffered = {QCoreApplication::translate("QMdiSubWindow", "&Size"),
+                                    QCoreApplication::translate("QMdiSubWindow", "Stay on &Top")};
+    for (QAction *item : systemMenu->actions()) {
+        if (notOffered.contains(item->text()))
+            systemMenu->removeAction(item);
+    }
     frame->installEventFilter(this);
     fitFrameSize();
     showCaptionInFrame();

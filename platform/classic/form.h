@@ -13,9 +13,25 @@ class QKeyEvent;
 class QMdiSubWindow;
 class ModalShowing;
 
-enum class CloseAction { None, Hide, Free, Minimize };
-enum class FormStyle { Normal, MdiForm, MdiChild, StayOnTop };
-enum class FormPosition { Default, ScreenCenter };
+enum class CloseAction
+{
+    None,
+    Hide,
+    Free,
+    Minimize
+};
+enum class FormStyle
+{
+    Normal,
+    MdiForm,
+    MdiChild,
+    StayOnTop
+};
+enum class FormPosition
+{
+    Default,
+    ScreenCenter
+};
 
 namespace ModalResult {
 constexpr int None = 0;
@@ -30,7 +46,6 @@ class Form : public QMainWindow
 public:
     explicit Form(FormStyle style, QWidget *parent = nullptr);
     ~Form() override;
-
 
     // Placement at the first showing.
     void setPosition(FormPosition position) { m_position = position; }
@@ -75,6 +90,8 @@ public:
     // Told at the start of every form's destruction, while the form is still
     // whole (the screen forgets it then).
     static void setOnDestroying(std::function<void(Form *)> handler);
+    // Being destroyed: the screen activates it no more, nor a window in it.
+    bool isDestroying() const { return m_destroying; }
 
     // The application owns the long-lived forms: "free" then ends the form
     // through the application instead of deleting it.
@@ -85,6 +102,11 @@ Q_SIGNALS:
     void freed();
 
 protected:
+    // The start of the form's destruction, for a form whose destructor ends
+    // parts of it (the windows inside it) that the screen could otherwise
+    // activate on their way out; the base's destructor calls it for the rest.
+    void beginDestruction();
+
     virtual void formActivate() {}
     virtual void formCloseQuery(bool &canClose) { Q_UNUSED(canClose) }
     virtual void formClose(CloseAction &action) { Q_UNUSED(action) }
@@ -110,6 +132,7 @@ private:
     bool m_modal = false;
     bool m_ownedByApplication = false;
     bool m_freed = false;
+    bool m_destroying = false;
     int m_modalResult = ModalResult::None;
     QSize m_outerSize;
     ModalShowing *m_modalShowing = nullptr;

@@ -47,10 +47,12 @@ Form *Screen::focusedForm() const
 {
     QWidget *window = QApplication::activeWindow();
     auto *form = window ? qobject_cast<Form *>(window) : m_withoutFocus.data();
-    if (!form)
+    // A form on its way out is activated no more, nor are the windows in it:
+    // their handlers would run in a window half destroyed.
+    if (!form || form->isDestroying())
         return nullptr;
     // Focus given to an MDI frame goes on to its active child.
-    if (Form *child = form->activeMdiChild())
+    if (Form *child = form->activeMdiChild(); child && !child->isDestroying())
         return child;
     return form;
 }

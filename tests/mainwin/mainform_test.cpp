@@ -2,6 +2,7 @@
 
 #include "classic/hint.h"
 #include "classic/menuitem.h"
+#include "classic/screen.h"
 #include "controls/panelstatusbar.h"
 #include "controls/speedbutton.h"
 #include "form1.h"
@@ -594,4 +595,29 @@ TEST_F(MainFormTest, WorkspaceScrollsToAWindowPartlyOutsideIt)
     processEvents();
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "back inside: no scroll bars";
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+}
+
+// The end of the run: the main window goes, and its reminder windows with it,
+// one of them closed just before and still to be deleted. The screen
+// activates none of them on the way, nor the main window: their handlers
+// would run in a window half destroyed. (A sanitizer build also sees the
+// closed window's going read nothing the main window has freed.)
+TEST_F(MainFormTest, TheEndActivatesNoneOfTheWindowsGoing)
+{
+    for (int i = 0; i < 3; ++i)
+        MainForm->FileNewItemClick();
+    processEvents();
+    QSet<const QObject *> going = {MainForm};
+    for (const TMDIChild *window : MainForm->reminderWindows())
+        going.insert(window);
+    MainForm->FileCloseItemClick();
+
+    QList<const QObject *> activated;
+    QObject watch;
+    Screen *screen = Screen::instance();
+    QObject::connect(screen, &Screen::activeFormChanged, &watch,
+                     [&] { activated << screen->activeForm(); });
+    newRun();
+    for (const QObject *form : activated)
+        EXPECT_FALSE(going.contains(form)) << "a going window was activated as it went";
 }

@@ -12,9 +12,11 @@
 #include "mdichild.h"
 
 #include <QAccessible>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -151,15 +153,9 @@ TEST_F(WorkspaceTest, TitleBarButtonsAndSystemMenuMinimiseAndClose)
     };
     const Row rows[] = {
         {"the minimise button",
-         [](QMdiSubWindow *f) {
-             clickTitleBar(f, QStyle::SC_TitleBarMinButton);
-         },
-         true, false},
+         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarMinButton); }, true, false},
         {"the close button",
-         [](QMdiSubWindow *f) {
-             clickTitleBar(f, QStyle::SC_TitleBarCloseButton);
-         },
-         false, true},
+         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarCloseButton); }, false, true},
         {"the system menu's Minimize",
          [](QMdiSubWindow *f) { systemMenuItem(f, "Minimize")->trigger(); }, true, false},
         {"the system menu's Close", [](QMdiSubWindow *f) { systemMenuItem(f, "Close")->trigger(); },
@@ -213,6 +209,38 @@ TEST_F(WorkspaceTest, KeysOpenTheSystemMenuAndRestoreAMinimisedWindow)
     EXPECT_TRUE(window->isVisible());
 }
 
+// The system menu of a reminder window, which cannot be sized, offers no Size
+// and, as ever in the workspace, no Stay on Top: in no state of the window.
+TEST_F(WorkspaceTest, TheSystemMenuOffersNoSizeAndNoStayOnTop)
+{
+    struct Row
+    {
+        const char *state;
+        std::function<void(QMdiSubWindow *)> enter;
+    };
+    const Row rows[] = {
+        {"new", [](QMdiSubWindow *) {}},
+        {"minimised", [](QMdiSubWindow *f) { f->showMinimized(); }},
+        {"restored", [](QMdiSubWindow *f) { f->showNormal(); }},
+    };
+    QMdiSubWindow *frame = newWindow("fixed")->mdiFrame();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.state);
+        row.enter(frame);
+        processEvents();
+        QStringList offered;
+        for (QAction *item : frame->systemMenu()->actions()) {
+            if (item->isVisible() && !item->isSeparator())
+                offered << item->text().remove(QLatin1Char('&'));
+        }
+        const std::string menu = offered.join(", ").toStdString();
+        EXPECT_FALSE(offered.contains("Size")) << menu;
+        EXPECT_FALSE(offered.contains("Stay on Top")) << menu;
+        for (const char *kept : {"Restore", "Minimize", "Close"})
+            EXPECT_TRUE(offered.contains(kept)) << menu;
+    }
+}
+
 TEST_F(WorkspaceTest, AMinimisedWindowComesBackWhereItWas)
 {
     struct Row
@@ -222,9 +250,7 @@ TEST_F(WorkspaceTest, AMinimisedWindowComesBackWhereItWas)
     };
     const Row rows[] = {
         {"its restore button",
-         [](QMdiSubWindow *f) {
-             clickTitleBar(f, QStyle::SC_TitleBarNormalButton);
-         }},
+         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarNormalButton); }},
         {"a double click on its title",
          [](QMdiSubWindow *f) {
              Input::doubleClickAt(f, titleBarPoint(f, QStyle::SC_TitleBarLabel));
@@ -325,8 +351,7 @@ TEST_F(WorkspaceTest, KeysSwitchAndCloseWindows)
         {"Ctrl+F6 from the last", Qt::Key_F6, Qt::ControlModifier, "1"},
         {"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, "2"},
         {"Ctrl+Shift+F6", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "1"},
-        {"Ctrl+Shift+F6 from the first", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier,
-         "3"},
+        {"Ctrl+Shift+F6 from the first", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "3"},
         {"Ctrl+F4 closes the active one", Qt::Key_F4, Qt::ControlModifier, "1"},
     };
     for (const Step &step : steps) {
@@ -383,7 +408,7 @@ TEST_F(WorkspaceTest, WindowMenuNumbersNineAndListsTheRestInADialog)
         for (int i = 1; i <= std::min(row.windows, 9); ++i)
             expected << QStringLiteral("&%1 %1").arg(i);
         if (row.more)
-            expected << "&More Windows...";
+            expected << "More &Windows...";
         EXPECT_EQ(windowListEntries(), expected);
         closeAll();
     }
@@ -403,13 +428,83 @@ TEST_F(WorkspaceTest, WindowMenuNumbersNineAndListsTheRestInADialog)
             Input::pressKey(list, Qt::Key_Down);
         Input::pressKey(list, Qt::Key_Return);
     });
-    chooseFromWindowMenu("&More Windows...");
+    chooseFromWindowMenu("More &Windows...");
     processEvents();
     ASSERT_EQ(answerer.answered(), 1);
     EXPECT_EQ(answerer.captions().constFirst(), "Select Window");
     EXPECT_EQ(listed.size(), 12);
     EXPECT_EQ(listed.first(), "1");
     EXPECT_EQ(activeCaption(), "11");
+}
+
+// Every item of the Window menu has a mnemonic of its own, and captions show
+// in it as typed, whatever they hold: an "&" of the caption is no mnemonic.
+TEST_F(WorkspaceTest, WindowMenuItemsHaveTheirOwnMnemonicsAndCaptionsAsTyped)
+{
+    struct Row
+    {
+        const char *caption;
+        const char *shown;
+    };
+    const Row rows[] = {
+        {"Tom & Jerry &Co", "1 Tom & Jerry &Co"},
+        {"&&", "1 &&"},
+        {"ends in &", "1 ends in &"},
+        {"&Cascade", "1 &Cascade"},
+        {"100% %1", "1 100% %1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.caption);
+        newWindow(row.caption);
+        for (int i = 2; i <= 10; ++i)
+            newWindow(QString::number(i));
+        QMenu *menu = openWindowMenu();
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(access, nullptr);
+        QStringList names;
+        for (int i = 0; i < access->childCount(); ++i)
+            names << access->child(i)->text(QAccessible::Name);
+        EXPECT_TRUE(names.contains(row.shown)) << names.join(" | ").toStdString();
+
+        QMap<QKeySequence, QString> mnemonics;
+        for (const QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no mnemonic";
+            EXPECT_FALSE(mnemonics.contains(key))
+                << item->text().toStdString() << " shares " << key.toString().toStdString()
+                << " with " << mnemonics.value(key).toStdString();
+            mnemonics.insert(key, item->text());
+        }
+        closeAll();
+    }
+}
+
+// A window that closes leaves the Window menu at once, also what a screen
+// reader reads of the menu, before the menu opens again.
+TEST_F(WorkspaceTest, AClosedWindowLeavesTheWindowMenuAtOnce)
+{
+    const QList<TMDIChild *> windows = {newWindow("first"), newWindow("second"),
+                                        newWindow("third")};
+    QMenu *menu = openWindowMenu();
+    const auto readEntries = [menu] {
+        QStringList names;
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; i < access->childCount(); ++i) {
+            const QString name = access->child(i)->text(QAccessible::Name);
+            if (!name.isEmpty() && name.front().isDigit())
+                names << name;
+        }
+        return names.join(" | ").toStdString();
+    };
+    ASSERT_EQ(readEntries(), "1 first | 2 second | 3 third");
+    Input::click(windows.at(1)->messageField());
+    MainForm->action("FileCloseItem")->trigger();
+    processEvents();
+    EXPECT_EQ(readEntries(), "1 first | 2 third");
+    closeAll();
+    EXPECT_EQ(readEntries(), "");
 }
 
 TEST_F(WorkspaceTest, CascadeLeavesEachTitleBarInSight)
@@ -431,38 +526,116 @@ TEST_F(WorkspaceTest, CascadeLeavesEachTitleBarInSight)
     EXPECT_TRUE(windows.at(3)->mdiFrame()->isMinimized());
 }
 
-// Tile places the windows side by side in rows, in the window list's order,
-// without overlap while they fit, and with every title bar in sight when
-// they do not.
-TEST_F(WorkspaceTest, TileLaysTheWindowsOutWithoutOverlapWhereTheyFit)
+// Tile places the windows side by side in rows, in the Window menu's order,
+// without overlap while they fit; when they do not, every title bar stays in
+// sight and takes the clicks at its caption and its buttons, the active
+// window's too.
+TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
 {
     struct Row
     {
         const char *what;
+        QSize mainWindow;
         int windows;
+        int minimised;
         bool fit;
     };
-    const Row rows[] = {{"five", 5, true}, {"thirty", 30, false}};
+    const QSize layoutSize(435, 299);
+    const Row rows[] = {
+        {"three in the layout's size", layoutSize, 3, 0, false},
+        {"ten in the layout's size", layoutSize, 10, 0, false},
+        {"ten, two minimised, in the layout's size", layoutSize, 10, 2, false},
+        {"thirty in the layout's size", layoutSize, 30, 0, false},
+        {"three in 1000 x 700", QSize(1000, 700), 3, 0, true},
+        {"ten in 1000 x 700", QSize(1000, 700), 10, 0, true},
+        {"thirty in 1000 x 700", QSize(1000, 700), 30, 0, false},
+        {"thirty, three minimised, in 1000 x 700", QSize(1000, 700), 30, 3, false},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        newWindows(row.windows);
-        MainForm->WindowTileItemClick();
+        MainForm->resize(row.mainWindow);
         processEvents();
-        const QList<TMDIChild *> order = MainForm->reminderWindows();
+        const QList<TMDIChild *> windows = newWindows(row.windows);
+        for (int i = 1; i <= row.minimised; ++i)
+            windows.at(i)->mdiFrame()->showMinimized();
+        // Another window was active last: Tile must not favour it.
+        Input::click(windows.at(row.windows / 2)->messageField());
+        processEvents();
+        // Where each title bar has its caption and buttons, read before Tile:
+        // an icon given another style is lined up anew.
+        QList<QList<std::pair<const char *, QPoint>>> titleBarPoints;
+        for (TMDIChild *window : windows) {
+            QMdiSubWindow *frame = window->mdiFrame();
+            FrameStyle style(frame);
+            const QRect label = style.drawnPart(QStyle::SC_TitleBarLabel);
+            // An icon has a restore button where a window has its minimise button.
+            const QStyle::SubControl button = frame->isMinimized() ? QStyle::SC_TitleBarNormalButton
+                                                                   : QStyle::SC_TitleBarMinButton;
+            titleBarPoints.append({
+                {"caption", QPoint(label.right() - 6, label.center().y())},
+                {"first button", style.drawnPart(button).center()},
+                {"close button", style.drawnPart(QStyle::SC_TitleBarCloseButton).center()},
+            });
+        }
+        MainForm->action("WindowTileItem")->trigger();
+        processEvents();
+
+        EXPECT_EQ(windows.first()->mdiFrame()->pos(), QPoint(0, 0)) << "the first window first";
+        EXPECT_EQ(activeCaption(), QString::number(row.windows / 2 + 1).toStdString())
+            << "Tile changed the active window";
         const QRect room = workspace()->viewport()->rect();
-        EXPECT_EQ(order.first()->mdiFrame()->pos(), QPoint(0, 0)) << "the active one first";
-        for (int i = 0; i < order.size(); ++i) {
-            const QRect a = order.at(i)->mdiFrame()->geometry();
-            EXPECT_TRUE(room.contains(a)) << "window " << i << " leaves the workspace";
-            for (int j = i + 1; j < order.size(); ++j) {
-                const QRect b = order.at(j)->mdiFrame()->geometry();
-                if (row.fit)
-                    EXPECT_FALSE(a.intersects(b)) << i << " and " << j << " overlap";
-                else
-                    EXPECT_NE(a.topLeft(), b.topLeft()) << i << " hides " << j;
+        for (int i = 0; i < windows.size(); ++i) {
+            QMdiSubWindow *frame = windows.at(i)->mdiFrame();
+            const std::string name = windows.at(i)->windowTitle().toStdString();
+            if (row.fit) {
+                EXPECT_TRUE(room.contains(frame->geometry())) << name << " leaves the workspace";
+                for (int j = i + 1; j < windows.size(); ++j)
+                    EXPECT_FALSE(
+                        frame->geometry().intersects(windows.at(j)->mdiFrame()->geometry()))
+                        << name << " and " << j + 1 << " overlap";
+            }
+            for (const auto &[part, point] : titleBarPoints.at(i)) {
+                const QPoint at = frame->mapToParent(point);
+                EXPECT_TRUE(room.contains(at)) << name << "'s " << part << " is out of sight";
+                QWidget *hit = workspace()->viewport()->childAt(at);
+                while (hit && hit->parentWidget() != workspace()->viewport())
+                    hit = hit->parentWidget();
+                EXPECT_EQ(hit, frame) << name << "'s " << part << " is covered by "
+                                      << (hit ? hit->windowTitle().toStdString() : "nothing");
             }
         }
         closeAll();
+    }
+}
+
+// Tile stacks the active window in its place, under others; a press in its
+// title bar or among its controls brings it to the front, as a press does in
+// any other window.
+TEST_F(WorkspaceTest, APressBringsTheActiveWindowToTheFront)
+{
+    struct Row
+    {
+        const char *where;
+        std::function<void(TMDIChild *)> press;
+    };
+    const Row rows[] = {
+        {"its title bar",
+         [](TMDIChild *w) { clickTitleBar(w->mdiFrame(), QStyle::SC_TitleBarLabel); }},
+        {"its time field", [](TMDIChild *w) { Input::click(w->timeField()); }},
+    };
+    MainForm->resize(435, 299);
+    const QList<TMDIChild *> windows = newWindows(10);
+    TMDIChild *active = windows.at(2);
+    Input::click(active->messageField());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.where);
+        MainForm->WindowTileItemClick();
+        processEvents();
+        ASSERT_NE(workspace()->subWindowList(QMdiArea::StackingOrder).last(), active->mdiFrame());
+        row.press(active);
+        processEvents();
+        EXPECT_EQ(workspace()->subWindowList(QMdiArea::StackingOrder).last(), active->mdiFrame());
+        EXPECT_EQ(MainForm->activeReminderWindow(), active);
     }
 }
 

@@ -104,11 +104,11 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
         s = secondOfDay(random);
     // Some in the hour that daylight saving skips, the hour the clock repeats
     // and the sleeps, whatever the random draw gives.
-    seconds[0] = 2 * 3600 + 30 * 60;     // 02:30:00, skipped on March 14
-    seconds[1] = 14 * 3600 + 20 * 60;    // repeated on March 10
-    seconds[2] = 11 * 3600;              // asleep on March 5
-    seconds[3] = 23 * 3600 + 59 * 60;    // asleep on the night of March 20
-    seconds[4] = 3 * 3600;               // the first second after the skipped hour
+    seconds[0] = 2 * 3600 + 30 * 60;  // 02:30:00, skipped on March 14
+    seconds[1] = 14 * 3600 + 20 * 60; // repeated on March 10
+    seconds[2] = 11 * 3600;           // asleep on March 5
+    seconds[3] = 23 * 3600 + 59 * 60; // asleep on the night of March 20
+    seconds[4] = 3 * 3600;            // the first second after the skipped hour
 
     ManualClock clock(local(1, 0, 0, 0, 500));
     std::vector<Fire> fires;
@@ -193,19 +193,22 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
     EXPECT_TRUE(got == expected) << "the fires differ from the rules";
     for (std::size_t i = 0; i < std::min(got.size(), expected.size()); ++i) {
         if (!(got[i] == expected[i])) {
-            ADD_FAILURE() << "first difference: reminder " << got[i].reminder << " at "
-                          << QDateTime::fromSecsSinceEpoch(got[i].wallSecond).toString().toStdString()
-                          << ", expected reminder " << expected[i].reminder << " at "
-                          << QDateTime::fromSecsSinceEpoch(expected[i].wallSecond)
-                                 .toString()
-                                 .toStdString();
+            ADD_FAILURE()
+                << "first difference: reminder " << got[i].reminder << " at "
+                << QDateTime::fromSecsSinceEpoch(got[i].wallSecond).toString().toStdString()
+                << ", expected reminder " << expected[i].reminder << " at "
+                << QDateTime::fromSecsSinceEpoch(expected[i].wallSecond).toString().toStdString();
             break;
         }
     }
     EXPECT_EQ(Reminder::handlerCalls, Reminders + int(got.size()))
         << "a reminder ticked in a second not its own: once to work out its second, then "
            "only when it fires";
+    // Under AddressSanitizer freed memory stays held in its quarantine, so the
+    // resident size grows by design; its leak check covers that build.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
+#endif
     RecordProperty("fires", int(got.size()));
     RecordProperty("milliseconds", int(runMs));
     std::printf("simulated month: %zu fires in %lld ms, memory %ld -> %ld kB\n", got.size(),
