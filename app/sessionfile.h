@@ -26,6 +26,15 @@ namespace SessionFile {
 
 constexpr int Version = 1;
 
+// The most windows a session brings back. A file that claims more was not
+// written by a workspace anyone works in: restoring it would only keep the
+// start busy for minutes, so it is taken as damaged.
+constexpr qint64 MaxWindows = 2000;
+// The largest file read: each window's share is the message field's length
+// (64 KiB), room for its caption, time and heading besides. A few windows
+// may hold far longer texts, as long as the whole stays within it.
+constexpr qint64 MaxBytes = MaxWindows * 64 * 1024;
+
 struct Window
 {
     QByteArray caption;
@@ -45,7 +54,8 @@ struct Session
 };
 
 QByteArray write(const Session &session);
-// Throws ESessionFile (Damaged or Newer) for bytes it cannot take whole.
+// Throws ESessionFile (Damaged or Newer) for bytes it cannot take whole,
+// more than MaxWindows windows included.
 Session read(const QByteArray &bytes);
 
 } // namespace SessionFile

@@ -1,11 +1,11 @@
 #include "sessionrestore.h"
 
-#include "io/ansitext.h"
-#include "time/clock.h"
 #include "classic/dispatcher.h"
+#include "classic/screen.h"
+#include "io/ansitext.h"
 #include "mainform.h"
 #include "mdichild.h"
-#include "classic/screen.h"
+#include "time/clock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
