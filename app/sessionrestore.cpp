@@ -2,6 +2,7 @@
 
 #include "classic/dispatcher.h"
 #include "classic/screen.h"
+#include "classic/warningtext.h"
 #include "io/ansitext.h"
 #include "mainform.h"
 #include "mdichild.h"
@@ -16,9 +17,13 @@
 
 namespace {
 
+// Warnings quote session names and file paths, which come from outside: the
+// line is made safe for the terminal and cut whole.
 void warn(const QString &message)
 {
-    std::fprintf(stderr, "kelvane: %s\n", message.toLocal8Bit().constData());
+    constexpr qsizetype Shown = 400;
+    std::fprintf(stderr, "kelvane: %s\n",
+                 WarningText::printable(message, Shown).toLocal8Bit().constData());
 }
 
 } // namespace

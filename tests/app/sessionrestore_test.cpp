@@ -272,6 +272,32 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
     }
 }
 
+TEST_F(SessionRestoreTest, AHostileSessionNameIsQuotedSafelyInItsWarning)
+{
+    // A restart command of someone else's making: a terminal's escape
+    // sequences, a line end that would forge a line, and 10 KB of name.
+    const QString key = "\x1b]0;owned\x07\x1b[2J\nkelvane: forged" + QString(10'000, 'k') + "/end";
+    storeSettings("\"Splash\"=\"0\"");
+    testing::internal::CaptureStderr();
+    startProgram(key);
+    showMainWindow();
+    const QByteArray said = QByteArray::fromStdString(testing::internal::GetCapturedStderr());
+
+    QList<QByteArray> ours;
+    for (const QByteArray &line : said.split('\n')) {
+        if (line.startsWith("kelvane: "))
+            ours.append(line);
+    }
+    ASSERT_EQ(ours.size(), 1) << said.toStdString();
+    const QByteArray &line = ours.constFirst();
+    EXPECT_TRUE(line.startsWith("kelvane: the session's name \"\\x1b]0;owned\\x07\\x1b[2J\\x0a"))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith("/end\" names no file: a normal start")) << line.toStdString();
+    EXPECT_LT(line.size(), 1000) << "the whole name was printed";
+    EXPECT_FALSE(said.contains('\x1b')) << "an escape sequence reached the terminal";
+    EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
+}
+
 // The end of a session: the manager asks (the close query, its farewell box),
 // has the state saved, then tells the program to end, which it does at once.
 TEST_F(SessionRestoreTest, TheSessionsEndShowsTheFarewellOnceAndEndsTheProgram)
