@@ -2,10 +2,12 @@
 // armed reminders on the index of due seconds and its one tick, across a
 // real zone's daylight-saving changes, a clock set back an hour and three
 // sleeps of the machine. Every reminder fires as the rules say, and the
-// program's memory stays flat after the first day.
+// program's memory stays flat after the first day: it measures the resident
+// memory, which is left unchecked under the address sanitizer.
 
 #include "manualclock.h"
 #include "remindertimer.h"
+#include "sanitizer.h"
 
 #include <algorithm>
 #include <ctime>
@@ -104,11 +106,11 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
         s = secondOfDay(random);
     // Some in the hour that daylight saving skips, the hour the clock repeats
     // and the sleeps, whatever the random draw gives.
-    seconds[0] = 2 * 3600 + 30 * 60;     // 02:30:00, skipped on March 14
-    seconds[1] = 14 * 3600 + 20 * 60;    // repeated on March 10
-    seconds[2] = 11 * 3600;              // asleep on March 5
-    seconds[3] = 23 * 3600 + 59 * 60;    // asleep on the night of March 20
-    seconds[4] = 3 * 3600;               // the first second after the skipped hour
+    seconds[0] = 2 * 3600 + 30 * 60;  // 02:30:00, skipped on March 14
+    seconds[1] = 14 * 3600 + 20 * 60; // repeated on March 10
+    seconds[2] = 11 * 3600;           // asleep on March 5
+    seconds[3] = 23 * 3600 + 59 * 60; // asleep on the night of March 20
+    seconds[4] = 3 * 3600;            // the first second after the skipped hour
 
     ManualClock clock(local(1, 0, 0, 0, 500));
     std::vector<Fire> fires;
@@ -193,19 +195,21 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
     EXPECT_TRUE(got == expected) << "the fires differ from the rules";
     for (std::size_t i = 0; i < std::min(got.size(), expected.size()); ++i) {
         if (!(got[i] == expected[i])) {
-            ADD_FAILURE() << "first difference: reminder " << got[i].reminder << " at "
-                          << QDateTime::fromSecsSinceEpoch(got[i].wallSecond).toString().toStdString()
-                          << ", expected reminder " << expected[i].reminder << " at "
-                          << QDateTime::fromSecsSinceEpoch(expected[i].wallSecond)
-                                 .toString()
-                                 .toStdString();
+            ADD_FAILURE()
+                << "first difference: reminder " << got[i].reminder << " at "
+                << QDateTime::fromSecsSinceEpoch(got[i].wallSecond).toString().toStdString()
+                << ", expected reminder " << expected[i].reminder << " at "
+                << QDateTime::fromSecsSinceEpoch(expected[i].wallSecond).toString().toStdString();
             break;
         }
     }
     EXPECT_EQ(Reminder::handlerCalls, Reminders + int(got.size()))
         << "a reminder ticked in a second not its own: once to work out its second, then "
            "only when it fires";
-    EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
+    if (Sanitizer::residentMemoryMeasurable)
+        EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
+    else
+        std::printf("resident memory not checked: the address sanitizer keeps freed memory\n");
     RecordProperty("fires", int(got.size()));
     RecordProperty("milliseconds", int(runMs));
     std::printf("simulated month: %zu fires in %lld ms, memory %ld -> %ld kB\n", got.size(),
