@@ -30,9 +30,10 @@ constexpr int Version = 1;
 // written by a workspace anyone works in: restoring it would only keep the
 // start busy for minutes, so it is taken as damaged.
 constexpr qint64 MaxWindows = 2000;
-// The largest file read: each window's share is the message field's length
-// (64 KiB), room for its caption, time and heading besides. A few windows
-// may hold far longer texts, as long as the whole stays within it.
+// The largest file read: 64 KiB for each window, the length of a message
+// its field shows whole (its caption, time and heading take little beside
+// that). Some windows may hold far longer texts, as long as the whole file
+// stays within the bound.
 constexpr qint64 MaxBytes = MaxWindows * 64 * 1024;
 
 struct Window

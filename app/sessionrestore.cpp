@@ -21,9 +21,8 @@ namespace {
 // line is made safe for the terminal and cut whole.
 void warn(const QString &message)
 {
-    constexpr qsizetype Shown = 400;
     std::fprintf(stderr, "kelvane: %s\n",
-                 WarningText::printable(message, Shown).toLocal8Bit().constData());
+                 WarningText::printable(message, WarningText::LineShown).toLocal8Bit().constData());
 }
 
 } // namespace

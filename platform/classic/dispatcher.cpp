@@ -10,7 +10,6 @@
 
 namespace {
 Dispatcher::Report currentReport;
-constexpr qsizetype ShownOnStderr = 400;
 } // namespace
 
 void Dispatcher::setReport(Report report)
@@ -25,7 +24,7 @@ void Dispatcher::report(const QString &message)
     else
         // Without a window to show it in (no application yet): an error's
         // message can quote a file's text.
-        qWarning("%s.", qUtf8Printable(WarningText::printable(message, ShownOnStderr)));
+        qWarning("%s.", qUtf8Printable(WarningText::printable(message, WarningText::LineShown)));
 }
 
 void Dispatcher::reportCurrentException() noexcept

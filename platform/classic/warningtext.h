@@ -11,8 +11,10 @@
 
 namespace WarningText {
 
-// How many characters of a text a warning quotes by default.
+// How many characters of a text a warning quotes by default, and how many a
+// whole warning line keeps when it is made printable as a whole.
 constexpr qsizetype Shown = 160;
+constexpr qsizetype LineShown = 400;
 
 // The text with every control, format and separator character (C0, DEL, C1,
 // direction marks, line separators, lone surrogates) as \xNN or \u{NNNN}.

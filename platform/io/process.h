@@ -37,7 +37,7 @@ bool startCommandLine(const QString &commandLine);
 // The longest command line the classic system takes, in characters. Linux
 // takes one as long with room to spare (its bound is 128 KiB for one
 // argument, a quarter of the stack limit, usually 2 MiB, for all of them), so
-// a line either system starts starts here, whatever the environment holds.
+// a line the classic system starts a program with starts it here too.
 constexpr qsizetype MaxCommandLineLength = 32767;
 
 // Starts a program with its argument vector (argv[0] first, the program's
