@@ -138,15 +138,16 @@ TEST(SessionStoreTest, WhatStandsInTheFilesPlaceIsReadWithABound)
         const char *said;
     };
     const Case cases[] = {
-        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path), 0); }, std::nullopt,
-         "not a file that can be read"},
-        {"a link to /dev/urandom", [&] { ASSERT_EQ(::symlink("/dev/urandom", path), 0); },
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); },
          std::nullopt, "not a file that can be read"},
+        {"a link to /dev/urandom",
+         [&] { ASSERT_EQ(::symlink("/dev/urandom", path.constData()), 0); }, std::nullopt,
+         "not a file that can be read"},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(QFile::decodeName(path))); }, std::nullopt,
          "not a file that can be read"},
         {"a sparse file past the bound",
          [&] {
-             const int fd = ::open(path, O_WRONLY | O_CREAT, 0600);
+             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
              ASSERT_GE(fd, 0);
              ASSERT_EQ(::ftruncate(fd, SessionFile::MaxBytes + 1), 0);
              ::close(fd);
@@ -166,7 +167,7 @@ TEST(SessionStoreTest, WhatStandsInTheFilesPlaceIsReadWithABound)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(QFile::decodeName(path)).removeRecursively();
-        ::unlink(path);
+        ::unlink(path.constData());
         c.make();
         try {
             const SessionFile::Session session = store.load("key");
