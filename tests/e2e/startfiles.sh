@@ -290,6 +290,17 @@ save_options() { # kind, settings file, its size in bytes, key lines and value l
     grep -a '^"Splash"="0"$' "$2" >/dev/null || fail "save $1: the splash setting was not kept"
 }
 
+# A plain start to measure against, ended again; sets plain_ms, plain_cpu_ms
+# and plain_peak_mb.
+plain_start() {
+    private_settings '"Splash"="0"'
+    start_and_answer
+    stop_program
+    plain_ms=$answered_ms
+    plain_cpu_ms=$answered_cpu_ms
+    plain_peak_mb=$answered_peak_mb
+}
+
 huge_part() {
     local kind attempt plain_ms plain_cpu_ms
     for kind in value keys garbage values line; do
@@ -297,12 +308,7 @@ huge_part() {
         # moment of load may slow one try; a start that waits on the file
         # is slow every time.
         for attempt in 1 2; do
-            private_settings '"Splash"="0"'
-            start_and_answer
-            stop_program
-            plain_ms=$answered_ms
-            plain_cpu_ms=$answered_cpu_ms
-            plain_peak_mb=$answered_peak_mb
+            plain_start
             start_huge "$kind"
             note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
                 "processor time, at most $shown_peak_mb MB); a plain start $plain_ms ms" \
@@ -360,11 +366,7 @@ session_part() {
     mkdir -p "$work/state/kelvane"
     for kind in zero urandom pipe 10000 100000; do
         for attempt in 1 2; do
-            private_settings '"Splash"="0"'
-            start_and_answer
-            stop_program
-            plain_ms=$answered_ms
-            plain_cpu_ms=$answered_cpu_ms
+            plain_start
             rm -f "$file"
             case "$kind" in
             zero | urandom) ln -s "/dev/$kind" "$file" ;;
