@@ -112,6 +112,9 @@ Session read(const QByteArray &bytes)
     // Every window takes two lines at least: a count beyond that is no count.
     if (count > reader.remaining() / 2)
         damaged("window count");
+    if (count > MaxWindows)
+        damaged("more windows than a session keeps");
+    session.windows.reserve(std::size_t(count));
     for (qint64 i = 0; i < count; ++i) {
         const QList<QByteArray> sizes = reader.line("window cut short").split(' ');
         if (sizes.size() != 4 || (sizes[0] != "0" && sizes[0] != "1"))

@@ -26,6 +26,16 @@ namespace SessionFile {
 
 constexpr int Version = 1;
 
+// The most windows a session brings back. A file that claims more was not
+// written by a workspace anyone works in: restoring it would only keep the
+// start busy for minutes, so it is taken as damaged.
+constexpr qint64 MaxWindows = 2000;
+// The largest file read: 64 KiB for each window, the length of a message
+// its field shows whole (its caption, time and heading take little beside
+// that). Some windows may hold far longer texts, as long as the whole file
+// stays within the bound.
+constexpr qint64 MaxBytes = MaxWindows * 64 * 1024;
+
 struct Window
 {
     QByteArray caption;
@@ -45,7 +55,8 @@ struct Session
 };
 
 QByteArray write(const Session &session);
-// Throws ESessionFile (Damaged or Newer) for bytes it cannot take whole.
+// Throws ESessionFile (Damaged or Newer) for bytes it cannot take whole,
+// more than MaxWindows windows included.
 Session read(const QByteArray &bytes);
 
 } // namespace SessionFile

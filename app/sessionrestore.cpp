@@ -1,11 +1,12 @@
 #include "sessionrestore.h"
 
-#include "io/ansitext.h"
-#include "time/clock.h"
 #include "classic/dispatcher.h"
+#include "classic/screen.h"
+#include "classic/warningtext.h"
+#include "io/ansitext.h"
 #include "mainform.h"
 #include "mdichild.h"
-#include "classic/screen.h"
+#include "time/clock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,9 +17,12 @@
 
 namespace {
 
+// Warnings quote session names and file paths, which come from outside: the
+// line is made safe for the terminal and cut whole.
 void warn(const QString &message)
 {
-    std::fprintf(stderr, "kelvane: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "kelvane: %s\n",
+                 WarningText::printable(message, WarningText::LineShown).toLocal8Bit().constData());
 }
 
 } // namespace

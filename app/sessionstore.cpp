@@ -1,7 +1,8 @@
 #include "sessionstore.h"
 
+#include "io/textfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -65,15 +66,29 @@ void SessionStore::save(const QString &key, const SessionFile::Session &session)
 
 SessionFile::Session SessionStore::load(const QString &key) const
 {
-    QFile file(filePath(key));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ESessionFile(
-            file.exists() ? ESessionFile::Kind::Damaged : ESessionFile::Kind::Missing,
-            QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    const QString path = filePath(key);
+    const auto unreadable = [&](ESessionFile::Kind kind, const QString &why) {
+        return ESessionFile(kind, QStringLiteral("cannot read %1: %2").arg(path, why));
+    };
+    // Any program of the user can put something else in the file's place: a
+    // pipe or a device must not hold up the start, nor a huge file fill the
+    // memory.
+    QByteArray bytes;
+    switch (TextFile::readWhole(path, &bytes, SessionFile::MaxBytes)) {
+    case TextFile::WholeFile::Read:
+        break;
+    case TextFile::WholeFile::Missing:
+        throw unreadable(ESessionFile::Kind::Missing, QStringLiteral("there is no such file"));
+    case TextFile::WholeFile::TooLarge:
+        throw unreadable(ESessionFile::Kind::Damaged,
+                         QStringLiteral("it is larger than a session file can be"));
+    case TextFile::WholeFile::Failed:
+        throw unreadable(ESessionFile::Kind::Damaged,
+                         QStringLiteral("it is not a file that can be read"));
     }
     try {
-        return SessionFile::read(file.readAll());
+        return SessionFile::read(bytes);
     } catch (const ESessionFile &error) {
-        throw ESessionFile(error.kind(), file.fileName() + QStringLiteral(": ") + error.message());
+        throw ESessionFile(error.kind(), path + QStringLiteral(": ") + error.message());
     }
 }

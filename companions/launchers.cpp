@@ -13,7 +13,8 @@ QString helpCommandLine(const QString &browserPath, const QString &windowsDirect
     // with blanks in it (an install under "My Programs") is quoted, or the
     // browser would get the page's path in pieces. Browser path and folder
     // are otherwise taken as they are, and a line longer than the classic 79
-    // characters is passed whole.
+    // characters is passed whole, up to the longest line a program can be
+    // started with.
     const QString page = windowsDirectory + QDir::separator() + HelpPageName;
     return browserPath + QLatin1Char(' ') + Process::quoteArgument(page);
 }

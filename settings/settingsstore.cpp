@@ -4,29 +4,15 @@
 
 #include <QDebug>
 
-#include "io/ansitext.h"
 #include "classic/exceptions.h"
+#include "classic/warningtext.h"
+#include "io/ansitext.h"
 #include "io/registrystore.h"
 
 namespace {
 
-// A line of the file as a warning can show it: short, and every byte that is
-// not printable ASCII as \xNN.
-QString printable(const QByteArray &line)
-{
-    constexpr qsizetype Shown = 60;
-    QString text;
-    for (const char c : line.left(Shown)) {
-        const auto byte = quint8(c);
-        if (byte >= 0x20 && byte < 0x7F)
-            text += QLatin1Char(c);
-        else
-            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-    }
-    if (line.size() > Shown)
-        text += QStringLiteral("...");
-    return text;
-}
+// How much of a line of the file the warning shows.
+constexpr qsizetype LineShown = 60;
 
 void warnNotRead(const QString &path, const RegistryStore::Problem &problem)
 {
@@ -34,12 +20,12 @@ void warnNotRead(const QString &path, const RegistryStore::Problem &problem)
     if (problem.kind == RegistryStore::Problem::Kind::Unparsable)
         why = QStringLiteral("line %1 cannot be read: \"%2\"")
                   .arg(problem.error.line)
-                  .arg(printable(problem.error.text));
+                  .arg(WarningText::printable(problem.error.text, LineShown));
     else
         why = QStringLiteral("it is not a file that can be read");
     qWarning().noquote() << QStringLiteral("Kelvane: settings file %1: %2; the defaults are "
                                            "used and the file is left as it is")
-                                .arg(path, why);
+                                .arg(WarningText::printable(path), why);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "classic/dispatcher.h"
 
 #include "classic/exceptions.h"
+#include "classic/warningtext.h"
 
 #include <QtGlobal>
 
@@ -21,7 +22,9 @@ void Dispatcher::report(const QString &message)
     if (currentReport)
         currentReport(message);
     else
-        qWarning("%s.", qUtf8Printable(message));
+        // Without a window to show it in (no application yet): an error's
+        // message can quote a file's text.
+        qWarning("%s.", qUtf8Printable(WarningText::printable(message, WarningText::LineShown)));
 }
 
 void Dispatcher::reportCurrentException() noexcept

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <climits>
+
 #include "classic/installable.h"
 
 namespace {
@@ -114,10 +116,9 @@ namespace Process {
 
 QString quoteArgument(const QString &argument)
 {
-    const bool plain = !argument.isEmpty()
-                       && std::none_of(argument.begin(), argument.end(), [](QChar c) {
-                              return isBlank(c) || c == QLatin1Char('"');
-                          });
+    const bool plain = !argument.isEmpty() &&
+                       std::none_of(argument.begin(), argument.end(),
+                                    [](QChar c) { return isBlank(c) || c == QLatin1Char('"'); });
     if (plain)
         return argument;
     QString quoted(QLatin1Char('"'));
@@ -159,6 +160,8 @@ QString findProgram(const QString &name)
 
 bool startCommandLine(const QString &commandLine)
 {
+    if (commandLine.size() > MaxCommandLineLength)
+        return false;
     const QStringView line(commandLine);
     const qsizetype first = skipBlanks(line, 0);
     if (first == line.size())
@@ -173,6 +176,11 @@ bool startCommandLine(const QString &commandLine)
             wordEnd = skipBlanks(line, wordEnd);
             while (wordEnd < line.size() && !isBlank(line.at(wordEnd)))
                 ++wordEnd;
+            // No file has a longer name (each character is a byte at least),
+            // nor has any longer run: looking further would only cost the
+            // square of the line's length.
+            if (wordEnd - first >= PATH_MAX)
+                break;
             const QString candidate = line.sliced(first, wordEnd - first).toString();
             if (!findProgram(candidate).isEmpty()) {
                 program = candidate;

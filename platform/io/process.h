@@ -29,9 +29,16 @@ QString findProgram(const QString &name);
 // backslashes and a grouping quote, 2n+1 give n backslashes and a literal
 // quote; other backslashes are plain characters. An unquoted program name
 // with blanks in it is found as the system does: the shortest run of words
-// that names a program. True when the program started; callers of the
-// classic call ignore it.
+// that names a program. A line longer than MaxCommandLineLength starts
+// nothing. True when the program started; callers of the classic call
+// ignore it.
 bool startCommandLine(const QString &commandLine);
+
+// The longest command line the classic system takes, in characters. Linux
+// takes one as long with room to spare (its bound is 128 KiB for one
+// argument, a quarter of the stack limit, usually 2 MiB, for all of them), so
+// a line the classic system starts a program with starts it here too.
+constexpr qsizetype MaxCommandLineLength = 32767;
 
 // Starts a program with its argument vector (argv[0] first, the program's
 // name or path) without a shell, and forgets it, through the launcher.

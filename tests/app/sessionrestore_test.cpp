@@ -4,12 +4,12 @@
 // armed ones armed, before the rest of a normal start. A reminder whose
 // second passed while the session was away fires once.
 
-#include "io/ansitext.h"
 #include "appfixture.h"
 #include "controls/bitbtn.h"
-#include "io/commandline.h"
 #include "form1.h"
 #include "form2.h"
+#include "io/ansitext.h"
+#include "io/commandline.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,27 +205,49 @@ TEST_F(SessionRestoreTest, AReminderWhoseSecondPassedWhileAwayFiresOnceAtTheRest
 
 TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarning)
 {
+    // Many small windows, as a save writes them.
+    const auto windows = [](int count) {
+        SessionFile::Session many{10, {}};
+        many.windows.resize(std::size_t(count), {"Tea", "Tea time", "04:00:00PM", true});
+        return SessionFile::write(many);
+    };
+    enum class Place
+    {
+        Nothing,
+        File,
+        LinkToZero,
+        Pipe
+    };
     struct Case
     {
         const char *name;
-        std::optional<QByteArray> file; // none: missing
+        Place place;
+        QByteArray file;
         const char *said;
     };
     const Case cases[] = {
-        {"missing", std::nullopt, "cannot read"},
-        {"damaged", QByteArray("KVSESSION 1\nsaved 10\nwindows 3\n"), "damaged"},
-        {"newer", QByteArray("KVSESSION 2\nsaved 10\nwindows 0\n"), "newer version"},
+        {"missing", Place::Nothing, {}, "cannot read"},
+        {"damaged", Place::File, "KVSESSION 1\nsaved 10\nwindows 3\n", "damaged"},
+        {"newer", Place::File, "KVSESSION 2\nsaved 10\nwindows 0\n", "newer version"},
+        {"10,000 windows", Place::File, windows(10'000), "more windows than a session keeps"},
+        {"100,000 windows", Place::File, windows(100'000), "more windows than a session keeps"},
+        {"a link to /dev/zero", Place::LinkToZero, {}, "not a file that can be read"},
+        {"a pipe", Place::Pipe, {}, "not a file that can be read"},
     };
     const QString key = QStringLiteral("10abcdef_1797000000_12");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         newRun();
         session.reset();
-        QFile::remove(store().filePath(key));
-        if (c.file) {
-            ASSERT_TRUE(QDir().mkpath(store().folder()));
-            TestFiles::put(store().filePath(key), *c.file);
-        }
+        const QByteArray path = QFile::encodeName(store().filePath(key));
+        ::unlink(path.constData());
+        ASSERT_TRUE(QDir().mkpath(store().folder()));
+        if (c.place == Place::File)
+            TestFiles::put(store().filePath(key), c.file);
+        else if (c.place == Place::LinkToZero)
+            ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0);
+        else if (c.place == Place::Pipe)
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
         storeSettings("\"Splash\"=\"0\"");
         const QString reminder = stateDir.filePath("tea.QKR");
         TestFiles::put(reminder, "Tea\r\n04:00:00PM\r\n");
@@ -245,6 +270,32 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
         EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
         takeArguments({});
     }
+}
+
+TEST_F(SessionRestoreTest, AHostileSessionNameIsQuotedSafelyInItsWarning)
+{
+    // A restart command of someone else's making: a terminal's escape
+    // sequences, a line end that would forge a line, and 10 KB of name.
+    const QString key = "\x1b]0;owned\x07\x1b[2J\nkelvane: forged" + QString(10'000, 'k') + "/end";
+    storeSettings("\"Splash\"=\"0\"");
+    testing::internal::CaptureStderr();
+    startProgram(key);
+    showMainWindow();
+    const QByteArray said = QByteArray::fromStdString(testing::internal::GetCapturedStderr());
+
+    QList<QByteArray> ours;
+    for (const QByteArray &line : said.split('\n')) {
+        if (line.startsWith("kelvane: "))
+            ours.append(line);
+    }
+    ASSERT_EQ(ours.size(), 1) << said.toStdString();
+    const QByteArray &line = ours.constFirst();
+    EXPECT_TRUE(line.startsWith("kelvane: the session's name \"\\x1b]0;owned\\x07\\x1b[2J\\x0a"))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith("/end\" names no file: a normal start")) << line.toStdString();
+    EXPECT_LT(line.size(), 1000) << "the whole name was printed";
+    EXPECT_FALSE(said.contains('\x1b')) << "an escape sequence reached the terminal";
+    EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
 }
 
 // The end of a session: the manager asks (the close query, its farewell box),

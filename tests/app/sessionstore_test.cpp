@@ -3,13 +3,22 @@
 
 #include "sessionstore.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +114,98 @@ TEST(SessionStoreTest, ASaveReplacesTheFileWholeAndAFailureIsSaid)
     } catch (const ESessionFile &error) {
         EXPECT_EQ(error.kind(), ESessionFile::Kind::Unwritable);
     }
+}
+
+// A session of that many small windows, as a save writes it.
+QByteArray sessionOf(qint64 windows)
+{
+    SessionFile::Session session{1797000000, {}};
+    session.windows.resize(std::size_t(windows), {"Tea", "Tea time", "04:00:00PM", true});
+    return SessionFile::write(session);
+}
+
+TEST(SessionStoreTest, WhatStandsInTheFilesPlaceIsReadWithABound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SessionStore store(dir.path());
+    const QByteArray path = QFile::encodeName(store.filePath("key"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> make;
+        std::optional<qint64> windows; // none: refused as damaged
+        const char *said;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); },
+         std::nullopt, "not a file that can be read"},
+        {"a link to /dev/urandom",
+         [&] { ASSERT_EQ(::symlink("/dev/urandom", path.constData()), 0); }, std::nullopt,
+         "not a file that can be read"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(QFile::decodeName(path))); }, std::nullopt,
+         "not a file that can be read"},
+        {"a sparse file past the bound",
+         [&] {
+             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::ftruncate(fd, SessionFile::MaxBytes + 1), 0);
+             ::close(fd);
+         },
+         std::nullopt, "larger than a session file can be"},
+        {"as many windows as a session keeps",
+         [&] { TestFiles::put(QFile::decodeName(path), sessionOf(SessionFile::MaxWindows)); },
+         SessionFile::MaxWindows, ""},
+        {"one window more",
+         [&] { TestFiles::put(QFile::decodeName(path), sessionOf(SessionFile::MaxWindows + 1)); },
+         std::nullopt, "more windows than a session keeps"},
+        {"10,000 windows", [&] { TestFiles::put(QFile::decodeName(path), sessionOf(10'000)); },
+         std::nullopt, "more windows than a session keeps"},
+        {"100,000 windows", [&] { TestFiles::put(QFile::decodeName(path), sessionOf(100'000)); },
+         std::nullopt, "more windows than a session keeps"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFile::decodeName(path)).removeRecursively();
+        ::unlink(path.constData());
+        c.make();
+        try {
+            const SessionFile::Session session = store.load("key");
+            ASSERT_TRUE(c.windows) << "read";
+            EXPECT_EQ(qint64(session.windows.size()), *c.windows);
+        } catch (const ESessionFile &error) {
+            EXPECT_FALSE(c.windows) << error.message().toStdString();
+            EXPECT_EQ(error.kind(), ESessionFile::Kind::Damaged);
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.said)))
+                << error.message().toStdString();
+        }
+    }
+}
+
+TEST(SessionStoreTest, APipeInTheFilesPlaceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SessionStore store(dir.path());
+    const QByteArray fifo = QFile::encodeName(store.filePath("key"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto loading = std::async(std::launch::async, [&] {
+        try {
+            store.load("key");
+            return std::optional<ESessionFile::Kind>();
+        } catch (const ESessionFile &error) {
+            return std::optional(error.kind());
+        }
+    });
+    const bool done = loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!done) {
+        // Let the hung open go on, so the test ends.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        ::close(writer);
+    }
+    const std::optional<ESessionFile::Kind> refused = loading.get();
+    EXPECT_TRUE(done) << "the start waits on a pipe";
+    EXPECT_EQ(refused, ESessionFile::Kind::Damaged);
 }
 
 } // namespace

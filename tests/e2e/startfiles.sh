@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end test of the files the real program is started with, on a virtual
-# X server under openbox, in real time. Two parts, one a run:
+# X server under openbox, in real time. Three parts, one a run:
 #   names  the reminder file named "-reverse", the one after "--" and one whose
 #          name is not UTF-8 each open as a reminder window titled with the
 #          file's message (read over the accessibility bus), with no report,
@@ -20,17 +20,23 @@
 #          little more memory than a plain start. With the huge value and
 #          the millions of keys, Options > Main Options > Save Options then
 #          saves within 3 s of processor time and four times the file's size
-#          in memory, and keeps the other keys and values.
+#          in memory, and keeps the other keys and values;
+#   session the restart of a desktop session whose file any program of the
+#          user could have replaced: a link to /dev/zero or /dev/urandom, a
+#          pipe, a file listing 10,000 or 100,000 windows. Each starts as a
+#          plain start does and answers a key, within a second more than it
+#          (as above), with one warning line saying why and no reminder
+#          window.
 #
-# Usage: startfiles.sh names|huge path/to/kelvane
+# Usage: startfiles.sh names|huge|session path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 # On failure: a screenshot e2e-startfiles-failure.png in $KV_SMOKE_OUT (default:
 # the current folder) and the program's output.
 
 set -euo pipefail
 
-part=${1:?usage: startfiles.sh names|huge path/to/kelvane}
-kelvane=${2:?usage: startfiles.sh names|huge path/to/kelvane}
+part=${1:?usage: startfiles.sh names|huge|session path/to/kelvane}
+kelvane=${2:?usage: startfiles.sh names|huge|session path/to/kelvane}
 out=${KV_SMOKE_OUT:-$PWD}
 python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
@@ -335,6 +341,17 @@ save_options() { # kind, settings file, its size in bytes, key lines and value l
     grep -a '^"Splash"="0"$' "$2" >/dev/null || fail "save $1: the splash setting was not kept"
 }
 
+# A plain start to measure against, ended again; sets plain_ms, plain_cpu_ms
+# and plain_peak_mb.
+plain_start() {
+    private_settings '"Splash"="0"'
+    start_and_answer
+    stop_program
+    plain_ms=$answered_ms
+    plain_cpu_ms=$answered_cpu_ms
+    plain_peak_mb=$answered_peak_mb
+}
+
 huge_part() {
     local kind attempt plain_ms plain_cpu_ms
     for kind in value keys garbage values line refused; do
@@ -342,12 +359,7 @@ huge_part() {
         # moment of load may slow one try; a start that waits on the file
         # is slow every time.
         for attempt in 1 2; do
-            private_settings '"Splash"="0"'
-            start_and_answer
-            stop_program
-            plain_ms=$answered_ms
-            plain_cpu_ms=$answered_cpu_ms
-            plain_peak_mb=$answered_peak_mb
+            plain_start
             if [ "$kind" = refused ]; then
                 start_refused
             else
@@ -403,9 +415,52 @@ huge_part() {
     done
 }
 
+# A session file of that many small windows, as a save writes it.
+session_of() { # windows
+    awk -v n="$1" 'BEGIN {
+        printf "KVSESSION 1\nsaved 1797000000\nwindows %d\n", n
+        for (i = 0; i < n; i++) printf "1 3 8 10\nTeaTea time04:00:00PM\n"
+    }'
+}
+
+session_part() {
+    local key=10abcdef_1797000000_12 kind attempt said plain_ms plain_cpu_ms
+    local file="$work/state/kelvane/session-$key"
+    mkdir -p "$work/state/kelvane"
+    for kind in zero urandom pipe 10000 100000; do
+        for attempt in 1 2; do
+            plain_start
+            rm -f "$file"
+            case "$kind" in
+            zero | urandom) ln -s "/dev/$kind" "$file" ;;
+            pipe) mkfifo "$file" ;;
+            *) session_of "$kind" >"$file" ;;
+            esac
+            start_and_answer XDG_STATE_HOME="$work/state" -- --restore-session "$key"
+            no_report "session $kind"
+            [ -z "$(has_reminder_window)" ] || fail "session $kind: a reminder window came back"
+            said=$(grep '^kelvane: ' "$work/kelvane.log" || true)
+            [ "$(grep -c . <<<"$said")" -eq 1 ] || fail "session $kind: not one warning line: $said"
+            case "$kind" in
+            zero | urandom | pipe) grep -q 'not a file that can be read: a normal start$' <<<"$said" ;;
+            *) grep -q 'more windows than a session keeps.*: a normal start$' <<<"$said" ;;
+            esac || fail "session $kind: the warning does not say why: $said"
+            note "session $kind: answering after $answered_ms ms ($answered_cpu_ms ms of" \
+                "processor time); a plain start $plain_ms ms ($plain_cpu_ms ms); $said"
+            check_second "session $kind" "$answered_ms" "$answered_cpu_ms" "$plain_ms" \
+                "$plain_cpu_ms" && break
+            [ "$attempt" -eq 1 ] || fail "session $kind: $answered_ms ms to answer, over a" \
+                "second more than the $plain_ms ms of a plain start"
+            stop_program
+        done
+        stop_program
+    done
+}
+
 case "$part" in
 names) names_part ;;
 huge) huge_part ;;
+session) session_part ;;
 *) fail "no part '$part'" ;;
 esac
 echo "PASS"

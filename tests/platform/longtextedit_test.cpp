@@ -2,6 +2,7 @@
 // costs while its window waits.
 
 #include "controls/longtextedit.h"
+#include "sanitizer.h"
 
 #include <QFile>
 
@@ -26,9 +27,8 @@ qint64 residentBytes()
 
 TEST(LongTextEdit, AHugeMessageReadWholeKeepsOnlyItsBytes)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer keeps freed memory";
-#endif
+    if (!Sanitizer::residentMemoryMeasurable)
+        GTEST_SKIP() << "measures the resident memory, which the address sanitizer keeps";
     // A reminder's message of 200 MB from a file: the field shows its start,
     // and when the reminder fires the whole text is read for the notice. The
     // decoded text (twice the bytes) must not stay behind in the window.

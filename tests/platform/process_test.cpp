@@ -3,8 +3,8 @@
 // no child behind.
 
 #include "argumentrecorder.h"
-#include "launchrecorder.h"
 #include "io/process.h"
+#include "launchrecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,31 +86,66 @@ TEST_F(ProcessStartTest, CommandLinesSplitTheWindowsWay)
         {"leading blanks are skipped", "   /data/kvne.html", {"/data/kvne.html"}},
         {"empty line", "", {}},
         {"blanks only", "  \t ", {}},
-        {"backslashes of a path are plain", R"(C:\Web\browse.exe C:\WINDOWS\kvne.html)",
+        {"backslashes of a path are plain",
+         R"(C:\Web\browse.exe C:\WINDOWS\kvne.html)",
          {R"(C:\Web\browse.exe)", R"(C:\WINDOWS\kvne.html)"}},
-        {"quoted program keeps its blanks", R"("C:\Program Files\web.exe" page)",
+        {"quoted program keeps its blanks",
+         R"("C:\Program Files\web.exe" page)",
          {R"(C:\Program Files\web.exe)", "page"}},
         {"quotes group inside an argument", R"(p "a b" c"d e"f)", {"p", "a b", "cd ef"}},
         {"backslash quote is a literal quote", R"(p a\"b)", {"p", R"(a"b)"}},
-        {"four backslashes and a quote give two and group", R"(p a\\\\"b c")",
-         {"p", R"(a\\b c)"}},
+        {"four backslashes and a quote give two and group", R"(p a\\\\"b c")", {"p", R"(a\\b c)"}},
         {"three backslashes and a quote give one and a quote", R"(p a\\\"b)", {"p", R"(a\"b)"}},
         {"doubled quote inside quotes", R"(p "a""b")", {"p", R"(a"b)"}},
         {"trailing backslash inside quotes", R"(p "c:\dir\\")", {"p", R"(c:\dir\)"}},
         {"empty quoted argument", R"(p "")", {"p", ""}},
         {"unclosed quote runs to the end", R"(p "a b)", {"p", "a b"}},
-        {"shell characters are plain", "p a;b $(x) |y `z` >f &", {"p", "a;b", "$(x)", "|y", "`z`",
-                                                                   ">f", "&"}},
+        {"shell characters are plain",
+         "p a;b $(x) |y `z` >f &",
+         {"p", "a;b", "$(x)", "|y", "`z`", ">f", "&"}},
     };
     for (const Row &row : rows)
         EXPECT_EQ(startedFor(row.line), row.argv) << row.name;
 }
 
+TEST_F(ProcessStartTest, ALongLineSplitsInOnePassAndALineTooLongStartsNothing)
+{
+    // Words of two characters with a blank after each; no run of them names
+    // a program, so every run is a candidate the search could try.
+    const auto words = [](qsizetype count) { return QStringLiteral("w ").repeated(count); };
+    const qsizetype fitting = (Process::MaxCommandLineLength - 1) / 2;
+    const QString longest =
+        words(fitting) + QString("x").repeated(Process::MaxCommandLineLength - 2 * fitting);
+    struct Row
+    {
+        const char *name;
+        QString line;
+        qsizetype argc; // 0: nothing started
+    };
+    const Row rows[] = {
+        {"as long as a line can be", longest, fitting + 1},
+        {"a character longer", longest + "x", 0},
+        {"300,000 words", words(300'000), 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(row.line.size() <= Process::MaxCommandLineLength, row.argc > 0);
+        const QStringList argv = startedFor(row.line);
+        EXPECT_EQ(argv.size(), row.argc);
+        if (row.argc > 0) {
+            EXPECT_EQ(argv.constFirst(), "w");
+            EXPECT_EQ(argv.constLast(), "x");
+        }
+    }
+}
+
 TEST_F(ProcessStartTest, QuotedArgumentsSplitBackUnchanged)
 {
     const QString arguments[] = {
-        "plain", "with blank", "", R"(a"b)", R"(c:\dir\)", R"(c:\dir with\ blanks\\)",
-        R"(\")", "tab\there", R"(/opt/My Apps/share/kelvane/kvne.html)", R"(""")",
+        "plain",  "with blank", "",
+        R"(a"b)", R"(c:\dir\)", R"(c:\dir with\ blanks\\)",
+        R"(\")",  "tab\there",  R"(/opt/My Apps/share/kelvane/kvne.html)",
+        R"(""")",
     };
     for (const QString &argument : arguments) {
         const QString line = "p " + Process::quoteArgument(argument);
@@ -180,14 +215,13 @@ TEST_F(ProcessStartTest, RealStartPassesShellCharactersAsPlainArgumentsAndLeaves
     ArgumentRecorder recorder;
     ASSERT_TRUE(recorder.isValid());
     const QString marker = path("marker");
-    const QString line = recorder.program() + " a;b \"$(touch " + marker + ")\" `touch " + marker
-                         + "` \"two words\" |tail";
+    const QString line = recorder.program() + " a;b \"$(touch " + marker + ")\" `touch " + marker +
+                         "` \"two words\" |tail";
 
     EXPECT_TRUE(Process::startCommandLine(line));
     EXPECT_TRUE(noChildLeft()) << "the started program is not our child";
-    EXPECT_EQ(recorder.arguments(),
-              (QStringList{"a;b", "$(touch " + marker + ")", "`touch", marker + "`", "two words",
-                           "|tail"}));
+    EXPECT_EQ(recorder.arguments(), (QStringList{"a;b", "$(touch " + marker + ")", "`touch",
+                                                 marker + "`", "two words", "|tail"}));
     EXPECT_FALSE(QFile::exists(marker)) << "no shell ran the command line";
 }
 
@@ -215,11 +249,7 @@ TEST_F(ProcessStartTest, AProgramThatCannotStartReportsFalseAndLeavesNoChild)
         out.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     }
     const QString lines[] = {
-        R"(d:\progra~1\games\pindle2.exe)",
-        notExecutable,
-        badInterpreter + " arg",
-        "   ",
-        "",
+        R"(d:\progra~1\games\pindle2.exe)", notExecutable, badInterpreter + " arg", "   ", "",
     };
     for (const QString &line : lines) {
         EXPECT_FALSE(Process::startCommandLine(line)) << line.toStdString();

@@ -8,6 +8,7 @@
 
 #include "faultysystem.h"
 #include "testfiles.h"
+#include "sanitizer.h"
 
 #include <cerrno>
 #include <functional>
@@ -415,9 +416,8 @@ TEST(ReminderFileName, AppendsTheExtensionOnlyWhenMissing)
 // one larger than any reminder is refused before it is read.
 TEST(ReminderFileMemory, OpeningTakesAboutTheFileSizeAndAHugeFileIsRefused)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer adds its own memory to every allocation";
-#endif
+    if (!Sanitizer::residentMemoryMeasurable)
+        GTEST_SKIP() << "the address sanitizer adds its own memory to every allocation";
     constexpr qint64 MB = 1000 * 1000;
     constexpr qint64 Cap = MaxReminderFileBytes;
     const QByteArray time = "10:30:00PM\r\n";

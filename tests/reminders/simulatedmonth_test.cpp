@@ -2,10 +2,12 @@
 // armed reminders on the index of due seconds and its one tick, across a
 // real zone's daylight-saving changes, a clock set back an hour and three
 // sleeps of the machine. Every reminder fires as the rules say, and the
-// program's memory stays flat after the first day.
+// program's memory stays flat after the first day: it measures the resident
+// memory, which is left unchecked under the address sanitizer.
 
 #include "manualclock.h"
 #include "remindertimer.h"
+#include "sanitizer.h"
 
 #include <algorithm>
 #include <ctime>
@@ -204,11 +206,10 @@ TEST(SimulatedMonth, HundredRemindersFireByTheRulesAcrossDaylightSavingStepsAndS
     EXPECT_EQ(Reminder::handlerCalls, Reminders + int(got.size()))
         << "a reminder ticked in a second not its own: once to work out its second, then "
            "only when it fires";
-    // Under AddressSanitizer freed memory stays held in its quarantine, so the
-    // resident size grows by design; its leak check covers that build.
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
-#endif
+    if (Sanitizer::residentMemoryMeasurable)
+        EXPECT_LE(memoryAtEnd - memoryAfterDayOne, 1024) << "kilobytes grown after the first day";
+    else
+        std::printf("resident memory not checked: the address sanitizer keeps freed memory\n");
     RecordProperty("fires", int(got.size()));
     RecordProperty("milliseconds", int(runMs));
     std::printf("simulated month: %zu fires in %lld ms, memory %ld -> %ld kB\n", got.size(),

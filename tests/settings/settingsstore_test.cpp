@@ -30,9 +30,9 @@
 
 #include "classic/exceptions.h"
 #include "faultysystem.h"
-#include "registryaccess.h"
 #include "io/registrystore.h"
 #include "io/textfile.h"
+#include "registryaccess.h"
 
 #include <gtest/gtest.h>
 
@@ -464,10 +464,7 @@ public:
         qInstallMessageHandler(s_previous);
         s_lines.clear();
     }
-    static QStringList settingsLines()
-    {
-        return s_lines.filter(QStringLiteral("settings file"));
-    }
+    static QStringList settingsLines() { return s_lines.filter(QStringLiteral("settings file")); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
@@ -565,6 +562,23 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsNamedOnStandardErrorOnce)
             << lines.front().toStdString();
         EXPECT_FALSE(lines.front().contains(QLatin1Char('\n'))) << "one line";
     }
+}
+
+TEST_F(SettingsStoreTest, TheWarningQuotesAHostileFolderNameSafely)
+{
+    // The folder comes from the environment: a terminal's escape sequence in
+    // it, and a name long enough to fill the screen.
+    useFolder("\x1b]0;owned\x07" + QString(200, 'f') +
+              QString("/" + QString(200, 'f')).repeated(15));
+    install("no-header.reg");
+    WarningCapture warnings;
+    start();
+    const QStringList lines = warnings.settingsLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines.front().contains(QChar(0x1b))) << "an escape sequence went out";
+    EXPECT_TRUE(lines.front().contains(R"(\x1b]0;owned\x07fff)")) << lines.front().toStdString();
+    EXPECT_LT(lines.front().size(), 600) << "the whole name went out";
+    EXPECT_TRUE(lines.front().endsWith("the file is left as it is"));
 }
 
 TEST_F(SettingsStoreTest, EachSequenceReadsTheFileOncePerStep)
