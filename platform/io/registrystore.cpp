@@ -1,7 +1,6 @@
 #include "io/registrystore.h"
 
 #include <cerrno>
-#include <limits>
 #include <utility>
 
 #include <QDeadlineTimer>
@@ -39,7 +38,9 @@ bool takeLock(QLockFile &lock)
 {
     const QDeadlineTimer deadline(TextFile::system().lockPatience());
     int unwrittenLooks = 0;
-    while (!lock.tryLock(0)) {
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
         qint64 pid = 0;
@@ -51,7 +52,6 @@ bool takeLock(QLockFile &lock)
         }
         QThread::msleep(LookPause);
     }
-    return true;
 }
 
 } // namespace
@@ -116,13 +116,15 @@ std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
 {
     QByteArray bytes;
     struct stat info;
-    // No bound of its own yet: every size the store could ever parse is read.
-    switch (TextFile::readWhole(filePath(), &bytes, std::numeric_limits<qint64>::max(), &info)) {
+    switch (TextFile::readWhole(filePath(), &bytes, RegistryFile::MaxFileBytes, &info)) {
     case TextFile::WholeFile::Missing:
         if (version)
             *version = Version{};
         return RegistryFile();
     case TextFile::WholeFile::TooLarge:
+        if (problem)
+            problem->kind = Problem::Kind::TooLarge;
+        return std::nullopt;
     case TextFile::WholeFile::Failed:
         if (problem)
             problem->kind = Problem::Kind::Unreadable;
@@ -183,9 +185,13 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
 // new one is complete on disk. Its failure is the store's plain "not saved".
 bool RegistryStore::save(const RegistryFile &file) const
 {
+    const QByteArray bytes = file.serialize();
+    // A file past the bound would not be read at the next start.
+    if (bytes.size() > RegistryFile::MaxFileBytes)
+        return false;
     try {
         TextFile out(filePath(), TextFile::Mode::Replace);
-        out.write(file.serialize());
+        out.write(bytes);
         out.close();
         return true;
     } catch (const EInOutError &) {

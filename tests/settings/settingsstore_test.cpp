@@ -30,9 +30,9 @@
 
 #include "classic/exceptions.h"
 #include "faultysystem.h"
-#include "registryaccess.h"
 #include "io/registrystore.h"
 #include "io/textfile.h"
+#include "registryaccess.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,19 @@ protected:
         RegistryStore registry(m_folder);
         ASSERT_TRUE(RegistryAccess::createKey(registry, Section));
         ASSERT_TRUE(RegistryAccess::setValue(registry, Section, name, value));
+    }
+
+    // A settings file that the grammar takes but that is larger than the
+    // store reads: the flags "0", then a comment that makes it one byte too
+    // large.
+    void writeLargeFile()
+    {
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        QByteArray text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\n\"Splash\"=\"0\"\n"
+                          "\"TmeFmt\"=\"0\"\n;";
+        text.append(QByteArray(RegistryFile::MaxFileBytes + 1 - text.size(), 'x'));
+        QFile out(file());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
     }
 
     // The main window's reads at start, in its order.
@@ -369,6 +382,11 @@ TEST_F(SettingsStoreTest, EachFailureHasItsMessage)
         {"settings file that cannot be parsed", [&] { install("no-header.reg"); },
          [](SettingsStore &s) { s.WriteFlag(Kvne, QStringLiteral("Splash"), true); },
          QStringLiteral("Failed to create key KVNE")},
+        {"text that would make the file too large to read", [&] { save({}); },
+         [](SettingsStore &s) {
+             s.WriteText(Kvne, QStringLiteral("BName"), QString(RegistryFile::MaxFileBytes, u'x'));
+         },
+         QStringLiteral("Failed to set data for 'BName'")},
         {"settings file that cannot be replaced", [&] { save({}); },
          [](SettingsStore &s) {
              // The new file cannot take the old one's place, whoever runs the test.
@@ -414,6 +432,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedIsNeverWritten)
         {"no header", [&] { install("no-header.reg"); }},
         {"cut short", [&] { install("truncated.reg"); }},
         {"file that cannot be read", [&] { ASSERT_TRUE(QDir().mkpath(file())); }},
+        {"larger than a settings file may be", [&] { writeLargeFile(); }},
         {"folder that cannot be made",
          [&] {
              QFile plain(m_dir.path() + QStringLiteral("/plain"));
@@ -464,10 +483,7 @@ public:
         qInstallMessageHandler(s_previous);
         s_lines.clear();
     }
-    static QStringList settingsLines()
-    {
-        return s_lines.filter(QStringLiteral("settings file"));
-    }
+    static QStringList settingsLines() { return s_lines.filter(QStringLiteral("settings file")); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
@@ -529,10 +545,11 @@ TEST_F(SettingsStoreTest, ReadsTheSettingsFilesUsersHave)
         EXPECT_EQ(read.browserPath, c.settings.browserPath) << c.fixture;
         EXPECT_TRUE(warnings.settingsLines().isEmpty()) << c.fixture;
 
-        // Saving is not blocked, writes the program's own form and keeps the
-        // other values.
+        // Saving is not blocked, keeps the file's own header and encoding,
+        // and keeps the other values.
+        const QByteArray header = fileBytes(file()).left(16);
         save({true, false, c.settings.browserName, QStringLiteral("/b")});
-        EXPECT_TRUE(fileBytes(file()).startsWith("REGEDIT4\n\n")) << c.fixture;
+        EXPECT_TRUE(fileBytes(file()).startsWith(header)) << c.fixture;
         const Settings again = start();
         EXPECT_TRUE(again.splash) << c.fixture;
         EXPECT_FALSE(again.seconds) << c.fixture;
@@ -541,25 +558,62 @@ TEST_F(SettingsStoreTest, ReadsTheSettingsFilesUsersHave)
     }
 }
 
-TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsNamedOnStandardErrorOnce)
+TEST_F(SettingsStoreTest, WhatTheProgramDoesNotChangeKeepsItsBytes)
 {
+    // The start, and then a save when the row has one; the file afterwards,
+    // byte for byte. Comments, spacing, the case of hex digits, continued hex
+    // data, line ends, an unchanged text in Windows-1252 or in UTF-16 all stay.
+    const QString navigator = QStringLiteral("C:\\Program Files\\Navigateur\\nav.exe");
     const struct
     {
         const char *fixture;
-        const char *where; // what the line must say of the place
+        std::optional<Settings> saved;
+        const char *expected;
     } cases[] = {
-        {"no-header.reg", "line 1 cannot be read: \"[HKEY_CURRENT_USER\\KVNE]\""},
-        {"junk.bin", "line 1 cannot be read: \"\\x7fELF\\x02"},
-        {"truncated.reg", "line 8 cannot be read: \"\"Browser\"=hex(2):2f,00"},
+        {"kept.reg", std::nullopt, "kept.reg"},
+        {"kept.reg",
+         Settings{true, true, QStringLiteral("Caf\u00e9"), QStringLiteral("/usr/bin/new")},
+         "kept.saved.reg"},
+        {"no-store-key.reg", std::nullopt, "no-store-key.started.reg"},
+        {"version5-utf16.reg", Settings{true, false, QStringLiteral("Nav\u00e8"), navigator},
+         "version5-utf16.saved.reg"},
     };
     int row = 0;
     for (const auto &c : cases) {
         useFolder(QStringLiteral("row%1").arg(++row));
         install(c.fixture);
+        start();
+        if (c.saved)
+            save(*c.saved);
+        EXPECT_EQ(fileBytes(file()),
+                  fileBytes(QStringLiteral(KV_TEST_DATA "/settings/") + QLatin1String(c.expected)))
+            << c.fixture << " should become " << c.expected;
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsNamedOnStandardErrorOnce)
+{
+    const struct
+    {
+        const char *fixture; // none: one byte larger than the store reads
+        const char *where;   // what the line must say of the place
+    } cases[] = {
+        {"no-header.reg", "line 1 cannot be read: \"[HKEY_CURRENT_USER\\KVNE]\""},
+        {"junk.bin", "line 1 cannot be read: \"\\x7fELF\\x02"},
+        {"truncated.reg", "line 8 cannot be read: \"\"Browser\"=hex(2):2f,00"},
+        {nullptr, "it is larger than the 16 MiB a settings file may hold"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        if (c.fixture)
+            install(c.fixture);
+        else
+            writeLargeFile();
         WarningCapture warnings;
         start();
         const QStringList lines = warnings.settingsLines();
-        ASSERT_EQ(lines.size(), 1) << c.fixture;
+        ASSERT_EQ(lines.size(), 1) << c.where;
         EXPECT_TRUE(lines.front().contains(file())) << lines.front().toStdString();
         EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.where)))
             << lines.front().toStdString();
