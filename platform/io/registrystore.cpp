@@ -21,10 +21,24 @@ constexpr char Root[] = "HKEY_CURRENT_USER\\";
 // than a copy takes to write that into a lock file it made.
 constexpr unsigned long LookPause = 5;
 constexpr int UnwrittenLockLooks = 200;
+// A lock file holds a process number, a program name and a host name.
+constexpr off_t LargestLockFile = 4096;
 
 bool sameTime(const timespec &a, const timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// QLockFile opens and reads whatever has the lock's name: a pipe there would
+// hold it in open() for good, a link to a device would feed it without end.
+// Only a missing lock or a regular file of the size a lock has is left to it;
+// anything else is refused untouched, before every look.
+bool lockFileIsSafe(const QString &path)
+{
+    struct stat info;
+    if (::lstat(FileName::toBytes(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_size <= LargestLockFile;
 }
 
 // QLockFile's own wait doubles its pause up to seconds; copies of the program
@@ -34,11 +48,13 @@ bool sameTime(const timespec &a, const timespec &b)
 // making the lock file and writing who it holds it, after about a second (Qt
 // would wait half a minute for its age to tell). Removing a lock file that a
 // live copy holds fails, so this never breaks a held lock.
-bool takeLock(QLockFile &lock)
+bool takeLock(QLockFile &lock, const QString &path)
 {
     const QDeadlineTimer deadline(TextFile::system().lockPatience());
     int unwrittenLooks = 0;
     for (;;) {
+        if (!lockFileIsSafe(path))
+            return false;
         if (lock.tryLock(0))
             return true;
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
@@ -154,8 +170,9 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    QLockFile lock(filePath() + QStringLiteral(".lock"));
-    if (!takeLock(lock))
+    const QString lockPath = filePath() + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!takeLock(lock, lockPath))
         return false;
     // The kept model stands for the file as long as no one has replaced it.
     if (!m_model || !m_modelVersion || currentVersion() != m_modelVersion)

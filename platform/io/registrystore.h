@@ -21,7 +21,9 @@
 // sequence of changes parses the file once. What the change did not touch is
 // written back as it was, byte for byte. The lock is waited for a few
 // seconds at most, without a thread; a change that does not get it fails, so
-// a copy that hangs while it holds the lock cannot hang this one.
+// a copy that hangs while it holds the lock cannot hang this one. A lock path
+// that is not a plain small file (a pipe, a link, a device) is refused as a
+// lock that cannot be had, and left as it is.
 //
 // Only a regular file is read: a pipe, a device or a folder in its place
 // counts as a file that cannot be read, and is never opened in a way that

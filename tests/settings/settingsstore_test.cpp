@@ -652,6 +652,65 @@ TEST_F(SettingsStoreTest, APipeInTheFilesPlaceGivesTheDefaultsWithoutWaiting)
     EXPECT_EQ(errorOf([] { save({}); }), QStringLiteral("Failed to create key KVNE"));
 }
 
+// Runs a start or a save on a thread of its own and tells whether it ended
+// within seconds. One that hangs is let go by `release`; one that nothing can
+// let go ends the test program with the failure, rather than hang it.
+template <typename Result>
+bool endsInTime(std::future<Result> &run, const std::function<bool()> &release, const char *what)
+{
+    if (run.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    if (!release()) {
+        std::fprintf(stderr, "FAILED: %s does not end\n", what);
+        std::_Exit(1);
+    }
+    return false;
+}
+
+TEST_F(SettingsStoreTest, ALockPathThatIsNoLockFileIsRefusedWithoutWaitingOrReading)
+{
+    const struct
+    {
+        const char *name;
+        int (*make)(const char *path);
+        bool (*release)(const char *path); // lets a hung open go on
+    } cases[] = {
+        {"a pipe", [](const char *path) { return ::mkfifo(path, 0600); },
+         [](const char *path) { return ::close(::open(path, O_WRONLY | O_NONBLOCK)) == 0; }},
+        {"a link to an endless device",
+         [](const char *path) { return ::symlink("/dev/zero", path); },
+         [](const char *) { return false; }},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        const QByteArray lock = QFile::encodeName(file() + QStringLiteral(".lock"));
+        ASSERT_EQ(c.make(lock.constData()), 0) << c.name;
+        struct stat before;
+        ASSERT_EQ(::lstat(lock.constData(), &before), 0);
+        const auto release = [&] { return c.release(lock.constData()); };
+
+        // A new user's first start makes the store's key under the lock.
+        auto started = std::async(std::launch::async, [] { return start(); });
+        EXPECT_TRUE(endsInTime(started, release, "the start")) << c.name;
+        const Settings read = started.get();
+        EXPECT_TRUE(read.splash && read.seconds) << c.name;
+        auto saving = std::async(std::launch::async, [] { return errorOf([] { save({}); }); });
+        EXPECT_TRUE(endsInTime(saving, release, "the save")) << c.name;
+        EXPECT_EQ(saving.get(), QStringLiteral("Failed to create key KVNE")) << c.name;
+
+        struct stat after;
+        ASSERT_EQ(::lstat(lock.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the lock path was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                           QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("registry.reg.lock")})
+            << c.name << ": nothing else is made";
+    }
+}
+
 // A TextFile system that waits only briefly for the settings lock.
 class ImpatientSystem final : public TextFile::System
 {
