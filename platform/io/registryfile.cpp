@@ -404,6 +404,10 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
     if (whole.size() > line.size())
         file.m_lineEnd = whole.sliced(line.size()).toByteArray();
 
+    // Room for every line and the few a save adds, made once: a list grown
+    // step by step holds up to twice its room, and more while it moves.
+    const char lineEnd = content.contains('\n') ? '\n' : '\r';
+    file.m_entries.reserve(std::size_t(content.count(lineEnd)) + 16);
     const char *base = content.data();
     const auto add = [&](Kind kind, const char *from, const char *to) {
         file.m_entries.push_back(Entry{kind, -1, qint32(from - base), qint32(to - from)});
@@ -446,16 +450,28 @@ QByteArray RegistryFile::serialize() const
 {
     QByteArray out;
     out.reserve(m_text.size() + 1024);
+    write([&](QByteArrayView piece) { out.append(piece); });
+    return out;
+}
+
+void RegistryFile::write(const std::function<void(QByteArrayView)> &sink) const
+{
+    // Every piece is whole lines, so each goes over to UTF-16 on its own.
+    const auto put = [&](QByteArrayView piece) {
+        if (m_utf16)
+            sink(utf16Bytes(QString::fromUtf8(piece)));
+        else
+            sink(piece);
+    };
+    if (m_utf16)
+        sink(Utf16Mark);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const QByteArrayView bytes = bytesOf(m_entries[i]);
-        out.append(bytes);
+        put(bytes);
         // A last line without its end gains one when a line is added after it.
         if (i + 1 < m_entries.size() && lineEndSize(bytes) == 0)
-            out.append(m_lineEnd);
+            put(m_lineEnd);
     }
-    if (!m_utf16)
-        return out;
-    return QByteArray(Utf16Mark) + utf16Bytes(QString::fromUtf8(out));
 }
 
 QByteArrayView RegistryFile::bytesOf(const Entry &entry) const

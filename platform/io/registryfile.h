@@ -42,6 +42,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -111,6 +112,9 @@ public:
     RegistryFile();
     static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
     QByteArray serialize() const;
+    // The text serialize() gives, handed over piece by piece, so that a large
+    // file is written without a second copy of it.
+    void write(const std::function<void(QByteArrayView)> &sink) const;
 
     // Every key with its values, keys listed twice merged (built on each call).
     std::vector<Key> keys() const;

@@ -202,13 +202,14 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
 // new one is complete on disk. Its failure is the store's plain "not saved".
 bool RegistryStore::save(const RegistryFile &file) const
 {
-    const QByteArray bytes = file.serialize();
+    qsizetype size = 0;
+    file.write([&](QByteArrayView piece) { size += piece.size(); });
     // A file past the bound would not be read at the next start.
-    if (bytes.size() > RegistryFile::MaxFileBytes)
+    if (size > RegistryFile::MaxFileBytes)
         return false;
     try {
         TextFile out(filePath(), TextFile::Mode::Replace);
-        out.write(bytes);
+        file.write([&](QByteArrayView piece) { out.write(piece.toByteArray()); });
         out.close();
         return true;
     } catch (const EInOutError &) {

@@ -5,19 +5,23 @@
 #          name is not UTF-8 each open as a reminder window titled with the
 #          file's message (read over the accessibility bus), with no report,
 #          and "-reverse" leaves the menus running left to right;
-#   huge   a settings file of 100 MB (one huge value, millions of keys, binary
-#          garbage), one of 260 MB holding nine million values beside the
-#          program's own, and a reminder file whose first line is 100 MB: the
-#          program shows what it should (the values read, the defaults' splash
-#          screen, the reminder window) and answers a key (Alt+F opens the
-#          File menu); with the first three settings files, within a second
-#          more than a start without it takes (processor time always, real
-#          time when the machine is not busier than its processors). Every
-#          start but the garbage one takes under 2 s of processor time and at
-#          most four times the file's size in memory. With the huge value and
-#          the millions of keys, Options > Main Options > Save Options then
-#          saves within 3 s of processor time and four times the file's size
-#          in memory, and keeps the other keys and values.
+#   huge   settings files just under the 16 MiB a settings file may hold (one
+#          huge value, hundreds of thousands of keys, half a million values
+#          in the program's own key) and a reminder file whose first line is
+#          100 MB: the program shows what it should (the values read, the
+#          reminder window) and answers a key (Alt+F opens the File menu),
+#          within a second more than a start without it takes (processor
+#          time always, real time when the machine is not busier than its
+#          processors), in under 2 s of processor time and at most three times
+#          the file's size in memory. With each settings file, Options > Main
+#          Options > Save Options then saves within 3 s of processor time and
+#          three times the file's size, and changes nothing in the file but
+#          the lines of the values it writes. Settings files over the bound
+#          (a 100 MB value, keys just past 16 MiB, 100 MB of binary garbage)
+#          are not read: the start shows the defaults' splash screen as soon
+#          as a plain start, takes no memory for the file, says so once on
+#          standard error, and Save Options reports "Failed to create key
+#          KVNE." and keeps the file byte for byte.
 #
 # Usage: startfiles.sh names|huge path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -165,58 +169,70 @@ names_part() {
     cd - >/dev/null
 }
 
-# Writes a huge file of one kind.
-huge_file() { # kind, path
-    local megabytes=100
-    local bytes=$((megabytes * 1000 * 1000))
+# Writes a huge file of one kind and about that many megabytes.
+huge_file() { # kind, megabytes, path
+    local bytes=$(($2 * 1000 * 1000))
     case "$1" in
     value)
         {
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n"Notes"="'
             head -c "$bytes" /dev/zero | tr '\0' n
             printf '"\r\n"BName"="Read past the notes"\r\n'
-        } >"$2"
+        } >"$3"
         ;;
     keys)
         {
-            printf 'REGEDIT4\r\n\r\n'
+            printf 'REGEDIT4\r\n\r\n; keys of another program\r\n'
             # 45 bytes a key with its value.
             awk -v n=$((bytes / 45)) 'BEGIN { for (i = 0; i < n; i++)
                 printf "[HKEY_CURRENT_USER\\Other\\K%07d]\r\n\"V\"=\"1\"\r\n", i }'
             printf '[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n'
-        } >"$2"
+        } >"$3"
         ;;
     values)
-        # Nine million values of 29 bytes in the program's own key, the one
-        # it reads after them.
+        # Values of 29 bytes in the program's own key, the one it reads after them.
         {
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n'
-            awk 'BEGIN { for (i = 0; i < 9000000; i++) printf "\"Value%07d\"=\"%010d\"\r\n", i, i }'
+            awk -v n=$((bytes / 29)) 'BEGIN { for (i = 0; i < n; i++)
+                printf "\"Value%07d\" = \"%010d\"\r\n", i, i }'
             printf '"Splash"="0"\r\n'
-        } >"$2"
+        } >"$3"
         ;;
-    garbage) head -c "$bytes" /dev/urandom >"$2" ;;
+    garbage) head -c "$bytes" /dev/urandom >"$3" ;;
     line)
         {
             head -c "$bytes" /dev/zero | tr '\0' m
             printf '\r\n10:30:00PM\r\n'
-        } >"$2"
+        } >"$3"
         ;;
     esac
 }
 
+# The cases: kind, megabytes, whether the program reads the file. 15 MB is
+# just under the 16 MiB bound, 17 MB just over it.
+huge_cases=(
+    "value 15 read"
+    "keys 15 read"
+    "values 15 read"
+    "line 100 read"
+    "value 100 over"
+    "keys 17 over"
+    "garbage 100 over"
+)
+
 # How long the start with one kind of huge file takes to show what it should
 # and answer; sets shown_ms.
-start_huge() { # kind
+start_huge() { # kind, megabytes, read or over
     private_settings '"Splash"="0"'
     local -a args=()
     if [ "$1" = line ]; then
-        huge_file line "$work/huge.QKR"
+        huge_file line "$2" "$work/huge.QKR"
         args=(-- "$work/huge.QKR")
     else
-        huge_file "$1" "$work/settings/registry.reg"
+        huge_file "$1" "$2" "$work/settings/registry.reg"
+        cp "$work/settings/registry.reg" "$work/registry.before"
     fi
-    if [ "$1" != garbage ]; then
+    if [ "$3" = read ]; then
         start_and_answer "${args[@]}"
         shown_ms=$answered_ms
         shown_cpu_ms=$answered_cpu_ms
@@ -230,11 +246,11 @@ start_huge() { # kind
     started=$(now_ms)
     launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     wait_poll=0.05 wait_for 60 titled_windows 2 >/dev/null ||
-        fail "huge garbage: no splash screen within 60 s"
+        fail "huge $1 over the bound: no splash screen within 60 s"
     shown_ms=$(($(now_ms) - started))
     shown_cpu_ms=$(cpu_ms)
     shown_peak_mb=$(peak_mb)
-    wait_for 15 titled_windows 1 >/dev/null || fail "huge garbage: the splash screen stayed"
+    wait_for 15 titled_windows 1 >/dev/null || fail "huge $1 over the bound: the splash screen stayed"
     main=$(program_window '^Kelvane$')
     answer_alt_f
 }
@@ -244,32 +260,38 @@ titled_windows() { [ "$(program_windows '^Kelvane$' | wc -l)" -eq "$1" ] && echo
 file_mb() { echo $(($(stat -c %s "$1") / 1000000)); }
 
 # Processor time and peak memory held to bounds: under the given processor
-# time, and at most four times the file's size (the program's own memory of a
-# plain start on top).
-check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB
+# time, and at most the given number of times the file's size (the program's
+# own memory of a plain start on top).
+check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB, times
     if [ -n "${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-}" ]; then
         note "$1: a sanitizer build, processor time and memory not held to bounds"
         return 0
     fi
     [ "$2" -lt "$4" ] || fail "$1: $2 ms of processor time, not under $4 ms"
-    [ "$3" -le $(($5 * 4 + $6)) ] ||
-        fail "$1: at most $3 MB held, over four times the file's $5 MB (and the $6 MB of a plain start)"
+    [ "$3" -le $(($5 * $7 + $6)) ] ||
+        fail "$1: at most $3 MB held, over $7 times the file's $5 MB (and the $6 MB of a plain start)"
 }
 
 no_options_dialog() { [ -z "$(program_window '^Kelvane Options!$')" ] && echo closed; }
 
-# Options > Main Options, then Save Options as it stands: the processor time
-# of the save and the memory held at most so far. The settings file then still
-# holds what it held, with the program's values written.
-save_options() { # kind, settings file, its size in bytes, key lines and value lines before
-    local before dialog
+open_options() { # what
     xdo windowactivate --sync "$main"
     xdo key --clearmodifiers alt+o
-    wait_poll=0.05 wait_for 20 open_menu >/dev/null || fail "save $1: Alt+O opened no menu"
+    wait_poll=0.05 wait_for 20 open_menu >/dev/null || fail "$1: Alt+O opened no menu"
     xdo key --clearmodifiers m
     dialog=$(wait_poll=0.05 wait_for 60 program_window '^Kelvane Options!$') ||
-        fail "save $1: no Options dialog within 60 s"
+        fail "$1: no Options dialog within 60 s"
     xdo windowactivate --sync "$dialog"
+}
+
+# Options > Main Options, then Save Options as it stands: the processor time
+# of the save and the memory held at most so far. The settings file then
+# differs from what it was only in added or changed lines of the program's
+# four values (the browser's, which the huge files do not hold, and the
+# seconds flag; the splash flag and a browser name are saved as they were).
+save_options() { # kind, settings file
+    local before changed
+    open_options "save $1"
     before=$(cpu_ms)
     xdo key --clearmodifiers alt+s
     wait_poll=0.05 wait_for 120 no_options_dialog >/dev/null ||
@@ -277,16 +299,34 @@ save_options() { # kind, settings file, its size in bytes, key lines and value l
     saved_cpu_ms=$(($(cpu_ms) - before))
     saved_peak_mb=$(peak_mb)
     no_report "save $1"
-    [ "$(head -c 8 "$2")" = REGEDIT4 ] || fail "save $1: the saved file is no settings file"
-    [ "$(grep -ac '^\[' "$2")" -eq "$4" ] || fail "save $1: the saved file lost keys"
-    [ "$(grep -ac '^"' "$2")" -ge "$5" ] || fail "save $1: the saved file lost values"
-    [ "$(stat -c %s "$2")" -ge $(($3 * 9 / 10)) ] || fail "save $1: the saved file lost its data"
-    grep -a '^"Splash"="0"$' "$2" >/dev/null || fail "save $1: the splash setting was not kept"
+    changed=$(diff -a "$work/registry.before" "$2" | grep -a '^[<>]' |
+        grep -av -E '^> "(Splash|TmeFmt|Browser|BName)"="[^"]*"'$'\r''?$' | head -3 || true)
+    [ -z "$changed" ] || fail "save $1: lines the program does not write changed: $changed"
+    grep -a '^"TmeFmt"="1"' "$2" >/dev/null || fail "save $1: the seconds flag was not written"
+}
+
+# Save Options with a settings file the program did not read: the report,
+# the dialog still open, and the file as it was.
+save_refused() { # kind, settings file
+    local box
+    open_options "save $1"
+    xdo key --clearmodifiers alt+s
+    wait_poll=0.05 wait_for 20 titled_windows 2 >/dev/null ||
+        fail "save $1 over the bound: no report within 20 s"
+    xdo key --clearmodifiers Return
+    wait_for 10 titled_windows 1 >/dev/null || fail "save $1 over the bound: Enter left the report"
+    [ -n "$(program_window '^Kelvane Options!$')" ] ||
+        fail "save $1 over the bound: the Options dialog closed after a failed save"
+    xdo windowactivate --sync "$(program_window '^Kelvane Options!$')"
+    xdo key --clearmodifiers alt+c
+    wait_for 10 no_options_dialog >/dev/null || fail "save $1 over the bound: Cancel left the dialog"
+    cmp -s "$work/registry.before" "$2" || fail "save $1 over the bound: the file changed"
 }
 
 huge_part() {
-    local kind attempt plain_ms plain_cpu_ms
-    for kind in value keys garbage values line; do
+    local row kind megabytes reads attempt plain_ms plain_cpu_ms
+    for row in "${huge_cases[@]}"; do
+        read -r kind megabytes reads <<<"$row"
         # Against a plain start just before: the machine may be busy. A
         # moment of load may slow one try; a start that waits on the file
         # is slow every time.
@@ -297,18 +337,19 @@ huge_part() {
             plain_ms=$answered_ms
             plain_cpu_ms=$answered_cpu_ms
             plain_peak_mb=$answered_peak_mb
-            start_huge "$kind"
-            note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
-                "processor time, at most $shown_peak_mb MB); a plain start $plain_ms ms" \
-                "($plain_cpu_ms ms, $plain_peak_mb MB)"
-            # The reminder line and the nine million values are held to
-            # their bounds below, not to a plain start.
-            case "$kind" in line | values) break ;; esac
+            start_huge "$kind" "$megabytes" "$reads"
+            note "huge $kind ($megabytes MB, $reads): shown and answering after $shown_ms ms" \
+                "($shown_cpu_ms ms of processor time, at most $shown_peak_mb MB); a plain" \
+                "start $plain_ms ms ($plain_cpu_ms ms, $plain_peak_mb MB)"
+            # The reminder line is held to its bounds below, not to a plain start.
+            [ "$kind" = line ] && break
             check_second "huge $kind" "$shown_ms" "$shown_cpu_ms" "$plain_ms" "$plain_cpu_ms" && break
             [ "$attempt" -eq 1 ] || fail "huge $kind: $shown_ms ms to show and answer, over" \
                 "a second more than the $plain_ms ms of a plain start"
             stop_program
         done
+        local file="$work/settings/registry.reg"
+        [ "$kind" = line ] && file="$work/huge.QKR"
         if [ "$kind" = line ]; then
             local windows
             windows=$(wait_for 20 has_reminder_window) || fail "huge line: no reminder window"
@@ -316,27 +357,27 @@ huge_part() {
             "window $(printf 'm%.0s' {1..40}) "*) ;;
             *) fail "huge line: the reminder window reads '$windows'" ;;
             esac
-        fi
-        local file="$work/settings/registry.reg"
-        [ "$kind" = line ] && file="$work/huge.QKR"
-        case "$kind" in
-        value | keys | line | values)
+            check_bounds "huge line" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
+                "$plain_peak_mb" 4
+        elif [ "$reads" = read ]; then
             check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
-                "$plain_peak_mb"
-            ;;
-        esac
-        case "$kind" in
-        value | keys)
-            save_options "$kind" "$file" "$(stat -c %s "$file")" "$(grep -ac '^\[' "$file")" \
-                "$(grep -ac '^"' "$file")"
+                "$plain_peak_mb" 3
+            save_options "$kind" "$file"
             note "save $kind: $saved_cpu_ms ms of processor time, at most $saved_peak_mb MB"
             check_bounds "save $kind" "$saved_cpu_ms" "$saved_peak_mb" 3000 "$(file_mb "$file")" \
-                "$plain_peak_mb"
-            ;;
-        esac
+                "$plain_peak_mb" 3
+        else
+            # Not read: no memory for it beyond what a plain start holds.
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 0 \
+                $((plain_peak_mb + 20)) 0
+            [ "$(grep -c 'larger than the 16 MiB' "$work/kelvane.log")" -eq 1 ] ||
+                fail "huge $kind: not one warning line that the file is too large: $(head -c 300 "$work/kelvane.log")"
+            save_refused "$kind" "$file"
+            note "save $kind: refused with the report, the file kept byte for byte"
+        fi
         program_running || fail "huge $kind: the program ended"
         stop_program
-        rm -f "$work/huge.QKR" "$work/settings/registry.reg"
+        rm -f "$work/huge.QKR" "$work/settings/registry.reg" "$work/registry.before"
     done
 }
 
