@@ -23,15 +23,19 @@
 #          standard error, and Save Options reports "Failed to create key
 #          KVNE." and keeps the file byte for byte.
 #
-# Usage: startfiles.sh names|huge path/to/kelvane
+#   lock   the settings lock's name taken by a pipe or a link to /dev/zero: a
+#          first start shows the defaults as soon as a plain one, and Save
+#          Options reports its failure at once; the lock path stays as it was.
+#
+# Usage: startfiles.sh names|huge|lock path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 # On failure: a screenshot e2e-startfiles-failure.png in $KV_SMOKE_OUT (default:
 # the current folder) and the program's output.
 
 set -euo pipefail
 
-part=${1:?usage: startfiles.sh names|huge path/to/kelvane}
-kelvane=${2:?usage: startfiles.sh names|huge path/to/kelvane}
+part=${1:?usage: startfiles.sh names|huge|lock path/to/kelvane}
+kelvane=${2:?usage: startfiles.sh names|huge|lock path/to/kelvane}
 out=${KV_SMOKE_OUT:-$PWD}
 python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
@@ -305,22 +309,19 @@ save_options() { # kind, settings file
     grep -a '^"TmeFmt"="1"' "$2" >/dev/null || fail "save $1: the seconds flag was not written"
 }
 
-# Save Options with a settings file the program did not read: the report,
-# the dialog still open, and the file as it was.
-save_refused() { # kind, settings file
-    local box
+# Save Options when the settings cannot be saved: the report, and the dialog
+# still open until Cancel.
+save_refused() { # what
     open_options "save $1"
     xdo key --clearmodifiers alt+s
-    wait_poll=0.05 wait_for 20 titled_windows 2 >/dev/null ||
-        fail "save $1 over the bound: no report within 20 s"
+    wait_poll=0.05 wait_for 20 titled_windows 2 >/dev/null || fail "save $1: no report within 20 s"
     xdo key --clearmodifiers Return
-    wait_for 10 titled_windows 1 >/dev/null || fail "save $1 over the bound: Enter left the report"
+    wait_for 10 titled_windows 1 >/dev/null || fail "save $1: Enter left the report"
     [ -n "$(program_window '^Kelvane Options!$')" ] ||
-        fail "save $1 over the bound: the Options dialog closed after a failed save"
+        fail "save $1: the Options dialog closed after a failed save"
     xdo windowactivate --sync "$(program_window '^Kelvane Options!$')"
     xdo key --clearmodifiers alt+c
-    wait_for 10 no_options_dialog >/dev/null || fail "save $1 over the bound: Cancel left the dialog"
-    cmp -s "$work/registry.before" "$2" || fail "save $1 over the bound: the file changed"
+    wait_for 10 no_options_dialog >/dev/null || fail "save $1: Cancel left the dialog"
 }
 
 huge_part() {
@@ -372,7 +373,8 @@ huge_part() {
                 $((plain_peak_mb + 20)) 0
             [ "$(grep -c 'larger than the 16 MiB' "$work/kelvane.log")" -eq 1 ] ||
                 fail "huge $kind: not one warning line that the file is too large: $(head -c 300 "$work/kelvane.log")"
-            save_refused "$kind" "$file"
+            save_refused "$kind over the bound"
+            cmp -s "$work/registry.before" "$file" || fail "save $kind: the file over the bound changed"
             note "save $kind: refused with the report, the file kept byte for byte"
         fi
         program_running || fail "huge $kind: the program ended"
@@ -381,9 +383,60 @@ huge_part() {
     done
 }
 
+# Shows the defaults' splash screen and then answers; sets shown_ms.
+start_with_defaults() { # what
+    local started
+    started=$(now_ms)
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    wait_poll=0.05 wait_for 60 titled_windows 2 >/dev/null || fail "$1: no splash screen within 60 s"
+    shown_ms=$(($(now_ms) - started))
+    wait_for 15 titled_windows 1 >/dev/null || fail "$1: the splash screen stayed"
+    main=$(program_window '^Kelvane$')
+    answer_alt_f
+}
+
+# A first start (no settings file, so the start makes the store's key under
+# the lock) and a save, with the lock's name taken by a pipe or by a link to
+# an endless device: the start shows the defaults as a plain one does, the
+# save reports "Failed to create key KVNE.", and the lock path stays as it was.
+lock_part() {
+    local kind lock="$work/settings/registry.reg.lock"
+    for kind in pipe device-link; do
+        private_settings
+        rm -f "$work/settings/registry.reg" "$lock"
+        start_with_defaults "plain first start"
+        local plain_ms=$shown_ms plain_peak_mb
+        plain_peak_mb=$(peak_mb)
+        stop_program
+        rm -f "$work/settings/registry.reg" "$lock"
+        case "$kind" in
+        pipe) mkfifo "$lock" ;;
+        device-link) ln -s /dev/zero "$lock" ;;
+        esac
+        start_with_defaults "first start with the lock a $kind"
+        [ "$shown_ms" -le $((plain_ms + 1000)) ] ||
+            fail "lock $kind: $shown_ms ms to the splash screen, a plain first start $plain_ms ms"
+        save_refused "lock $kind"
+        case "$kind" in
+        pipe) [ -p "$lock" ] || fail "lock $kind: the pipe is gone" ;;
+        device-link) [ "$(readlink "$lock")" = /dev/zero ] || fail "lock $kind: the link changed" ;;
+        esac
+        [ ! -e "$work/settings/registry.reg" ] || fail "lock $kind: a settings file was written"
+        local held
+        held=$(peak_mb)
+        [ "$held" -le $((plain_peak_mb + 20)) ] ||
+            fail "lock $kind: $held MB held, a plain first start $plain_peak_mb MB"
+        note "lock $kind: the defaults after $shown_ms ms (a plain first start $plain_ms ms)," \
+            "the save refused with the report, $held MB at most"
+        program_running || fail "lock $kind: the program ended"
+        stop_program
+    done
+}
+
 case "$part" in
 names) names_part ;;
 huge) huge_part ;;
+lock) lock_part ;;
 *) fail "no part '$part'" ;;
 esac
 echo "PASS"
