@@ -17,15 +17,36 @@ constexpr qsizetype LineShown = 60;
 void warnNotRead(const QString &path, const RegistryStore::Problem &problem)
 {
     QString why;
-    if (problem.kind == RegistryStore::Problem::Kind::Unparsable)
+    switch (problem.kind) {
+    case RegistryStore::Problem::Kind::Unparsable:
         why = QStringLiteral("line %1 cannot be read: \"%2\"")
                   .arg(problem.error.line)
                   .arg(WarningText::printable(problem.error.text, LineShown));
-    else
+        break;
+    case RegistryStore::Problem::Kind::TooLarge:
+        why = QStringLiteral("it is larger than the %1 MiB a settings file may hold")
+                  .arg(RegistryFile::MaxFileBytes / (1024 * 1024));
+        break;
+    default:
         why = QStringLiteral("it is not a file that can be read");
+        break;
+    }
     qWarning().noquote() << QStringLiteral("Kelvane: settings file %1: %2; the defaults are "
                                            "used and the file is left as it is")
                                 .arg(WarningText::printable(path), why);
+}
+
+// Whether the value is already a text that reads as the given one. Its bytes
+// are then kept as they are: a text the user left alone (one in Windows-1252,
+// say, or an expandable one) is not turned into another by a save.
+bool holdsText(const RegistryFile &file, const QByteArray &key, const QString &name,
+               const QString &text)
+{
+    RegistryValue stored;
+    return file.lookup(key, name.toUtf8(), &stored) == RegistryLookup::Found &&
+           (stored.type == RegistryType::String || stored.type == RegistryType::ExpandString) &&
+           !stored.data.isEmpty() && stored.data.indexOf('\0') == stored.data.size() - 1 &&
+           AnsiText::decode(stored.data.chopped(1)) == text;
 }
 
 } // namespace
@@ -98,6 +119,10 @@ void SettingsStore::WriteText(const QString &section, const QString &name, const
     const bool saved = m_open && m_registry->update([&](RegistryFile &file) {
         reached = true;
         keyExisted = file.keyExists(key);
+        if (keyExisted && holdsText(file, key, name, value)) {
+            valueSet = true;
+            return RegistryStore::Edit::Unchanged;
+        }
         if (!keyExisted && !file.createKey(key))
             return RegistryStore::Edit::Refused;
         valueSet = file.setValue(key, name.toUtf8(), RegistryValue{RegistryType::String, data});

@@ -7,7 +7,8 @@
 // backing file once; the reads and writes of that sequence use what it held.
 // Every write goes to the file at once (changed and replaced under its lock;
 // read anew first only when another program replaced it meanwhile), and later
-// reads of the sequence see it.
+// reads of the sequence see it. Writing the text a value already reads as
+// changes nothing, so the value keeps the bytes it was stored with.
 //
 // Reads give their defaults when the store, the section or the value is
 // missing; errors are ERegistryException and are not caught here. A backing

@@ -3,15 +3,16 @@
 #include "io/ansitext.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 namespace {
 
 constexpr char Header[] = "REGEDIT4";
+constexpr char Utf16Mark[] = "\xFF\xFE";
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 constexpr char VersionFiveHeader[] = "Windows Registry Editor Version 5.00";
 // Hex data is wrapped before this column, as the registry's own export does.
 constexpr qsizetype HexLineWidth = 78;
@@ -171,16 +172,24 @@ std::optional<RegistryValue> parseData(QByteArrayView data)
 
 // In the version 5.00 export, texts in hex form (strings, expandable strings,
 // lists of strings) are UTF-16LE; everything else is raw bytes.
+bool isUnicodeText(const RegistryValue &value)
+{
+    return value.type == RegistryType::String || value.type == RegistryType::ExpandString ||
+           quint32(value.type) == 7;
+}
+
 QByteArray unicodeTextAsUtf8(const RegistryValue &value)
 {
-    const auto type = quint32(value.type);
-    const bool text = value.type == RegistryType::String ||
-                      value.type == RegistryType::ExpandString || type == 7;
-    if (!text || value.data.size() % 2 != 0)
+    if (!isUnicodeText(value) || value.data.size() % 2 != 0)
         return value.data;
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(value.data.constData()),
                               value.data.size() / 2)
         .toUtf8();
+}
+
+QByteArray utf16Bytes(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
 // A string value is written as a quoted text only when the text form gives
@@ -193,16 +202,22 @@ bool fitsQuoted(const QByteArray &data)
     return !text.contains('\0') && !text.contains('\n') && !text.contains('\r');
 }
 
-void appendHexData(QByteArray *line, const QByteArray &bytes)
+bool storableName(QByteArrayView name)
+{
+    return !name.contains('\n') && !name.contains('\r') && !name.contains('\0');
+}
+
+void appendHexData(QByteArray *line, const QByteArray &bytes, QByteArrayView lineEnd)
 {
     static constexpr char Digits[] = "0123456789abcdef";
-    line->reserve(line->size() + bytes.size() * 3 + bytes.size() / 20 * 5);
-    qsizetype column = line->size() - (line->lastIndexOf('\n') + 1);
+    qsizetype column = line->size();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const bool last = i + 1 == bytes.size();
         const qsizetype width = last ? 2 : 3;
         if (i > 0 && column + width > HexLineWidth) {
-            line->append("\\\n  ");
+            line->append('\\');
+            line->append(lineEnd);
+            line->append("  ");
             column = 2;
         }
         const auto byte = quint8(bytes[i]);
@@ -214,48 +229,53 @@ void appendHexData(QByteArray *line, const QByteArray &bytes)
     }
 }
 
-QByteArray valueLine(const RegistryFile::Value &value)
+// A value's lines in the form the program writes, with their line end.
+QByteArray valueLines(const QByteArray &name, const RegistryValue &value, QByteArrayView lineEnd,
+                      bool unicodeExport)
 {
-    QByteArray line = value.name.isEmpty() ? QByteArray("@") : quoted(value.name);
+    QByteArray line = name.isEmpty() ? QByteArray("@") : quoted(name);
     line.append('=');
-    if (!value.readable) {
-        line.append(value.rawData);
-        return line;
-    }
-    const RegistryValue &v = value.value;
-    if (v.type == RegistryType::String && fitsQuoted(v.data)) {
-        line.append(quoted(v.data.chopped(1)));
-    } else if (v.type == RegistryType::DWord && v.data.size() == 4) {
+    if (value.type == RegistryType::String && fitsQuoted(value.data)) {
+        line.append(quoted(value.data.chopped(1)));
+    } else if (value.type == RegistryType::DWord && value.data.size() == 4) {
         quint32 number = 0;
         for (int i = 3; i >= 0; --i)
-            number = (number << 8) | quint8(v.data[i]);
+            number = (number << 8) | quint8(value.data[i]);
         line.append("dword:");
         line.append(QByteArray::number(number, 16).rightJustified(8, '0'));
-    } else if (v.type == RegistryType::Binary) {
-        line.append("hex:");
-        appendHexData(&line, v.data);
     } else {
-        line.append("hex(");
-        line.append(QByteArray::number(quint32(v.type), 16));
-        line.append("):");
-        appendHexData(&line, v.data);
+        if (value.type == RegistryType::Binary) {
+            line.append("hex:");
+        } else {
+            line.append("hex(");
+            line.append(QByteArray::number(quint32(value.type), 16));
+            line.append("):");
+        }
+        const bool wide = unicodeExport && isUnicodeText(value);
+        appendHexData(&line, wide ? utf16Bytes(QString::fromUtf8(value.data)) : value.data,
+                      lineEnd);
     }
+    line.append(lineEnd);
     return line;
 }
 
-bool storableName(QByteArrayView name)
+// The length of the line end that closes some bytes: 2 for CR LF, 1 for a
+// LF or a CR alone, 0 for none.
+qsizetype lineEndSize(QByteArrayView bytes)
 {
-    return !name.contains('\n') && !name.contains('\r') && !name.contains('\0');
+    if (bytes.endsWith("\r\n"))
+        return 2;
+    return bytes.endsWith('\n') || bytes.endsWith('\r') ? 1 : 0;
 }
 
-// The lines of a text, each without its line end: a line ends at LF, CR LF or
-// a CR alone, and the last one needs no end.
+// The lines of a text: a line ends at LF, CR LF or a CR alone, and the last
+// one needs no end. Each comes without its end and, in *whole, with it.
 class LineReader
 {
 public:
     explicit LineReader(QByteArrayView text) : m_text(text) {}
 
-    bool next(QByteArrayView *line)
+    bool next(QByteArrayView *line, QByteArrayView *whole = nullptr)
     {
         const qsizetype size = m_text.size();
         if (m_pos >= size)
@@ -264,10 +284,13 @@ public:
         qsizetype end = m_pos;
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
-        *line = m_text.sliced(m_pos, end - m_pos);
-        m_pos = end + 1;
+        qsizetype next = end < size ? end + 1 : end;
         if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n')
-            ++m_pos;
+            ++next;
+        *line = m_text.sliced(m_pos, end - m_pos);
+        if (whole)
+            *whole = m_text.sliced(m_pos, next - m_pos);
+        m_pos = next;
         ++m_index;
         return true;
     }
@@ -286,7 +309,7 @@ bool isBlank(char c)
 }
 
 // As QByteArrayView::trimmed(), inline: the parse trims every line of a
-// file of millions.
+// file of hundreds of thousands.
 QByteArrayView trim(QByteArrayView text)
 {
     qsizetype from = 0;
@@ -298,24 +321,23 @@ QByteArrayView trim(QByteArrayView text)
     return text.sliced(from, to - from);
 }
 
-// The name a value line starts with: a quoted name, or "@" for the unnamed
-// value (appended to *name, when given, as its bytes); *pos goes past it.
-bool readValueName(QByteArrayView line, qsizetype *pos, QByteArray *name)
+QByteArrayView firstLine(QByteArrayView bytes)
 {
-    if (line.startsWith('@')) {
-        *pos = 1;
-        return true;
-    }
-    *pos = 0;
-    return readQuoted(line, pos, name);
+    LineReader lines(bytes);
+    QByteArrayView line;
+    lines.next(&line);
+    return line;
 }
 
-// A value line (trimmed) taken apart: its name and the data after "=",
-// trimmed. False when the line is no value line.
+// A value line (trimmed) taken apart: its name (appended to *name, when
+// given; "@" is the unnamed value) and the data after "=", trimmed. False
+// when the line is no value line.
 bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
 {
     qsizetype pos = 0;
-    if (!readValueName(line, &pos, name))
+    if (line.startsWith('@'))
+        pos = 1;
+    else if (!readQuoted(line, &pos, name))
         return false;
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
@@ -325,211 +347,18 @@ bool splitValueLine(QByteArrayView line, QByteArray *name, QByteArrayView *data)
     return true;
 }
 
-// The name of a value line (trimmed, one parse() took) when it holds no
-// escape; nothing when it does.
-std::optional<QByteArrayView> plainName(QByteArrayView line)
+// Only hex data goes on over the next line, when its line ends in "\".
+bool continues(QByteArrayView data)
 {
-    if (line.front() == '@')
-        return QByteArrayView();
-    qsizetype end = 1;
-    while (line[end] != '"' && line[end] != '\\')
-        ++end; // a value line's name is closed by a quote
-    if (line[end] == '\\')
-        return std::nullopt;
-    return line.sliced(1, end - 1);
-}
-
-qsizetype trailingBackslashes(QByteArrayView text)
-{
-    qsizetype count = 0;
-    while (count < text.size() && text[text.size() - 1 - count] == '\\')
-        ++count;
-    return count;
-}
-
-// Hex data whose line ends in "\" goes on in the next line: reads past those
-// lines. False when the text ends, or a line holding a zero byte comes,
-// before the data does.
-bool skipContinuedData(LineReader &lines, QByteArrayView data, const char *firstZero,
-                       QByteArrayView *last)
-{
-    if (!startsWithText(data, "hex"))
-        return true;
-    // The data read so far ends in this many backslashes; each line taken in
-    // replaces the last of them with its own text.
-    qsizetype open = trailingBackslashes(data);
-    while (open > 0) {
-        QByteArrayView line;
-        if (!lines.next(&line) || line.data() + line.size() > firstZero)
-            return false;
-        *last = line;
-        const QByteArrayView part = trim(line);
-        const qsizetype backslashes = trailingBackslashes(part);
-        open = backslashes == part.size() ? open - 1 + backslashes : backslashes;
-    }
-    return true;
-}
-
-// Goes through the lines of a text after its header line as the grammar reads
-// them: onKey(path) for each "[path]" line and onValue(lines, trimmed) for
-// each value line, `lines` from its start to the end of the last line that
-// continues its data, `trimmed` its first line trimmed. False at the
-// first line that is not the grammar, which *bad then tells. A text file holds
-// no zero byte: the first one is found once, not looked for in every line.
-template <typename OnKey, typename OnValue>
-bool walkLines(QByteArrayView text, OnKey &&onKey, OnValue &&onValue, qsizetype *badIndex = nullptr,
-               QByteArrayView *badLine = nullptr)
-{
-    const void *zero = std::memchr(text.data(), '\0', size_t(text.size()));
-    const char *firstZero = zero ? static_cast<const char *>(zero) : text.data() + text.size();
-    LineReader lines(text);
-    QByteArrayView line;
-    lines.next(&line); // the header
-    bool inKey = false;
-    const auto fail = [&] {
-        if (badIndex)
-            *badIndex = lines.index();
-        if (badLine)
-            *badLine = line;
-        return false;
-    };
-    while (lines.next(&line)) {
-        if (line.data() + line.size() > firstZero)
-            return fail();
-        const QByteArrayView trimmed = trim(line);
-        if (trimmed.isEmpty() || trimmed.front() == ';')
-            continue;
-        if (trimmed.front() == '[') {
-            if (trimmed.size() < 3 || trimmed.back() != ']')
-                return fail();
-            onKey(trimmed.sliced(1, trimmed.size() - 2));
-            inKey = true;
-            continue;
-        }
-        QByteArrayView data;
-        if (!inKey || !splitValueLine(trimmed, nullptr, &data))
-            return fail();
-        const QByteArrayView first = line;
-        QByteArrayView last = line;
-        if (!skipContinuedData(lines, data, firstZero, &last))
-            return fail(); // cut off in the middle of the data
-        onValue(QByteArrayView(first.data(), last.data() + last.size()), trimmed);
-    }
-    return true;
-}
-
-// A value line's name (trimmed line, one parse() took), unescaped only when
-// it holds an escape; `storage` keeps such a name.
-QByteArrayView valueName(QByteArrayView line, QByteArray *storage)
-{
-    if (const std::optional<QByteArrayView> plain = plainName(line))
-        return *plain;
-    QByteArrayView data;
-    storage->clear();
-    splitValueLine(line, storage, &data);
-    return *storage;
-}
-
-// A hash of a text that ignores ASCII case, as names compare.
-size_t foldedHash(QByteArrayView text, size_t seed)
-{
-    size_t hash = seed ^ 0xcbf29ce484222325ULL;
-    for (const char c : text)
-        hash = (hash ^ quint8(asciiLower(c))) * 0x100000001b3ULL;
-    return hash;
-}
-
-// Indexes by hash, for the parse to find a key or value named before; the
-// caller tells whether an index with the same hash is the one looked for.
-// Open addressing, kept at most three quarters full.
-class IndexTable
-{
-public:
-    template <typename Same> qint32 find(size_t hash, Same &&same) const
-    {
-        if (m_slots.empty())
-            return -1;
-        const quint32 tag = tagOf(hash);
-        for (size_t at = tag & m_mask;; at = (at + 1) & m_mask) {
-            const Slot &slot = m_slots[at];
-            if (slot.index < 0 || (slot.tag == tag && same(slot.index)))
-                return slot.index;
-        }
-    }
-    void insert(size_t hash, qint32 index)
-    {
-        if ((m_count + 1) * 4 > m_slots.size() * 3) {
-            std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
-            old.swap(m_slots);
-            m_mask = m_slots.size() - 1;
-            for (const Slot &moved : old) {
-                if (moved.index >= 0)
-                    place(moved);
-            }
-        }
-        place(Slot{index, tagOf(hash)});
-        ++m_count;
-    }
-
-private:
-    struct Slot
-    {
-        qint32 index = -1;
-        quint32 tag = 0;
-    };
-    static quint32 tagOf(size_t hash) { return quint32(hash ^ (quint64(hash) >> 32)); }
-    void place(const Slot &slot)
-    {
-        size_t at = slot.tag & m_mask;
-        while (m_slots[at].index >= 0)
-            at = (at + 1) & m_mask;
-        m_slots[at] = slot;
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-    size_t m_count = 0;
-};
-
-// A value line already in the written form, to be copied as it stands: a
-// quoted or unnamed name, "=" right after it, and a quoted text or a dword of
-// eight lower-case digits. (Quoted texts escape only \\ and \", so any that
-// parses is written the same way.)
-bool inWrittenForm(QByteArrayView line)
-{
-    qsizetype pos = 0;
-    if (!readValueName(line, &pos, nullptr) || pos >= line.size() || line[pos] != '=')
-        return false;
-    const QByteArrayView data = line.sliced(pos + 1);
-    if (data.startsWith('"')) {
-        qsizetype end = 0;
-        return readQuoted(data, &end, nullptr) && end == data.size();
-    }
-    if (!data.startsWith("dword:") || data.size() != 14)
-        return false;
-    return std::all_of(data.begin() + 6, data.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-// How many lines and key lines a text has, about: room for the index is made
-// once, as lists grown step by step would hold up to twice their room.
-void countLines(QByteArrayView text, qsizetype *lines, qsizetype *keys)
-{
-    const char *at = text.data();
-    const char *const end = at + text.size();
-    const char lineEnd = std::memchr(at, '\n', size_t(text.size())) ? '\n' : '\r';
-    while (const void *found = std::memchr(at, lineEnd, size_t(end - at))) {
-        at = static_cast<const char *>(found) + 1;
-        ++*lines;
-        if (at < end && *at == '[')
-            ++*keys;
-    }
+    return startsWithText(data, "hex") && data.endsWith('\\');
 }
 
 } // namespace
 
 RegistryFile::RegistryFile() : m_text(QByteArray(Header) + "\n\n")
 {
+    m_entries.push_back(Entry{Kind::Other, -1, 0, qint32(sizeof(Header) - 1 + 1)});
+    m_entries.push_back(Entry{Kind::Other, -1, qint32(sizeof(Header) - 1 + 1), 1});
 }
 
 std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error)
@@ -540,293 +369,238 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
                                 line.first(std::min(line.size(), ErrorTextLimit)).toByteArray()};
         return std::nullopt;
     };
+    if (text.size() > MaxFileBytes)
+        return fail(-1, {});
 
     RegistryFile file;
-    // The registry editor's own export is UTF-16LE; read as UTF-8 like the rest.
-    QByteArrayView body = text;
-    if (body.startsWith("\xFF\xFE")) {
-        if (body.size() % 2 != 0)
-            return fail(0, body.first(std::min<qsizetype>(body.size(), 80)));
-        file.m_text = QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data() + 2),
-                                         (body.size() - 2) / 2)
-                          .toUtf8();
+    file.m_entries.clear();
+    if (text.startsWith(Utf16Mark)) {
+        // The registry editor's own export: read as UTF-8 like the rest, and
+        // taken only when that gives back every character.
+        const QByteArrayView body = QByteArrayView(text).sliced(2);
+        const QString decoded =
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data()), body.size() / 2);
+        file.m_text = decoded.toUtf8();
+        if (body.size() % 2 != 0 || QString::fromUtf8(file.m_text) != decoded)
+            return fail(0, firstLine(file.m_text));
+        file.m_utf16 = true;
     } else {
         file.m_text = text; // shared, not copied
     }
-    body = file.m_text;
-    if (body.startsWith("\xEF\xBB\xBF")) // the mark some editors put first
-        body = body.sliced(3);
+    const QByteArrayView content = file.m_text;
+    const qsizetype mark = content.startsWith(Utf8Mark) ? 3 : 0;
     // A file just created empty is an empty registry, not a damaged one.
-    if (trim(body).isEmpty())
+    if (trim(content.sliced(mark)).isEmpty())
         return RegistryFile();
 
-    LineReader lines(body);
+    LineReader lines(content);
     QByteArrayView line;
-    lines.next(&line);
-    const QByteArrayView header = trim(line);
+    QByteArrayView whole;
+    lines.next(&line, &whole);
+    const QByteArrayView header = trim(line.sliced(mark));
     file.m_unicodeExport = header == VersionFiveHeader;
     if (header != Header && !file.m_unicodeExport)
         return fail(0, line);
+    if (whole.size() > line.size())
+        file.m_lineEnd = whole.sliced(line.size()).toByteArray();
 
-    // One pass checks the grammar and builds the index of the listings as
-    // they stand; repeated keys and values are merged when the text is
-    // first written.
-    const char *base = file.m_text.constData();
-    std::vector<KeyEntry> &keys = file.m_keys;
-    std::vector<ValueEntry> &values = file.m_values;
-    qsizetype lineCount = 0;
-    qsizetype keyCount = 0;
-    countLines(body, &lineCount, &keyCount);
-    keys.reserve(std::size_t(keyCount));
-    values.reserve(std::size_t(std::max<qsizetype>(0, lineCount - keyCount)));
-    bool tooLarge = false;
-    const auto onKey = [&](QByteArrayView path) {
-        keys.push_back(KeyEntry{path.data() - base, qint32(path.size())});
+    // Room for every line and the few a save adds, made once: a list grown
+    // step by step holds up to twice its room, and more while it moves.
+    const char lineEnd = content.contains('\n') ? '\n' : '\r';
+    file.m_entries.reserve(std::size_t(content.count(lineEnd)) + 16);
+    const char *base = content.data();
+    const auto add = [&](Kind kind, const char *from, const char *to) {
+        file.m_entries.push_back(Entry{kind, -1, qint32(from - base), qint32(to - from)});
     };
-    const auto onValue = [&](QByteArrayView valueLines, QByteArrayView) {
-        if (valueLines.size() > std::numeric_limits<qint32>::max()) {
-            tooLarge = true;
-            return;
+    add(Kind::Other, whole.data(), whole.data() + whole.size());
+    bool inKey = false;
+    while (lines.next(&line, &whole)) {
+        // A text file holds no zero byte.
+        if (line.contains('\0'))
+            return fail(lines.index(), line);
+        const QByteArrayView trimmed = trim(line);
+        if (trimmed.isEmpty() || trimmed.front() == ';') {
+            add(Kind::Other, whole.data(), whole.data() + whole.size());
+            continue;
         }
-        const auto index = qint32(values.size());
-        values.push_back(ValueEntry{valueLines.data() - base, qint32(valueLines.size())});
-        KeyEntry &owner = keys.back();
-        if (owner.lastValue >= 0)
-            values[owner.lastValue].next = index;
-        else
-            owner.firstValue = index;
-        owner.lastValue = index;
-    };
-    qsizetype badIndex = 0;
-    QByteArrayView badLine;
-    if (!walkLines(body, onKey, onValue, &badIndex, &badLine))
-        return fail(badIndex, badLine);
-    if (tooLarge) // a value of over two gigabytes: not one this model holds
-        return fail(0, line);
-    file.m_normalized = false;
+        if (trimmed.front() == '[') {
+            if (trimmed.size() < 3 || trimmed.back() != ']')
+                return fail(lines.index(), line);
+            add(Kind::Key, whole.data(), whole.data() + whole.size());
+            inKey = true;
+            continue;
+        }
+        QByteArrayView data;
+        if (!inKey || !splitValueLine(trimmed, nullptr, &data))
+            return fail(lines.index(), line);
+        const char *from = whole.data();
+        bool open = continues(data);
+        while (open) {
+            // Cut off in the middle of the data.
+            if (!lines.next(&line, &whole) || line.contains('\0'))
+                return fail(lines.index(), line);
+            open = trim(line).endsWith('\\');
+        }
+        add(Kind::Value, from, whole.data() + whole.size());
+    }
     return file;
 }
 
-QByteArrayView RegistryFile::pathOf(const KeyEntry &key) const
+QByteArray RegistryFile::serialize() const
 {
-    return QByteArrayView(m_text).sliced(key.pathStart, key.pathSize);
+    QByteArray out;
+    out.reserve(m_text.size() + 1024);
+    write([&](QByteArrayView piece) { out.append(piece); });
+    return out;
 }
 
-QByteArrayView RegistryFile::linesOf(const ValueEntry &value) const
+void RegistryFile::write(const std::function<void(QByteArrayView)> &sink) const
 {
-    return QByteArrayView(m_text).sliced(value.start, value.size);
+    // Every piece is whole lines, so each goes over to UTF-16 on its own.
+    const auto put = [&](QByteArrayView piece) {
+        if (m_utf16)
+            sink(utf16Bytes(QString::fromUtf8(piece)));
+        else
+            sink(piece);
+    };
+    if (m_utf16)
+        sink(Utf16Mark);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const QByteArrayView bytes = bytesOf(m_entries[i]);
+        put(bytes);
+        // A last line without its end gains one when a line is added after it.
+        if (i + 1 < m_entries.size() && lineEndSize(bytes) == 0)
+            put(m_lineEnd);
+    }
 }
 
-RegistryFile::Value RegistryFile::readValue(const ValueEntry &where) const
+QByteArrayView RegistryFile::bytesOf(const Entry &entry) const
+{
+    if (entry.owned >= 0)
+        return m_owned[std::size_t(entry.owned)];
+    return QByteArrayView(m_text).sliced(entry.start, entry.size);
+}
+
+QByteArrayView RegistryFile::pathOf(const Entry &entry) const
+{
+    const QByteArrayView line = trim(firstLine(bytesOf(entry)));
+    return line.sliced(1, line.size() - 2);
+}
+
+QByteArray RegistryFile::nameOf(const Entry &entry) const
+{
+    QByteArray name;
+    QByteArrayView data;
+    splitValueLine(trim(firstLine(bytesOf(entry))), &name, &data); // parse() checked it
+    return name;
+}
+
+RegistryFile::Value RegistryFile::readValue(const Entry &entry) const
 {
     Value value;
+    LineReader lines(bytesOf(entry));
+    QByteArrayView line;
+    lines.next(&line);
     QByteArrayView data;
-    // The lines parse() took in, found again by the same rule: up to the end
-    // of the text, as an empty last line ends nowhere else.
-    LineReader reader(QByteArrayView(m_text).sliced(where.start));
-    QByteArrayView first;
-    reader.next(&first);
-    splitValueLine(trim(first), &value.name, &data); // parse() checked it
-    // Continued hex data is joined for reading and kept as it stood for
-    // writing back when it cannot be read.
+    splitValueLine(trim(line), &value.name, &data);
+    // Continued hex data is joined, each line's "\" dropped.
     QByteArray joined;
-    QByteArray raw;
-    const bool continued = startsWithText(data, "hex") && data.endsWith('\\');
-    if (continued) {
-        QByteArrayView next;
-        raw = joined = data.toByteArray();
-        while (joined.endsWith('\\') && reader.next(&next)) {
+    if (continues(data)) {
+        joined = data.chopped(1).toByteArray();
+        while (lines.next(&line)) {
+            joined.append(trim(line));
+            if (!joined.endsWith('\\'))
+                break;
             joined.chop(1);
-            joined.append(next.trimmed());
-            raw.append('\n');
-            raw.append(next);
         }
+        data = joined;
     }
-    const QByteArrayView whole = continued ? QByteArrayView(joined) : data;
-    if (auto parsed = parseData(whole)) {
+    if (auto parsed = parseData(data)) {
         value.value = std::move(*parsed);
-        if (m_unicodeExport && startsWithText(whole, "hex"))
+        if (m_unicodeExport && startsWithText(data, "hex"))
             value.value.data = unicodeTextAsUtf8(value.value);
     } else {
         value.readable = false;
-        value.rawData = continued ? raw : data.toByteArray();
     }
     return value;
 }
 
-qint32 RegistryFile::findKey(QByteArrayView path) const
+qsizetype RegistryFile::blockEnd(qsizetype index) const
 {
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-        if (sameText(pathOf(m_keys[i]), path))
-            return qint32(i);
+    const auto size = qsizetype(m_entries.size());
+    for (qsizetype i = index + 1; i < size; ++i) {
+        if (m_entries[std::size_t(i)].kind == Kind::Key)
+            return i;
     }
-    return -1;
+    return size;
 }
 
-qint32 RegistryFile::findValue(const KeyEntry &key, QByteArrayView name) const
+qsizetype RegistryFile::lastListing(QByteArrayView path) const
 {
-    QByteArray storage;
-    for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
-        if (sameText(valueName(trim(linesOf(m_values[i])), &storage), name))
+    for (auto i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
+        const Entry &entry = m_entries[std::size_t(i)];
+        if (entry.kind == Kind::Key && sameText(pathOf(entry), path))
             return i;
     }
     return -1;
 }
 
-qint64 RegistryFile::blockEnd(qsizetype index) const
+qsizetype RegistryFile::findValue(QByteArrayView keyPath, QByteArrayView name) const
 {
-    return std::size_t(index + 1) < m_keys.size() ? m_keys[index + 1].pathStart - 1 : m_text.size();
-}
-
-void RegistryFile::normalize() const
-{
-    if (m_normalized)
-        return;
-    mergeListings();
-    // Keys in their order, each value line in the written form: most lines
-    // are copied as they stand. The index follows the lines to their places.
-    QByteArray out;
-    out.reserve(m_text.size() + m_text.size() / 16 + 64);
-    out.append(Header);
-    out.append("\n\n");
-    for (KeyEntry &key : m_keys) {
-        out.append('[');
-        const qint64 pathStart = out.size();
-        out.append(pathOf(key));
-        out.append("]\n");
-        key.pathStart = pathStart;
-        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
-            ValueEntry &value = m_values[i];
-            const QByteArrayView lines = trim(linesOf(value));
-            const qint64 start = out.size();
-            if (!lines.contains('\n') && !lines.contains('\r') && inWrittenForm(lines))
-                out.append(lines);
-            else
-                out.append(valueLine(readValue(value)));
-            value.start = start;
-            value.size = qint32(out.size() - start);
-            out.append('\n');
-        }
-        out.append('\n');
+    qsizetype found = -1;
+    bool inKey = false;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries[i];
+        if (entry.kind == Kind::Key)
+            inKey = sameText(pathOf(entry), keyPath);
+        else if (inKey && entry.kind == Kind::Value && sameText(nameOf(entry), name))
+            found = qsizetype(i);
     }
-    m_text = std::move(out);
-    m_unicodeExport = false;
-    m_normalized = true;
-}
-
-void RegistryFile::mergeListings() const
-{
-    // Repeated keys merge, the first listing giving the place.
-    IndexTable keyTable;
-    std::vector<KeyEntry> keys;
-    keys.reserve(m_keys.size());
-    for (const KeyEntry &listing : m_keys) {
-        const QByteArrayView path = pathOf(listing);
-        const size_t hash = foldedHash(path, 0);
-        const qint32 same =
-            keyTable.find(hash, [&](qint32 i) { return sameText(pathOf(keys[i]), path); });
-        if (same < 0) {
-            keyTable.insert(hash, qint32(keys.size()));
-            keys.push_back(listing);
-            continue;
-        }
-        KeyEntry &key = keys[same];
-        if (listing.firstValue < 0)
-            continue;
-        if (key.lastValue >= 0)
-            m_values[key.lastValue].next = listing.firstValue;
-        else
-            key.firstValue = listing.firstValue;
-        key.lastValue = listing.lastValue;
-    }
-    m_keys = std::move(keys);
-
-    // A value named again takes the place of the first and the data of the
-    // last; the later line leaves the key's list. Most keys hold a value or
-    // two, looked through in turn; a long list is looked up by hash.
-    constexpr int LookedThrough = 16;
-    QByteArray storage;
-    QByteArray otherStorage;
-    const auto nameOf = [this](qint32 i, QByteArray *s) {
-        return valueName(trim(linesOf(m_values[i])), s);
-    };
-    for (KeyEntry &key : m_keys) {
-        int count = 0;
-        for (qint32 i = key.firstValue; i >= 0 && count <= LookedThrough; i = m_values[i].next)
-            ++count;
-        if (count < 2)
-            continue;
-        IndexTable names;
-        qint32 previous = -1;
-        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
-            const QByteArrayView name = nameOf(i, &storage);
-            const size_t hash = foldedHash(name, 0);
-            const auto sameName = [&](qint32 j) {
-                return sameText(nameOf(j, &otherStorage), name);
-            };
-            qint32 same = -1;
-            if (count <= LookedThrough) {
-                for (qint32 j = key.firstValue; j != i && same < 0; j = m_values[j].next) {
-                    if (sameName(j))
-                        same = j;
-                }
-            } else {
-                same = names.find(hash, sameName);
-            }
-            if (same < 0) {
-                if (count > LookedThrough)
-                    names.insert(hash, i);
-                previous = i;
-                continue;
-            }
-            m_values[same].start = m_values[i].start;
-            m_values[same].size = m_values[i].size;
-            m_values[previous].next = m_values[i].next;
-            if (key.lastValue == i)
-                key.lastValue = previous;
-            i = previous;
-        }
-    }
-}
-
-void RegistryFile::splice(qint64 at, qint64 removed, const QByteArray &inserted)
-{
-    m_text.replace(at, removed, inserted);
-    const qint64 shift = inserted.size() - removed;
-    for (KeyEntry &key : m_keys) {
-        if (key.pathStart > at)
-            key.pathStart += shift;
-    }
-    for (ValueEntry &value : m_values) {
-        if (value.start > at)
-            value.start += shift;
-    }
+    return found;
 }
 
 std::vector<RegistryFile::Key> RegistryFile::keys() const
 {
-    normalize();
     std::vector<Key> keys;
-    keys.reserve(m_keys.size());
-    for (const KeyEntry &entry : m_keys) {
-        Key key{pathOf(entry).toByteArray(), {}};
-        for (qint32 i = entry.firstValue; i >= 0; i = m_values[i].next)
-            key.values.push_back(readValue(m_values[i]));
-        keys.push_back(std::move(key));
+    QHash<QByteArray, std::size_t> keyIndex;
+    std::vector<QHash<QByteArray, std::size_t>> valueIndex;
+    Key *key = nullptr;
+    QHash<QByteArray, std::size_t> *names = nullptr;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == Kind::Key) {
+            const QByteArray path = pathOf(entry).toByteArray();
+            const QByteArray folded = path.toLower(); // ASCII only, as names compare
+            auto at = keyIndex.constFind(folded);
+            if (at == keyIndex.constEnd()) {
+                at = keyIndex.insert(folded, keys.size());
+                keys.push_back(Key{path, {}});
+                valueIndex.emplace_back();
+            }
+            key = &keys[*at];
+            names = &valueIndex[*at];
+        } else if (entry.kind == Kind::Value) {
+            Value value = readValue(entry);
+            const QByteArray folded = value.name.toLower();
+            const auto at = names->constFind(folded);
+            if (at == names->constEnd()) {
+                names->insert(folded, key->values.size());
+                key->values.push_back(std::move(value));
+            } else {
+                // The first place, the last data.
+                value.name = key->values[*at].name;
+                key->values[*at] = std::move(value);
+            }
+        }
     }
     return keys;
 }
 
-QByteArray RegistryFile::serialize() const
-{
-    normalize();
-    return m_text;
-}
-
 bool RegistryFile::keyExists(const QByteArray &path) const
 {
-    return std::any_of(m_keys.begin(), m_keys.end(), [&](const KeyEntry &key) {
-        const QByteArrayView listed = pathOf(key);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &entry) {
+        if (entry.kind != Kind::Key)
+            return false;
+        const QByteArrayView listed = pathOf(entry);
         return sameText(listed, path) || isBelow(listed, path);
     });
 }
@@ -838,7 +612,6 @@ bool RegistryFile::createKey(const QByteArray &path)
     const QList<QByteArray> parts = path.split('\\');
     if (std::any_of(parts.begin(), parts.end(), [](const QByteArray &p) { return p.isEmpty(); }))
         return false;
-    normalize();
 
     // Every key above it is listed too (the root itself is never listed), as
     // the registry's own export does; each new key goes after its parent's
@@ -847,44 +620,59 @@ bool RegistryFile::createKey(const QByteArray &path)
     for (qsizetype depth = 1; depth <= parts.size(); ++depth) {
         if (depth > 1)
             prefix += '\\' + parts[depth - 1];
-        if ((depth == 1 && parts.size() > 1) || findKey(prefix) >= 0)
+        if ((depth == 1 && parts.size() > 1) || lastListing(prefix) >= 0)
             continue;
         const qsizetype cut = prefix.lastIndexOf('\\');
-        qsizetype at = qsizetype(m_keys.size());
+        auto at = qsizetype(m_entries.size());
         if (cut > 0) {
             const QByteArrayView parent = QByteArrayView(prefix).first(cut);
-            for (std::size_t i = 0; i < m_keys.size(); ++i) {
-                const QByteArrayView listed = pathOf(m_keys[i]);
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                const Entry &entry = m_entries[i];
+                if (entry.kind != Kind::Key)
+                    continue;
+                const QByteArrayView listed = pathOf(entry);
                 if (sameText(listed, parent) || isBelow(listed, parent))
-                    at = qsizetype(i) + 1;
+                    at = blockEnd(qsizetype(i));
             }
         }
-        const qint64 textAt =
-            at < qsizetype(m_keys.size()) ? m_keys[at].pathStart - 1 : m_text.size();
-        splice(textAt, 0, '[' + prefix + "]\n\n");
-        m_keys.insert(m_keys.begin() + at, KeyEntry{textAt + 1, qint32(prefix.size())});
+        insertKey(at, prefix);
     }
     return true;
+}
+
+// A key line with a blank line before and after it, as keys are set apart.
+void RegistryFile::insertKey(qsizetype at, const QByteArray &path)
+{
+    if (at > 0 && !trim(bytesOf(m_entries[std::size_t(at - 1)])).isEmpty())
+        insert(at++, Kind::Other, m_lineEnd);
+    insert(at++, Kind::Key, '[' + path + ']' + m_lineEnd);
+    insert(at, Kind::Other, m_lineEnd);
+}
+
+void RegistryFile::insert(qsizetype at, Kind kind, QByteArray bytes)
+{
+    m_owned.push_back(std::move(bytes));
+    m_entries.insert(m_entries.begin() + at, Entry{kind, qint32(m_owned.size() - 1), 0, 0});
+}
+
+void RegistryFile::replace(qsizetype at, QByteArray bytes)
+{
+    Entry &entry = m_entries[std::size_t(at)];
+    if (entry.owned >= 0) {
+        m_owned[std::size_t(entry.owned)] = std::move(bytes);
+        return;
+    }
+    m_owned.push_back(std::move(bytes));
+    entry.owned = qint32(m_owned.size() - 1);
 }
 
 RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray &name,
                                     RegistryValue *value) const
 {
-    // Until the text is written a key may be listed, and a value named, more
-    // than once: the last one named counts.
-    const ValueEntry *found = nullptr;
-    QByteArray storage;
-    for (const KeyEntry &key : m_keys) {
-        if (!sameText(pathOf(key), keyPath))
-            continue;
-        for (qint32 i = key.firstValue; i >= 0; i = m_values[i].next) {
-            if (sameText(valueName(trim(linesOf(m_values[i])), &storage), name))
-                found = &m_values[i];
-        }
-    }
-    if (!found)
+    const qsizetype found = findValue(keyPath, name);
+    if (found < 0)
         return RegistryLookup::Missing;
-    Value v = readValue(*found);
+    Value v = readValue(m_entries[std::size_t(found)]);
     if (!v.readable)
         return RegistryLookup::Unreadable;
     if (value)
@@ -897,31 +685,33 @@ bool RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
 {
     if (!storableName(name))
         return false;
-    normalize();
-    qint32 key = findKey(keyPath);
+    qsizetype key = lastListing(keyPath);
     // A key known only through a key below it gets its own listing now.
     if (key < 0 && keyExists(keyPath) && createKey(keyPath))
-        key = findKey(keyPath);
+        key = lastListing(keyPath);
     if (key < 0)
         return false;
-    const QByteArray line = valueLine(Value{name, value, {}, true});
-    const qint32 existing = findValue(m_keys[key], name);
+    QByteArray lines = valueLines(name, value, m_lineEnd, m_unicodeExport);
+    const qsizetype existing = findValue(keyPath, name);
     if (existing >= 0) {
-        ValueEntry &entry = m_values[existing];
-        splice(entry.start, entry.size, line);
-        entry.size = qint32(line.size());
+        const Entry &entry = m_entries[std::size_t(existing)];
+        const Value old = readValue(entry);
+        if (old.readable && old.value == value)
+            return true; // its lines stay as they are
+        // In its place, with the line end it had (none on a last line).
+        const QByteArrayView bytes = bytesOf(entry);
+        lines.chop(m_lineEnd.size());
+        lines.append(bytes.last(lineEndSize(bytes)));
+        replace(existing, std::move(lines));
         return true;
     }
-    // At the end of the key's lines, before the blank line that closes them.
-    const qint64 at = blockEnd(key) - 1;
-    splice(at, 0, line + '\n');
-    const auto index = qint32(m_values.size());
-    m_values.push_back(ValueEntry{at, qint32(line.size())});
-    KeyEntry &owner = m_keys[key];
-    if (owner.lastValue >= 0)
-        m_values[owner.lastValue].next = index;
-    else
-        owner.firstValue = index;
-    owner.lastValue = index;
+    // After the last value of the key's last listing, or its key line.
+    qsizetype at = key + 1;
+    const qsizetype end = blockEnd(key);
+    for (qsizetype i = at; i < end; ++i) {
+        if (m_entries[std::size_t(i)].kind == Kind::Value)
+            at = i + 1;
+    }
+    insert(at, Kind::Value, std::move(lines));
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The registry export text, as a model that can be changed and written back
-// without losing anything it holds:
+// The registry export text, as an ordered list of its lines that can be
+// changed and written back without touching what was not changed:
 //
 //   REGEDIT4
 //
@@ -14,36 +14,36 @@
 //
 // Quoted names and texts escape only \\ and \". Texts are bytes; nothing here
 // decodes them. Long hex data may go on over several lines ending in "\".
-// Lines starting with ";" are comments and are not kept.
+// Lines starting with ";" are comments.
 //
 // A value line whose name is readable but whose data is not (a quote never
 // closed, a bad hex digit) does not spoil the file: the value exists, its data
-// cannot be fetched, and its lines are written back as they were found.
-// Anything else that is not this grammar makes the whole text unparseable.
+// cannot be fetched. Anything else that is not this grammar makes the whole
+// text unparseable.
 //
 // Also read, as files a user may have: an empty file (an empty registry),
 // lines ending in LF, CR LF or CR alone, a last line without a line end, and
 // the registry editor's version 5.00 export ("Windows Registry Editor Version
 // 5.00", in UTF-16LE with its byte-order mark or in UTF-8), whose string data
 // in hex form is UTF-16LE and is read as UTF-8 bytes like every other text.
-// What is written is always the REGEDIT4 form.
+//
+// What the program did not change is written back byte for byte: every line
+// it did not set keeps its bytes (comments, blanks, spacing, the case of hex
+// digits, line ends), and the lines it adds take the file's own line end and
+// encoding. A value set to what it already holds keeps its line. A UTF-16 text
+// is kept line for line only when it decodes without loss; one that does not
+// (a lone surrogate) counts as unparseable, so it is never rewritten.
 //
 // Key paths and value names compare without regard to ASCII case, as the
-// registry does; a key exists when it or any key below it is listed.
-//
-// A file may be huge (a value of a hundred megabytes, millions of keys). The
-// model is the text itself and an index of where each key and value is in it:
-// a value's data is read only when it is looked up. Parsing checks the
-// grammar in one pass and lists where each key and value line is; the first
-// change (or listing, or writing) merges repeated keys and values and
-// rewrites the text once in the form that is written, and from then on each
-// change edits that text in place, so that writing the model back costs no
-// more than the bytes it writes.
+// registry does; a key exists when it or any key below it is listed. A key
+// listed twice is one key, and of a value named twice the last one counts.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -77,11 +77,16 @@ enum class RegistryLookup
 class RegistryFile
 {
 public:
+    // The largest text the model takes, as read and as written. The program's
+    // own values take a few hundred bytes; this leaves room for any key tree
+    // a user keeps beside them while a start reads it in a blink. A larger
+    // file is not taken at all (never half read, never rewritten).
+    static constexpr qsizetype MaxFileBytes = 16 * 1024 * 1024;
+
     struct Value
     {
         QByteArray name; // empty for the key's unnamed value
         RegistryValue value;
-        QByteArray rawData; // the text after "=" when it could not be read
         bool readable = true;
 
         bool operator==(const Value &) const = default;
@@ -107,8 +112,11 @@ public:
     RegistryFile();
     static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
     QByteArray serialize() const;
+    // The text serialize() gives, handed over piece by piece, so that a large
+    // file is written without a second copy of it.
+    void write(const std::function<void(QByteArrayView)> &sink) const;
 
-    // Every key with its values, as a list (built on each call).
+    // Every key with its values, keys listed twice merged (built on each call).
     std::vector<Key> keys() const;
 
     bool keyExists(const QByteArray &path) const;
@@ -118,48 +126,46 @@ public:
 
     RegistryLookup lookup(const QByteArray &keyPath, const QByteArray &name,
                           RegistryValue *value) const;
-    // Sets a value of an existing key, replacing a value of the same name in
-    // its place; false when the key does not exist or the name cannot be stored.
+    // Sets a value of an existing key, replacing the lines of a value of the
+    // same name in their place; false when the key does not exist or the name
+    // cannot be stored.
     bool setValue(const QByteArray &keyPath, const QByteArray &name, const RegistryValue &value);
 
-    bool operator==(const RegistryFile &other) const { return keys() == other.keys(); }
-
 private:
-    // A key: where its path is in the text, and its values in order.
-    struct KeyEntry
+    enum class Kind : quint8
     {
-        qint64 pathStart;
-        qint32 pathSize;
-        qint32 firstValue = -1;
-        qint32 lastValue = -1;
+        Other, // the header, a blank line, a comment
+        Key,
+        Value, // its first line and the lines its data goes on over
     };
-    // A value: its lines in the text (the first line's start to the last
-    // line's end), and the next value of its key.
-    struct ValueEntry
+    // Lines of the text, with their line ends: a span of the text as read, or
+    // bytes of their own once the program wrote them.
+    struct Entry
     {
-        qint64 start;
-        qint32 size;
-        qint32 next = -1;
+        Kind kind = Kind::Other;
+        qint32 owned = -1; // index in m_owned, or -1
+        qint32 start = 0;
+        qint32 size = 0;
     };
+    static_assert(MaxFileBytes * 3 / 2 < std::numeric_limits<qint32>::max());
 
-    QByteArrayView pathOf(const KeyEntry &key) const;
-    QByteArrayView linesOf(const ValueEntry &value) const;
-    Value readValue(const ValueEntry &value) const;
-    qint32 findKey(QByteArrayView path) const;
-    qint32 findValue(const KeyEntry &key, QByteArrayView name) const;
-    // Where the text of key `index` ends: the next key's line, or the end.
-    qint64 blockEnd(qsizetype index) const;
-    // Rewrites the text in the written form, once.
-    void normalize() const;
-    void mergeListings() const;
-    // Replaces `removed` bytes at `at` with `inserted`; the index follows.
-    void splice(qint64 at, qint64 removed, const QByteArray &inserted);
+    QByteArrayView bytesOf(const Entry &entry) const;
+    QByteArrayView pathOf(const Entry &entry) const;
+    QByteArray nameOf(const Entry &entry) const;
+    Value readValue(const Entry &entry) const;
+    // The index of the next key line after `index`, or the end.
+    qsizetype blockEnd(qsizetype index) const;
+    qsizetype lastListing(QByteArrayView path) const;
+    // The entry of the value that counts, or -1.
+    qsizetype findValue(QByteArrayView keyPath, QByteArrayView name) const;
+    void insertKey(qsizetype at, const QByteArray &path);
+    void insert(qsizetype at, Kind kind, QByteArray bytes);
+    void replace(qsizetype at, QByteArray bytes);
 
-    // The text (the written form once normalized) and its index; mutable, as
-    // serialize() normalizes.
-    mutable QByteArray m_text;
-    mutable bool m_normalized = true;
-    mutable bool m_unicodeExport = false; // hex texts are UTF-16LE
-    mutable std::vector<KeyEntry> m_keys;
-    mutable std::vector<ValueEntry> m_values;
+    QByteArray m_text;               // as read; UTF-8 when the file is UTF-16
+    std::vector<Entry> m_entries;    // in the order of the file
+    std::vector<QByteArray> m_owned; // lines the program wrote
+    QByteArray m_lineEnd = "\n";     // the file's own, for the lines added
+    bool m_utf16 = false;            // written back as UTF-16LE with its mark
+    bool m_unicodeExport = false;    // version 5.00: hex texts are UTF-16LE
 };

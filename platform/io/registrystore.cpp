@@ -1,7 +1,6 @@
 #include "io/registrystore.h"
 
 #include <cerrno>
-#include <limits>
 #include <utility>
 
 #include <QDeadlineTimer>
@@ -22,10 +21,24 @@ constexpr char Root[] = "HKEY_CURRENT_USER\\";
 // than a copy takes to write that into a lock file it made.
 constexpr unsigned long LookPause = 5;
 constexpr int UnwrittenLockLooks = 200;
+// A lock file holds a process number, a program name and a host name.
+constexpr off_t LargestLockFile = 4096;
 
 bool sameTime(const timespec &a, const timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// QLockFile opens and reads whatever has the lock's name: a pipe there would
+// hold it in open() for good, a link to a device would feed it without end.
+// Only a missing lock or a regular file of the size a lock has is left to it;
+// anything else is refused untouched, before every look.
+bool lockFileIsSafe(const QString &path)
+{
+    struct stat info;
+    if (::lstat(FileName::toBytes(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_size <= LargestLockFile;
 }
 
 // QLockFile's own wait doubles its pause up to seconds; copies of the program
@@ -35,11 +48,15 @@ bool sameTime(const timespec &a, const timespec &b)
 // making the lock file and writing who it holds it, after about a second (Qt
 // would wait half a minute for its age to tell). Removing a lock file that a
 // live copy holds fails, so this never breaks a held lock.
-bool takeLock(QLockFile &lock)
+bool takeLock(QLockFile &lock, const QString &path)
 {
     const QDeadlineTimer deadline(TextFile::system().lockPatience());
     int unwrittenLooks = 0;
-    while (!lock.tryLock(0)) {
+    for (;;) {
+        if (!lockFileIsSafe(path))
+            return false;
+        if (lock.tryLock(0))
+            return true;
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
         qint64 pid = 0;
@@ -51,7 +68,6 @@ bool takeLock(QLockFile &lock)
         }
         QThread::msleep(LookPause);
     }
-    return true;
 }
 
 } // namespace
@@ -116,13 +132,15 @@ std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
 {
     QByteArray bytes;
     struct stat info;
-    // No bound of its own yet: every size the store could ever parse is read.
-    switch (TextFile::readWhole(filePath(), &bytes, std::numeric_limits<qint64>::max(), &info)) {
+    switch (TextFile::readWhole(filePath(), &bytes, RegistryFile::MaxFileBytes, &info)) {
     case TextFile::WholeFile::Missing:
         if (version)
             *version = Version{};
         return RegistryFile();
     case TextFile::WholeFile::TooLarge:
+        if (problem)
+            problem->kind = Problem::Kind::TooLarge;
+        return std::nullopt;
     case TextFile::WholeFile::Failed:
         if (problem)
             problem->kind = Problem::Kind::Unreadable;
@@ -152,8 +170,9 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    QLockFile lock(filePath() + QStringLiteral(".lock"));
-    if (!takeLock(lock))
+    const QString lockPath = filePath() + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!takeLock(lock, lockPath))
         return false;
     // The kept model stands for the file as long as no one has replaced it.
     if (!m_model || !m_modelVersion || currentVersion() != m_modelVersion)
@@ -183,9 +202,14 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
 // new one is complete on disk. Its failure is the store's plain "not saved".
 bool RegistryStore::save(const RegistryFile &file) const
 {
+    qsizetype size = 0;
+    file.write([&](QByteArrayView piece) { size += piece.size(); });
+    // A file past the bound would not be read at the next start.
+    if (size > RegistryFile::MaxFileBytes)
+        return false;
     try {
         TextFile out(filePath(), TextFile::Mode::Replace);
-        out.write(file.serialize());
+        file.write([&](QByteArrayView piece) { out.write(piece.toByteArray()); });
         out.close();
         return true;
     } catch (const EInOutError &) {

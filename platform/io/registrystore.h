@@ -18,16 +18,20 @@
 // replaces the file as a text file does (a temporary file, flushed to disk and
 // renamed over it), all under the lock: two programs saving at once lose no
 // value, a reader sees the old file or the new one, never half of one, and a
-// sequence of changes parses the file once. Keys and values this program does
-// not know are written back with the rest. The lock is waited for a few
+// sequence of changes parses the file once. What the change did not touch is
+// written back as it was, byte for byte. The lock is waited for a few
 // seconds at most, without a thread; a change that does not get it fails, so
-// a copy that hangs while it holds the lock cannot hang this one.
+// a copy that hangs while it holds the lock cannot hang this one. A lock path
+// that is not a plain small file (a pipe, a link, a device) is refused as a
+// lock that cannot be had, and left as it is.
 //
 // Only a regular file is read: a pipe, a device or a folder in its place
 // counts as a file that cannot be read, and is never opened in a way that
-// could wait. A file that cannot be read or parsed is never written: the whole
-// store then behaves as if it could not be opened (no key exists, no change
-// succeeds), so a damaged file waits for its owner instead of being replaced.
+// could wait; nor is one larger than RegistryFile::MaxFileBytes, and no change
+// that would make the file larger is written. A file that cannot be read or
+// parsed is never written: the whole store then behaves as if it could not be
+// opened (no key exists, no change succeeds), so a damaged file waits for its
+// owner instead of being replaced.
 
 #include "io/registryfile.h"
 
@@ -58,6 +62,7 @@ public:
         {
             None,
             Unreadable, // not a regular file, or reading it failed
+            TooLarge,   // larger than RegistryFile::MaxFileBytes
             Unparsable, // not the export text; `error` says where
         };
         Kind kind = Kind::None;

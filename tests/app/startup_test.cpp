@@ -638,9 +638,11 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
     // A settings file with a value of 100 MB that the start does not read and,
     // after it, one that it does; a reminder file whose first line is 100 MB.
     constexpr qsizetype HugeSize = 100 * 1000 * 1000;
+    // The settings file just under the size a settings file may have.
     const QByteArray hugeSettings =
         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n\"Notes\"=\"" +
-        QByteArray(HugeSize, 'n') + "\"\r\n\"BName\"=\"Read past the notes\"\r\n";
+        QByteArray(RegistryFile::MaxFileBytes - 100, 'n') +
+        "\"\r\n\"BName\"=\"Read past the notes\"\r\n";
     const QByteArray hugeReminder = QByteArray(HugeSize, 'm') + "\r\n10:30:00PM\r\n";
 
     enum class Kind
@@ -671,7 +673,7 @@ TEST_F(StartupTest, BadFilesAtStartGiveTheirReportOrTheDefaultsAndTheProgramRuns
         case Kind::Garbage:
             put(path, garbage);
             break;
-        case Kind::Huge: // 100 MB
+        case Kind::Huge:
             put(path, path.endsWith(QStringLiteral(".reg")) ? hugeSettings : hugeReminder);
             break;
         case Kind::Folder:

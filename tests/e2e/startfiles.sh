@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
 # End-to-end test of the files the real program is started with, on a virtual
-# X server under openbox, in real time. Three parts, one a run:
+# X server under openbox, in real time. Two parts, one a run:
 #   names  the reminder file named "-reverse", the one after "--" and one whose
 #          name is not UTF-8 each open as a reminder window titled with the
 #          file's message (read over the accessibility bus), with no report,
 #          and "-reverse" leaves the menus running left to right;
-#   huge   a settings file of 100 MB (one huge value, millions of keys, binary
-#          garbage), one of 260 MB holding nine million values beside the
-#          program's own, and a reminder file whose first line is 100 MB: the
-#          program shows what it should (the values read, the defaults' splash
-#          screen, the reminder window) and answers a key (Alt+F opens the
-#          File menu); with the first three settings files, within a second
-#          more than a start without it takes (processor time always, real
-#          time when the machine is not busier than its processors). Every
-#          start but the garbage one takes under 2 s of processor time and at
-#          most four times the file's size in memory, the reminder file about
-#          its own size. A sparse reminder file of 1 GB is refused with the
-#          report "File access denied." and no window, without reading it:
-#          little more memory than a plain start. With the huge value and
-#          the millions of keys, Options > Main Options > Save Options then
-#          saves within 3 s of processor time and four times the file's size
-#          in memory, and keeps the other keys and values;
+#   huge   settings files just under the 16 MiB a settings file may hold (one
+#          huge value, hundreds of thousands of keys, half a million values
+#          in the program's own key) and a reminder file whose first line is
+#          100 MB: the program shows what it should (the values read, the
+#          reminder window) and answers a key (Alt+F opens the File menu),
+#          within a second more than a start without it takes (processor
+#          time always, real time when the machine is not busier than its
+#          processors), in under 2 s of processor time and at most three times
+#          the file's size in memory, the reminder file about its own size.
+#          A sparse reminder file of 1 GB is refused with the report "File
+#          access denied." and no window, without reading it: little more
+#          memory than a plain start. With each settings file, Options > Main
+#          Options > Save Options then saves within 3 s of processor time and
+#          three times the file's size, and changes nothing in the file but
+#          the lines of the values it writes. Settings files over the bound
+#          (a 100 MB value, keys just past 16 MiB, 100 MB of binary garbage)
+#          are not read: the start shows the defaults' splash screen as soon
+#          as a plain start, takes no memory for the file, says so once on
+#          standard error, and Save Options reports "Failed to create key
+#          KVNE." and keeps the file byte for byte.
+#
+#   lock   the settings lock's name taken by a pipe or a link to /dev/zero: a
+#          first start shows the defaults as soon as a plain one, and Save
+#          Options reports its failure at once; the lock path stays as it was.
 #   session the restart of a desktop session whose file any program of the
 #          user could have replaced: a link to /dev/zero or /dev/urandom, a
 #          pipe, a file listing 10,000 or 100,000 windows. Each starts as a
@@ -28,15 +36,15 @@
 #          (as above), with one warning line saying why and no reminder
 #          window.
 #
-# Usage: startfiles.sh names|huge|session path/to/kelvane
+# Usage: startfiles.sh names|huge|lock|session path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
 # On failure: a screenshot e2e-startfiles-failure.png in $KV_SMOKE_OUT (default:
 # the current folder) and the program's output.
 
 set -euo pipefail
 
-part=${1:?usage: startfiles.sh names|huge|session path/to/kelvane}
-kelvane=${2:?usage: startfiles.sh names|huge|session path/to/kelvane}
+part=${1:?usage: startfiles.sh names|huge|lock|session path/to/kelvane}
+kelvane=${2:?usage: startfiles.sh names|huge|lock|session path/to/kelvane}
 out=${KV_SMOKE_OUT:-$PWD}
 python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
@@ -174,42 +182,41 @@ names_part() {
     cd - >/dev/null
 }
 
-# Writes a huge file of one kind.
-huge_file() { # kind, path
-    local megabytes=100
-    local bytes=$((megabytes * 1000 * 1000))
+# Writes a huge file of one kind and about that many megabytes.
+huge_file() { # kind, megabytes, path
+    local bytes=$(($2 * 1000 * 1000))
     case "$1" in
     value)
         {
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n"Notes"="'
             head -c "$bytes" /dev/zero | tr '\0' n
             printf '"\r\n"BName"="Read past the notes"\r\n'
-        } >"$2"
+        } >"$3"
         ;;
     keys)
         {
-            printf 'REGEDIT4\r\n\r\n'
+            printf 'REGEDIT4\r\n\r\n; keys of another program\r\n'
             # 45 bytes a key with its value.
             awk -v n=$((bytes / 45)) 'BEGIN { for (i = 0; i < n; i++)
                 printf "[HKEY_CURRENT_USER\\Other\\K%07d]\r\n\"V\"=\"1\"\r\n", i }'
             printf '[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n"Splash"="0"\r\n'
-        } >"$2"
+        } >"$3"
         ;;
     values)
-        # Nine million values of 29 bytes in the program's own key, the one
-        # it reads after them.
+        # Values of 29 bytes in the program's own key, the one it reads after them.
         {
             printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n'
-            awk 'BEGIN { for (i = 0; i < 9000000; i++) printf "\"Value%07d\"=\"%010d\"\r\n", i, i }'
+            awk -v n=$((bytes / 29)) 'BEGIN { for (i = 0; i < n; i++)
+                printf "\"Value%07d\" = \"%010d\"\r\n", i, i }'
             printf '"Splash"="0"\r\n'
-        } >"$2"
+        } >"$3"
         ;;
-    garbage) head -c "$bytes" /dev/urandom >"$2" ;;
+    garbage) head -c "$bytes" /dev/urandom >"$3" ;;
     line)
         {
             head -c "$bytes" /dev/zero | tr '\0' m
             printf '\r\n10:30:00PM\r\n'
-        } >"$2"
+        } >"$3"
         ;;
     esac
 }
@@ -258,18 +265,32 @@ start_refused() {
     answer_alt_f
 }
 
+# The cases: kind, megabytes, whether the program reads the file. 15 MB is
+# just under the 16 MiB bound, 17 MB just over it.
+huge_cases=(
+    "value 15 read"
+    "keys 15 read"
+    "values 15 read"
+    "line 100 read"
+    "value 100 over"
+    "keys 17 over"
+    "garbage 100 over"
+    "refused 1000 refused"
+)
+
 # How long the start with one kind of huge file takes to show what it should
 # and answer; sets shown_ms.
-start_huge() { # kind
+start_huge() { # kind, megabytes, read or over
     private_settings '"Splash"="0"'
     local -a args=()
     if [ "$1" = line ]; then
-        huge_file line "$work/huge.QKR"
+        huge_file line "$2" "$work/huge.QKR"
         args=(-- "$work/huge.QKR")
     else
-        huge_file "$1" "$work/settings/registry.reg"
+        huge_file "$1" "$2" "$work/settings/registry.reg"
+        cp "$work/settings/registry.reg" "$work/registry.before"
     fi
-    if [ "$1" != garbage ]; then
+    if [ "$3" = read ]; then
         start_and_answer "${args[@]}"
         shown_ms=$answered_ms
         shown_cpu_ms=$answered_cpu_ms
@@ -283,11 +304,11 @@ start_huge() { # kind
     started=$(now_ms)
     launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     wait_poll=0.05 wait_for 60 titled_windows 2 >/dev/null ||
-        fail "huge garbage: no splash screen within 60 s"
+        fail "huge $1 over the bound: no splash screen within 60 s"
     shown_ms=$(($(now_ms) - started))
     shown_cpu_ms=$(cpu_ms)
     shown_peak_mb=$(peak_mb)
-    wait_for 15 titled_windows 1 >/dev/null || fail "huge garbage: the splash screen stayed"
+    wait_for 15 titled_windows 1 >/dev/null || fail "huge $1 over the bound: the splash screen stayed"
     main=$(program_window '^Kelvane$')
     answer_alt_f
 }
@@ -297,36 +318,41 @@ titled_windows() { [ "$(program_windows '^Kelvane$' | wc -l)" -eq "$1" ] && echo
 file_mb() { echo $(($(stat -c %s "$1") / 1000000)); }
 
 # Processor time and peak memory held to bounds: under the given processor
-# time, and at most some times the file's size, four unless told (the
-# program's own memory of a plain start on top, and 20 MB of slack where the
-# file's size is the bound).
-check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB[, times the file]
-    local times=${7:-4} bound
+# time, and at most the given number of times the file's size (the program's
+# own memory of a plain start on top, and 20 MB of slack where the file's
+# size itself is the bound).
+check_bounds() { # what, cpu ms, peak MB, cpu bound ms, file MB, plain peak MB, times
     if [ -n "${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-}" ]; then
         note "$1: a sanitizer build, processor time and memory not held to bounds"
         return 0
     fi
-    bound=$(($5 * times + $6))
-    [ "$times" -gt 1 ] || bound=$((bound + 20))
+    local bound=$(($5 * $7 + $6))
+    [ "$7" -ne 1 ] || bound=$((bound + 20))
     [ "$2" -lt "$4" ] || fail "$1: $2 ms of processor time, not under $4 ms"
     [ "$3" -le "$bound" ] ||
-        fail "$1: at most $3 MB held, over $times times the file's $5 MB (and the $6 MB of a plain start)"
+        fail "$1: at most $3 MB held, over $7 times the file's $5 MB (and the $6 MB of a plain start)"
 }
 
 no_options_dialog() { [ -z "$(program_window '^Kelvane Options!$')" ] && echo closed; }
 
-# Options > Main Options, then Save Options as it stands: the processor time
-# of the save and the memory held at most so far. The settings file then still
-# holds what it held, with the program's values written.
-save_options() { # kind, settings file, its size in bytes, key lines and value lines before
-    local before dialog
+open_options() { # what
     xdo windowactivate --sync "$main"
     xdo key --clearmodifiers alt+o
-    wait_poll=0.05 wait_for 20 open_menu >/dev/null || fail "save $1: Alt+O opened no menu"
+    wait_poll=0.05 wait_for 20 open_menu >/dev/null || fail "$1: Alt+O opened no menu"
     xdo key --clearmodifiers m
     dialog=$(wait_poll=0.05 wait_for 60 program_window '^Kelvane Options!$') ||
-        fail "save $1: no Options dialog within 60 s"
+        fail "$1: no Options dialog within 60 s"
     xdo windowactivate --sync "$dialog"
+}
+
+# Options > Main Options, then Save Options as it stands: the processor time
+# of the save and the memory held at most so far. The settings file then
+# differs from what it was only in added or changed lines of the program's
+# four values (the browser's, which the huge files do not hold, and the
+# seconds flag; the splash flag and a browser name are saved as they were).
+save_options() { # kind, settings file
+    local before changed
+    open_options "save $1"
     before=$(cpu_ms)
     xdo key --clearmodifiers alt+s
     wait_poll=0.05 wait_for 120 no_options_dialog >/dev/null ||
@@ -334,11 +360,25 @@ save_options() { # kind, settings file, its size in bytes, key lines and value l
     saved_cpu_ms=$(($(cpu_ms) - before))
     saved_peak_mb=$(peak_mb)
     no_report "save $1"
-    [ "$(head -c 8 "$2")" = REGEDIT4 ] || fail "save $1: the saved file is no settings file"
-    [ "$(grep -ac '^\[' "$2")" -eq "$4" ] || fail "save $1: the saved file lost keys"
-    [ "$(grep -ac '^"' "$2")" -ge "$5" ] || fail "save $1: the saved file lost values"
-    [ "$(stat -c %s "$2")" -ge $(($3 * 9 / 10)) ] || fail "save $1: the saved file lost its data"
-    grep -a '^"Splash"="0"$' "$2" >/dev/null || fail "save $1: the splash setting was not kept"
+    changed=$(diff -a "$work/registry.before" "$2" | grep -a '^[<>]' |
+        grep -av -E '^> "(Splash|TmeFmt|Browser|BName)"="[^"]*"'$'\r''?$' | head -3 || true)
+    [ -z "$changed" ] || fail "save $1: lines the program does not write changed: $changed"
+    grep -a '^"TmeFmt"="1"' "$2" >/dev/null || fail "save $1: the seconds flag was not written"
+}
+
+# Save Options when the settings cannot be saved: the report, and the dialog
+# still open until Cancel.
+save_refused() { # what
+    open_options "save $1"
+    xdo key --clearmodifiers alt+s
+    wait_poll=0.05 wait_for 20 titled_windows 2 >/dev/null || fail "save $1: no report within 20 s"
+    xdo key --clearmodifiers Return
+    wait_for 10 titled_windows 1 >/dev/null || fail "save $1: Enter left the report"
+    [ -n "$(program_window '^Kelvane Options!$')" ] ||
+        fail "save $1: the Options dialog closed after a failed save"
+    xdo windowactivate --sync "$(program_window '^Kelvane Options!$')"
+    xdo key --clearmodifiers alt+c
+    wait_for 10 no_options_dialog >/dev/null || fail "save $1: Cancel left the dialog"
 }
 
 # A plain start to measure against, ended again; sets plain_ms, plain_cpu_ms
@@ -353,8 +393,9 @@ plain_start() {
 }
 
 huge_part() {
-    local kind attempt plain_ms plain_cpu_ms
-    for kind in value keys garbage values line refused; do
+    local row kind megabytes reads attempt plain_ms plain_cpu_ms
+    for row in "${huge_cases[@]}"; do
+        read -r kind megabytes reads <<<"$row"
         # Against a plain start just before: the machine may be busy. A
         # moment of load may slow one try; a start that waits on the file
         # is slow every time.
@@ -363,55 +404,103 @@ huge_part() {
             if [ "$kind" = refused ]; then
                 start_refused
             else
-                start_huge "$kind"
+                start_huge "$kind" "$megabytes" "$reads"
             fi
-            note "huge $kind: shown and answering after $shown_ms ms ($shown_cpu_ms ms of" \
-                "processor time, at most $shown_peak_mb MB); a plain start $plain_ms ms" \
-                "($plain_cpu_ms ms, $plain_peak_mb MB)"
-            # The reminder line and the nine million values are held to
-            # their bounds below, not to a plain start.
-            case "$kind" in line | values | refused) break ;; esac
+            note "huge $kind ($megabytes MB, $reads): shown and answering after $shown_ms ms" \
+                "($shown_cpu_ms ms of processor time, at most $shown_peak_mb MB); a plain" \
+                "start $plain_ms ms ($plain_cpu_ms ms, $plain_peak_mb MB)"
+            # The reminder files are held to their bounds below, not to a
+            # plain start.
+            case "$kind" in line | refused) break ;; esac
             check_second "huge $kind" "$shown_ms" "$shown_cpu_ms" "$plain_ms" "$plain_cpu_ms" && break
             [ "$attempt" -eq 1 ] || fail "huge $kind: $shown_ms ms to show and answer, over" \
                 "a second more than the $plain_ms ms of a plain start"
             stop_program
         done
-        if [ "$kind" = line ]; then
+        local file="$work/settings/registry.reg"
+        case "$kind" in line | refused) file="$work/huge.QKR" ;; esac
+        if [ "$kind" = refused ]; then
+            # None of the file's gigabyte is held.
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 0 "$plain_peak_mb" 1
+        elif [ "$kind" = line ]; then
             local windows
             windows=$(wait_for 20 has_reminder_window) || fail "huge line: no reminder window"
             case "$windows" in
             "window $(printf 'm%.0s' {1..40}) "*) ;;
             *) fail "huge line: the reminder window reads '$windows'" ;;
             esac
-        fi
-        local file="$work/settings/registry.reg"
-        case "$kind" in line | refused) file="$work/huge.QKR" ;; esac
-        case "$kind" in
-        value | keys | values)
-            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
-                "$plain_peak_mb"
-            ;;
-        line)
-            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
+            check_bounds "huge line" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
                 "$plain_peak_mb" 1
-            ;;
-        refused)
-            # None of the file's gigabyte is held.
-            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 0 "$plain_peak_mb" 1
-            ;;
-        esac
-        case "$kind" in
-        value | keys)
-            save_options "$kind" "$file" "$(stat -c %s "$file")" "$(grep -ac '^\[' "$file")" \
-                "$(grep -ac '^"' "$file")"
+        elif [ "$reads" = read ]; then
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 "$(file_mb "$file")" \
+                "$plain_peak_mb" 3
+            save_options "$kind" "$file"
             note "save $kind: $saved_cpu_ms ms of processor time, at most $saved_peak_mb MB"
             check_bounds "save $kind" "$saved_cpu_ms" "$saved_peak_mb" 3000 "$(file_mb "$file")" \
-                "$plain_peak_mb"
-            ;;
-        esac
+                "$plain_peak_mb" 3
+        else
+            # Not read: no memory for it beyond what a plain start holds.
+            check_bounds "huge $kind" "$shown_cpu_ms" "$shown_peak_mb" 2000 0 \
+                $((plain_peak_mb + 20)) 0
+            [ "$(grep -c 'larger than the 16 MiB' "$work/kelvane.log")" -eq 1 ] ||
+                fail "huge $kind: not one warning line that the file is too large: $(head -c 300 "$work/kelvane.log")"
+            save_refused "$kind over the bound"
+            cmp -s "$work/registry.before" "$file" || fail "save $kind: the file over the bound changed"
+            note "save $kind: refused with the report, the file kept byte for byte"
+        fi
         program_running || fail "huge $kind: the program ended"
         stop_program
-        rm -f "$work/huge.QKR" "$work/settings/registry.reg"
+        rm -f "$work/huge.QKR" "$work/settings/registry.reg" "$work/registry.before"
+    done
+}
+
+# Shows the defaults' splash screen and then answers; sets shown_ms.
+start_with_defaults() { # what
+    local started
+    started=$(now_ms)
+    launch_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    wait_poll=0.05 wait_for 60 titled_windows 2 >/dev/null || fail "$1: no splash screen within 60 s"
+    shown_ms=$(($(now_ms) - started))
+    wait_for 15 titled_windows 1 >/dev/null || fail "$1: the splash screen stayed"
+    main=$(program_window '^Kelvane$')
+    answer_alt_f
+}
+
+# A first start (no settings file, so the start makes the store's key under
+# the lock) and a save, with the lock's name taken by a pipe or by a link to
+# an endless device: the start shows the defaults as a plain one does, the
+# save reports "Failed to create key KVNE.", and the lock path stays as it was.
+lock_part() {
+    local kind lock="$work/settings/registry.reg.lock"
+    for kind in pipe device-link; do
+        private_settings
+        rm -f "$work/settings/registry.reg" "$lock"
+        start_with_defaults "plain first start"
+        local plain_ms=$shown_ms plain_peak_mb
+        plain_peak_mb=$(peak_mb)
+        stop_program
+        rm -f "$work/settings/registry.reg" "$lock"
+        case "$kind" in
+        pipe) mkfifo "$lock" ;;
+        device-link) ln -s /dev/zero "$lock" ;;
+        esac
+        start_with_defaults "first start with the lock a $kind"
+        [ "$shown_ms" -le $((plain_ms + 1000)) ] ||
+            fail "lock $kind: $shown_ms ms to the splash screen, a plain first start $plain_ms ms"
+        save_refused "lock $kind"
+        case "$kind" in
+        pipe) [ -p "$lock" ] || fail "lock $kind: the pipe is gone" ;;
+        device-link) [ "$(readlink "$lock")" = /dev/zero ] || fail "lock $kind: the link changed" ;;
+        esac
+        [ ! -e "$work/settings/registry.reg" ] || fail "lock $kind: a settings file was written"
+        local held
+        held=$(peak_mb)
+        [ "$held" -le $((plain_peak_mb + 20)) ] ||
+            fail "lock $kind: $held MB held, a plain first start $plain_peak_mb MB"
+        note "lock $kind: the defaults after $shown_ms ms (a plain first start $plain_ms ms)," \
+            "the save refused with the report, $held MB at most"
+        program_running || fail "lock $kind: the program ended"
+        stop_program
     done
 }
 
@@ -460,6 +549,7 @@ session_part() {
 case "$part" in
 names) names_part ;;
 huge) huge_part ;;
+lock) lock_part ;;
 session) session_part ;;
 *) fail "no part '$part'" ;;
 esac

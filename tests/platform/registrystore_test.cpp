@@ -1,8 +1,8 @@
 // The per-user registry file: its text format, the model's round trip, where
 // it lives, and how it is replaced on disk.
 
-#include "registryaccess.h"
 #include "io/registrystore.h"
+#include "registryaccess.h"
 
 #include <cerrno>
 #include <optional>
@@ -80,6 +80,12 @@ private:
 
 const QByteArray Key = "HKEY_CURRENT_USER\\K";
 
+// A model's keys and values, merged; none for a text that does not parse.
+std::vector<RegistryFile::Key> keysOf(const std::optional<RegistryFile> &file)
+{
+    return file ? file->keys() : std::vector<RegistryFile::Key>();
+}
+
 // A text as the registry editor's version 5.00 export stores it: UTF-16LE
 // after a byte-order mark.
 QByteArray utf16(const char *text)
@@ -87,6 +93,14 @@ QByteArray utf16(const char *text)
     const QString string = QString::fromUtf8(text);
     return QByteArray("\xFF\xFE") +
            QByteArray(reinterpret_cast<const char *>(string.utf16()), string.size() * 2);
+}
+
+// A header and one comment line: a text of exactly `size` bytes.
+QByteArray commentedText(qsizetype size)
+{
+    QByteArray text = "REGEDIT4\n;";
+    text.append(QByteArray(size - text.size(), 'x'));
+    return text;
 }
 
 } // namespace
@@ -120,6 +134,12 @@ TEST(RegistryFileFormat, AcceptsOnlyWholeExportTexts)
         {"carriage returns alone", "REGEDIT4\r\r[K]\r\"V\"=\"x\"\r", true},
         {"cut inside continued hex data", "REGEDIT4\n[K]\n\"V\"=hex:01,\\\n", false},
         {"zero byte", raw("REGEDIT4\n[K]\n\"V\"=\"a\0b\"\n"), false},
+        {"UTF-16 cut in half a character", utf16("REGEDIT4\n[K]\n\"V\"=\"a") + QByteArray(1, '\0'),
+         false},
+        {"UTF-16 with a lone surrogate half",
+         utf16("REGEDIT4\n[K]\n\"V\"=\"") + QByteArray("\x00\xD8\"\0\n\0", 6), false},
+        {"as large as the bound", commentedText(RegistryFile::MaxFileBytes), true},
+        {"larger than the bound", commentedText(RegistryFile::MaxFileBytes + 1), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RegistryFile::parse(c.text).has_value(), c.parses) << c.name;
@@ -203,11 +223,11 @@ TEST(RegistryFileFormat, DuplicateKeysAndValuesMergeLaterWinning)
     EXPECT_EQ(file->keys().front().values.size(), 2u);
 }
 
-TEST(RegistryFileFormat, ValuesReadTheSameAsParsedAndAsWritten)
+TEST(RegistryFileFormat, ValuesReadTheSameAsListedAndAfterTheFileIsWrittenBack)
 {
-    // A lookup reads one value's lines where the parse found them in the
-    // text; once written, the text is in the written form and the lines are
-    // elsewhere. Both must agree on every value.
+    // A lookup reads the value that counts among the lines of every listing
+    // of its key; the listing merges them. Both must agree on every value,
+    // and so must the text written back, which is the text read.
     const struct
     {
         const char *name;
@@ -233,27 +253,28 @@ TEST(RegistryFileFormat, ValuesReadTheSameAsParsedAndAsWritten)
          "[HKEY_CURRENT_USER\\Ka]\n\"Q\\\"d\"=\"other key\"\n"},
     };
     for (const auto &c : cases) {
-        auto model = RegistryFile::parse(c.text);
-        const auto lazy = RegistryFile::parse(c.text);
-        ASSERT_TRUE(model && lazy) << c.name;
-        const QByteArray written = model->serialize();
-        ASSERT_FALSE(model->keys().empty()) << c.name;
-        for (const RegistryFile::Key &key : model->keys()) {
-            EXPECT_TRUE(lazy->keyExists(key.path)) << c.name << ": " << key.path.data();
+        const auto model = RegistryFile::parse(c.text);
+        ASSERT_TRUE(model) << c.name;
+        const std::vector<RegistryFile::Key> keys = model->keys();
+        ASSERT_FALSE(keys.empty()) << c.name;
+        for (const RegistryFile::Key &key : keys) {
+            EXPECT_TRUE(model->keyExists(key.path)) << c.name << ": " << key.path.data();
             for (const RegistryFile::Value &value : key.values) {
                 RegistryValue got;
-                const RegistryLookup lookup = lazy->lookup(key.path, value.name, &got);
-                EXPECT_EQ(lookup, value.readable ? RegistryLookup::Found : RegistryLookup::Unreadable)
+                const RegistryLookup lookup = model->lookup(key.path, value.name, &got);
+                EXPECT_EQ(lookup,
+                          value.readable ? RegistryLookup::Found : RegistryLookup::Unreadable)
                     << c.name << ": " << value.name.data();
                 if (value.readable) {
                     EXPECT_EQ(got, value.value) << c.name << ": " << value.name.data();
                 }
             }
-            EXPECT_EQ(lazy->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing) << c.name;
+            EXPECT_EQ(model->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing)
+                << c.name;
         }
-        EXPECT_EQ(*lazy, *model) << c.name;
-        EXPECT_EQ(RegistryFile::parse(written), model) << c.name << ": written back";
-        EXPECT_EQ(model->serialize(), written) << c.name << ": written twice";
+        const QByteArray written = model->serialize();
+        EXPECT_EQ(written, c.text) << c.name << ": written back";
+        EXPECT_EQ(keysOf(RegistryFile::parse(written)), keys) << c.name << ": read again";
     }
 }
 
@@ -298,17 +319,15 @@ TEST(RegistryFileRoundTrip, EveryValueComesBackAsSet)
         ASSERT_TRUE(model.setValue(Key, "V", c.value));
         const QByteArray text = model.serialize();
         EXPECT_NE(text.indexOf(QByteArray("\n") + c.form), -1) << c.name << ":\n" << text.data();
-        const auto back = RegistryFile::parse(text);
-        ASSERT_TRUE(back) << c.name;
-        EXPECT_EQ(*back, model) << c.name;
+        EXPECT_EQ(keysOf(RegistryFile::parse(text)), model.keys()) << c.name;
     }
 }
 
-TEST(RegistryFileRoundTrip, ChangesInPlaceWriteWhatAFreshModelWrites)
+TEST(RegistryFileRoundTrip, ChangesTouchOnlyTheirOwnLines)
 {
-    // Each change edits the written text where the key or value stands; the
-    // result must be the text a model built from scratch writes, and read
-    // back the same, whatever the file looked like when it was parsed.
+    // Each change replaces the lines of the value that counts, or adds lines
+    // in the file's own line end; every other line keeps its bytes: the
+    // comment, the spaced "=", the upper-case DWORD, the continued hex data.
     const QByteArray original =
         "REGEDIT4\r\n; a comment\r\n[HKEY_CURRENT_USER\\A]\r\n\"X\" = \"1\"\r\n"
         "\"H\"=hex:01,\\\r\n  02\r\n[HKEY_CURRENT_USER\\B]\r\n\"Y\"=DWORD:2\r\n"
@@ -324,30 +343,84 @@ TEST(RegistryFileRoundTrip, ChangesInPlaceWriteWhatAFreshModelWrites)
     ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\A", "X", shorter));
     ASSERT_TRUE(file->setValue("HKEY_CURRENT_USER\\C", "Z", {RegistryType::Binary, "\x7f"}));
     ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\D"));
-
-    RegistryFile fresh;
-    for (const char *key : {"HKEY_CURRENT_USER\\A", "HKEY_CURRENT_USER\\B", "HKEY_CURRENT_USER\\C",
-                            "HKEY_CURRENT_USER\\A\\Sub", "HKEY_CURRENT_USER\\D"})
-        ASSERT_TRUE(fresh.createKey(key));
-    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A", "X", shorter));
+    // Set to what they hold: their lines stay.
     ASSERT_TRUE(
-        fresh.setValue("HKEY_CURRENT_USER\\A", "H", {RegistryType::Binary, hexBytes("0102")}));
-    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\A\\Sub", "S", longer));
+        file->setValue("HKEY_CURRENT_USER\\b", "y", {RegistryType::DWord, hexBytes("02000000")}));
     ASSERT_TRUE(
-        fresh.setValue("HKEY_CURRENT_USER\\B", "Y", {RegistryType::DWord, hexBytes("02000000")}));
-    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\B", "New", shorter));
-    ASSERT_TRUE(fresh.setValue("HKEY_CURRENT_USER\\C", "Z", {RegistryType::Binary, "\x7f"}));
+        file->setValue("HKEY_CURRENT_USER\\A", "H", {RegistryType::Binary, hexBytes("0102")}));
 
     const QByteArray written = file->serialize();
-    EXPECT_EQ(written, fresh.serialize());
-    const auto back = RegistryFile::parse(written);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(*back, *file);
+    EXPECT_EQ(written, QByteArray("REGEDIT4\r\n; a comment\r\n[HKEY_CURRENT_USER\\A]\r\n"
+                                  "\"X\" = \"1\"\r\n\"H\"=hex:01,\\\r\n  02\r\n"
+                                  "[HKEY_CURRENT_USER\\B]\r\n\"Y\"=DWORD:2\r\n\"New\"=\"s\"\r\n"
+                                  "[HKEY_CURRENT_USER\\a]\r\n\"X\"=\"s\"\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\A\\Sub]\r\n"
+                                  "\"S\"=\"a longer text than before\"\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\C]\r\n\"Z\"=hex:7f\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\D]\r\n\r\n"));
+    EXPECT_EQ(keysOf(RegistryFile::parse(written)), file->keys());
     RegistryValue value;
     ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\a\\sub", "s", &value), RegistryLookup::Found);
     EXPECT_EQ(value, longer);
-    ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\B", "Y", &value), RegistryLookup::Found);
-    EXPECT_EQ(value.data, hexBytes("02000000"));
+    ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\A", "x", &value), RegistryLookup::Found);
+    EXPECT_EQ(value, shorter);
+}
+
+TEST(RegistryFileRoundTrip, AddedLinesFollowTheFilesLineEndsAndEncoding)
+{
+    // A key and a value added to each kind of file, and a value of the file
+    // changed: what is added takes the file's own form.
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QByteArray expected;
+    } cases[] = {
+        {"line feeds", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"old\"\n",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"new\"\n\"W\"=\"w\"\n"
+         "\n[HKEY_CURRENT_USER\\N]\n\n"},
+        {"carriage returns alone", "REGEDIT4\r\r[HKEY_CURRENT_USER\\K]\r\"V\"=\"old\"\r",
+         "REGEDIT4\r\r[HKEY_CURRENT_USER\\K]\r\"V\"=\"new\"\r\"W\"=\"w\"\r"
+         "\r[HKEY_CURRENT_USER\\N]\r\r"},
+        {"no line end after the last line", "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"old\"",
+         "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"V\"=\"new\"\r\n\"W\"=\"w\"\r\n"
+         "\r\n[HKEY_CURRENT_USER\\N]\r\n\r\n"},
+        {"byte order mark of UTF-8",
+         "\xEF\xBB\xBFREGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"old\"\n\n",
+         "\xEF\xBB\xBFREGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"new\"\n\"W\"=\"w\"\n\n"
+         "[HKEY_CURRENT_USER\\N]\n\n"},
+        {"the registry editor's UTF-16",
+         utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+               "\"V\"=\"old\"\r\n\r\n"),
+         utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+               "\"V\"=\"new\"\r\n\"W\"=\"w\"\r\n\r\n[HKEY_CURRENT_USER\\N]\r\n\r\n")},
+    };
+    for (const auto &c : cases) {
+        auto file = RegistryFile::parse(c.text);
+        ASSERT_TRUE(file) << c.name;
+        ASSERT_TRUE(file->setValue(Key, "V", {RegistryType::String, raw("new\0")})) << c.name;
+        ASSERT_TRUE(file->setValue(Key, "W", {RegistryType::String, raw("w\0")})) << c.name;
+        ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\N")) << c.name;
+        EXPECT_EQ(file->serialize(), c.expected) << c.name;
+    }
+}
+
+TEST(RegistryFileRoundTrip, HexTextsOfTheRegistryEditorsExportStayUtf16)
+{
+    // Read as UTF-8 like every text; written back in the file's own form.
+    auto file = RegistryFile::parse(
+        utf16("Windows Registry Editor Version "
+              "5.00\r\n[HKEY_CURRENT_USER\\K]\r\n\"E\"=hex(2):41,00,00,00\r\n"));
+    ASSERT_TRUE(file);
+    const RegistryValue text{RegistryType::ExpandString, raw("\xC3\xA9\0")};
+    ASSERT_TRUE(file->setValue(Key, "E", text));
+    EXPECT_EQ(file->serialize(),
+              utf16("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                    "\"E\"=hex(2):e9,00,00,00\r\n"));
+    RegistryValue value;
+    ASSERT_EQ(RegistryFile::parse(file->serialize())->lookup(Key, "E", &value),
+              RegistryLookup::Found);
+    EXPECT_EQ(value, text);
 }
 
 TEST(RegistryFileRoundTrip, LongHexDataWrapsAndReadsBack)

@@ -341,6 +341,24 @@ TEST_F(Form3Test, SaveWritesTheSectionInItsOrderOnAFreshProfile)
     EXPECT_EQ(Main::TimeDisplayFormat, "HH:NN:SS");
 }
 
+TEST_F(Form3Test, SaveChangesOnlyTheLinesOfWhatTheUserChanged)
+{
+    // A file kept by hand: CR LF, a comment, values of its own in their own
+    // spelling, and a browser name in Windows-1252 the user leaves alone.
+    ASSERT_TRUE(QDir().mkpath(settingsDir()));
+    QFile::remove(settingsFile());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_TEST_DATA "/settings/kept.reg"), settingsFile()));
+    start();
+    ASSERT_EQ(nameField()->text(), QStringLiteral("Caf\u00e9"));
+    openOptions([this] {
+        Input::click(splashBox());
+        pasteInto(pathField(), QStringLiteral("/usr/bin/new"));
+        Input::click(control("BitBtn1"));
+    });
+    EXPECT_EQ(TestFiles::contents(settingsFile()),
+              TestFiles::contents(QStringLiteral(KV_TEST_DATA "/settings/kept.saved.reg")));
+}
+
 TEST_F(Form3Test, AwkwardTextsComeBackAsTyped)
 {
     const struct

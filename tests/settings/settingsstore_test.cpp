@@ -149,6 +149,19 @@ protected:
         ASSERT_TRUE(RegistryAccess::setValue(registry, Section, name, value));
     }
 
+    // A settings file that the grammar takes but that is larger than the
+    // store reads: the flags "0", then a comment that makes it one byte too
+    // large.
+    void writeLargeFile()
+    {
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        QByteArray text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\n\"Splash\"=\"0\"\n"
+                          "\"TmeFmt\"=\"0\"\n;";
+        text.append(QByteArray(RegistryFile::MaxFileBytes + 1 - text.size(), 'x'));
+        QFile out(file());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
+    }
+
     // The main window's reads at start, in its order.
     static Settings start()
     {
@@ -369,6 +382,11 @@ TEST_F(SettingsStoreTest, EachFailureHasItsMessage)
         {"settings file that cannot be parsed", [&] { install("no-header.reg"); },
          [](SettingsStore &s) { s.WriteFlag(Kvne, QStringLiteral("Splash"), true); },
          QStringLiteral("Failed to create key KVNE")},
+        {"text that would make the file too large to read", [&] { save({}); },
+         [](SettingsStore &s) {
+             s.WriteText(Kvne, QStringLiteral("BName"), QString(RegistryFile::MaxFileBytes, u'x'));
+         },
+         QStringLiteral("Failed to set data for 'BName'")},
         {"settings file that cannot be replaced", [&] { save({}); },
          [](SettingsStore &s) {
              // The new file cannot take the old one's place, whoever runs the test.
@@ -414,6 +432,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedIsNeverWritten)
         {"no header", [&] { install("no-header.reg"); }},
         {"cut short", [&] { install("truncated.reg"); }},
         {"file that cannot be read", [&] { ASSERT_TRUE(QDir().mkpath(file())); }},
+        {"larger than a settings file may be", [&] { writeLargeFile(); }},
         {"folder that cannot be made",
          [&] {
              QFile plain(m_dir.path() + QStringLiteral("/plain"));
@@ -526,10 +545,11 @@ TEST_F(SettingsStoreTest, ReadsTheSettingsFilesUsersHave)
         EXPECT_EQ(read.browserPath, c.settings.browserPath) << c.fixture;
         EXPECT_TRUE(warnings.settingsLines().isEmpty()) << c.fixture;
 
-        // Saving is not blocked, writes the program's own form and keeps the
-        // other values.
+        // Saving is not blocked, keeps the file's own header and encoding,
+        // and keeps the other values.
+        const QByteArray header = fileBytes(file()).left(16);
         save({true, false, c.settings.browserName, QStringLiteral("/b")});
-        EXPECT_TRUE(fileBytes(file()).startsWith("REGEDIT4\n\n")) << c.fixture;
+        EXPECT_TRUE(fileBytes(file()).startsWith(header)) << c.fixture;
         const Settings again = start();
         EXPECT_TRUE(again.splash) << c.fixture;
         EXPECT_FALSE(again.seconds) << c.fixture;
@@ -538,25 +558,62 @@ TEST_F(SettingsStoreTest, ReadsTheSettingsFilesUsersHave)
     }
 }
 
-TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsNamedOnStandardErrorOnce)
+TEST_F(SettingsStoreTest, WhatTheProgramDoesNotChangeKeepsItsBytes)
 {
+    // The start, and then a save when the row has one; the file afterwards,
+    // byte for byte. Comments, spacing, the case of hex digits, continued hex
+    // data, line ends, an unchanged text in Windows-1252 or in UTF-16 all stay.
+    const QString navigator = QStringLiteral("C:\\Program Files\\Navigateur\\nav.exe");
     const struct
     {
         const char *fixture;
-        const char *where; // what the line must say of the place
+        std::optional<Settings> saved;
+        const char *expected;
     } cases[] = {
-        {"no-header.reg", "line 1 cannot be read: \"[HKEY_CURRENT_USER\\KVNE]\""},
-        {"junk.bin", "line 1 cannot be read: \"\\x7fELF\\x02"},
-        {"truncated.reg", "line 8 cannot be read: \"\"Browser\"=hex(2):2f,00"},
+        {"kept.reg", std::nullopt, "kept.reg"},
+        {"kept.reg",
+         Settings{true, true, QStringLiteral("Caf\u00e9"), QStringLiteral("/usr/bin/new")},
+         "kept.saved.reg"},
+        {"no-store-key.reg", std::nullopt, "no-store-key.started.reg"},
+        {"version5-utf16.reg", Settings{true, false, QStringLiteral("Nav\u00e8"), navigator},
+         "version5-utf16.saved.reg"},
     };
     int row = 0;
     for (const auto &c : cases) {
         useFolder(QStringLiteral("row%1").arg(++row));
         install(c.fixture);
+        start();
+        if (c.saved)
+            save(*c.saved);
+        EXPECT_EQ(fileBytes(file()),
+                  fileBytes(QStringLiteral(KV_TEST_DATA "/settings/") + QLatin1String(c.expected)))
+            << c.fixture << " should become " << c.expected;
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeParsedIsNamedOnStandardErrorOnce)
+{
+    const struct
+    {
+        const char *fixture; // none: one byte larger than the store reads
+        const char *where;   // what the line must say of the place
+    } cases[] = {
+        {"no-header.reg", "line 1 cannot be read: \"[HKEY_CURRENT_USER\\KVNE]\""},
+        {"junk.bin", "line 1 cannot be read: \"\\x7fELF\\x02"},
+        {"truncated.reg", "line 8 cannot be read: \"\"Browser\"=hex(2):2f,00"},
+        {nullptr, "it is larger than the 16 MiB a settings file may hold"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        if (c.fixture)
+            install(c.fixture);
+        else
+            writeLargeFile();
         WarningCapture warnings;
         start();
         const QStringList lines = warnings.settingsLines();
-        ASSERT_EQ(lines.size(), 1) << c.fixture;
+        ASSERT_EQ(lines.size(), 1) << c.where;
         EXPECT_TRUE(lines.front().contains(file())) << lines.front().toStdString();
         EXPECT_TRUE(lines.front().contains(QString::fromUtf8(c.where)))
             << lines.front().toStdString();
@@ -610,6 +667,65 @@ TEST_F(SettingsStoreTest, APipeInTheFilesPlaceGivesTheDefaultsWithoutWaiting)
     EXPECT_TRUE(read.splash && read.seconds);
     EXPECT_TRUE(read.browserPath.isEmpty());
     EXPECT_EQ(errorOf([] { save({}); }), QStringLiteral("Failed to create key KVNE"));
+}
+
+// Runs a start or a save on a thread of its own and tells whether it ended
+// within seconds. One that hangs is let go by `release`; one that nothing can
+// let go ends the test program with the failure, rather than hang it.
+template <typename Result>
+bool endsInTime(std::future<Result> &run, const std::function<bool()> &release, const char *what)
+{
+    if (run.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    if (!release()) {
+        std::fprintf(stderr, "FAILED: %s does not end\n", what);
+        std::_Exit(1);
+    }
+    return false;
+}
+
+TEST_F(SettingsStoreTest, ALockPathThatIsNoLockFileIsRefusedWithoutWaitingOrReading)
+{
+    const struct
+    {
+        const char *name;
+        int (*make)(const char *path);
+        bool (*release)(const char *path); // lets a hung open go on
+    } cases[] = {
+        {"a pipe", [](const char *path) { return ::mkfifo(path, 0600); },
+         [](const char *path) { return ::close(::open(path, O_WRONLY | O_NONBLOCK)) == 0; }},
+        {"a link to an endless device",
+         [](const char *path) { return ::symlink("/dev/zero", path); },
+         [](const char *) { return false; }},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("row%1").arg(++row));
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        const QByteArray lock = QFile::encodeName(file() + QStringLiteral(".lock"));
+        ASSERT_EQ(c.make(lock.constData()), 0) << c.name;
+        struct stat before;
+        ASSERT_EQ(::lstat(lock.constData(), &before), 0);
+        const auto release = [&] { return c.release(lock.constData()); };
+
+        // A new user's first start makes the store's key under the lock.
+        auto started = std::async(std::launch::async, [] { return start(); });
+        EXPECT_TRUE(endsInTime(started, release, "the start")) << c.name;
+        const Settings read = started.get();
+        EXPECT_TRUE(read.splash && read.seconds) << c.name;
+        auto saving = std::async(std::launch::async, [] { return errorOf([] { save({}); }); });
+        EXPECT_TRUE(endsInTime(saving, release, "the save")) << c.name;
+        EXPECT_EQ(saving.get(), QStringLiteral("Failed to create key KVNE")) << c.name;
+
+        struct stat after;
+        ASSERT_EQ(::lstat(lock.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the lock path was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                           QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("registry.reg.lock")})
+            << c.name << ": nothing else is made";
+    }
 }
 
 // A TextFile system that waits only briefly for the settings lock.
