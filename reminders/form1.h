@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class Announcer;
+
 namespace Ui {
 class Form1;
 }
@@ -51,6 +53,7 @@ private:
     bool inKeyGrace() const;
 
     std::unique_ptr<Ui::Form1> ui;
+    std::unique_ptr<Announcer> m_announcer;
     qint64 m_shownAtMs = 0;
 };
 
