@@ -9,6 +9,7 @@
 #include "classic/announcement.h"
 #include "classic/dispatcher.h"
 #include "classic/formaccessible.h"
+#include "classic/monitors.h"
 #include "time/clock.h"
 
 TForm1 *Form1 = nullptr;
@@ -160,6 +161,11 @@ bool TForm1::inKeyGrace() const
     // A clock set back meanwhile ends the grace rather than stretching it.
     const qint64 elapsed = Clock::instance().msecsSinceEpoch() - m_shownAtMs;
     return elapsed >= 0 && elapsed < KeyGraceMs;
+}
+
+QScreen *TForm1::placementScreen() const
+{
+    return Monitors::whereUserWorks();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -45,6 +45,8 @@ Q_SIGNALS:
     void reminderShown(const QString &message);
 
 protected:
+    // A reminder comes by itself: it opens where the user works now.
+    QScreen *placementScreen() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,9 +1,10 @@
 #include "classic/form.h"
 
-#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
+#include "classic/monitors.h"
+#include "look/classicfonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,8 +41,8 @@ Form::~Form()
 
 void Form::setDialogBorder()
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_style == FormStyle::StayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
@@ -113,11 +114,22 @@ void Form::showForm()
         activateWindow();
 }
 
+QScreen *Form::placementScreen() const
+{
+    return Monitors::ofMainWindow();
+}
+
 void Form::placeAtFirstShowing()
 {
     m_shownBefore = true;
-    if (m_position != FormPosition::ScreenCenter)
+    if (m_position == FormPosition::Default)
         return;
+    m_placedOn = placementScreen();
+    if (m_position == FormPosition::Designed) {
+        if (m_placedOn)
+            move(m_placedOn->geometry().topLeft() + m_designedAt);
+        return;
+    }
     // Placed as a window that exists: the window manager then keeps the
     // client area where it was put and builds the frame around it. A place
     // given before would be taken as the frame's, which moves the client by
@@ -136,15 +148,11 @@ void Form::placeAtFirstShowing()
 
 void Form::centreOnScreen()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!m_placedOn)
         return;
-    const QRect area = screen->geometry();
     QWindow *handle = windowHandle();
     const QRect frame = handle ? handle->frameGeometry() : frameGeometry();
-    const int left = std::max(0, (area.width() - frame.width()) / 2);
-    const int top = std::max(0, (area.height() - frame.height()) / 2);
-    const QPoint place(area.left() + left, area.top() + top);
+    const QPoint place = Monitors::centred(m_placedOn, frame.size());
     if (frame.topLeft() == place)
         return;
     // A window's position is its frame's: before the window manager has
@@ -269,8 +277,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             centreOnScreen();
         return false;
     }
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-        && pressAccelerator(static_cast<QKeyEvent *>(event)))
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        pressAccelerator(static_cast<QKeyEvent *>(event)))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -282,8 +290,8 @@ bool Form::pressAccelerator(QKeyEvent *key)
     const QKeySequence pressed(key->keyCombination());
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
-        if (!button->isEnabled() || !button->isVisible()
-            || QKeySequence::mnemonic(button->text()) != pressed)
+        if (!button->isEnabled() || !button->isVisible() ||
+            QKeySequence::mnemonic(button->text()) != pressed)
             continue;
         if (key->type() == QEvent::KeyPress) {
             QShortcutEvent shortcut(pressed, 0, false);

@@ -11,11 +11,31 @@
 
 class QKeyEvent;
 class QMdiSubWindow;
+class QScreen;
 class ModalShowing;
 
-enum class CloseAction { None, Hide, Free, Minimize };
-enum class FormStyle { Normal, MdiForm, MdiChild, StayOnTop };
-enum class FormPosition { Default, ScreenCenter };
+enum class CloseAction
+{
+    None,
+    Hide,
+    Free,
+    Minimize
+};
+enum class FormStyle
+{
+    Normal,
+    MdiForm,
+    MdiChild,
+    StayOnTop
+};
+// Default: where the window system puts a new window; ScreenCenter: in the
+// middle of its monitor; Designed: at the layout's place on its monitor.
+enum class FormPosition
+{
+    Default,
+    ScreenCenter,
+    Designed
+};
 
 namespace ModalResult {
 constexpr int None = 0;
@@ -31,9 +51,14 @@ public:
     explicit Form(FormStyle style, QWidget *parent = nullptr);
     ~Form() override;
 
-
     // Placement at the first showing.
     void setPosition(FormPosition position) { m_position = position; }
+    // The layout's place, taken from the top left of the form's monitor.
+    void setDesignedPosition(const QPoint &at)
+    {
+        m_position = FormPosition::Designed;
+        m_designedAt = at;
+    }
 
     // A dialog frame: a caption with a close box, no minimize or maximize
     // box, not resizable (the form's client size is fixed to its size now).
@@ -85,6 +110,9 @@ Q_SIGNALS:
     void freed();
 
 protected:
+    // The monitor the form opens on at its first showing: the main window's.
+    virtual QScreen *placementScreen() const;
+
     virtual void formActivate() {}
     virtual void formCloseQuery(bool &canClose) { Q_UNUSED(canClose) }
     virtual void formClose(CloseAction &action) { Q_UNUSED(action) }
@@ -98,11 +126,13 @@ private:
     CloseAction defaultCloseAction() const;
     bool pressAccelerator(QKeyEvent *key);
     void placeAtFirstShowing();
-    // Places the window's frame, as far as it is known, in the screen's middle.
+    // Places the window's frame, as far as it is known, in its monitor's middle.
     void centreOnScreen();
 
     FormStyle m_style;
     FormPosition m_position = FormPosition::Default;
+    QPoint m_designedAt;
+    QPointer<QScreen> m_placedOn;
     bool m_shownBefore = false;
     bool m_picturesLoaded = false;
     bool m_centreWhenFramed = false;

@@ -1,5 +1,7 @@
 #include "classic/messageboxdialog.h"
 
+#include "classic/monitors.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -37,6 +39,11 @@ bool MessageBoxDialog::event(QEvent *event)
     const bool result = QMessageBox::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
         fitCaption();
+    // Qt would open a box without an owner on the pointer's monitor; it
+    // belongs to the program, whose main window the user looks at. Placed
+    // before the window system shows it, once its size is final.
+    if (event->type() == QEvent::Show)
+        move(Monitors::centred(Monitors::ofMainWindow(), frameGeometry().size()));
     return result;
 }
 
