@@ -9,13 +9,14 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
-#include "controls/bitbtn.h"
-#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
-#include "form1.h"
-#include "look/frametitlestyle.h"
 #include "classic/hint.h"
+#include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
+#include "form1.h"
+#include "look/classicfonts.h"
+#include "look/frametitlestyle.h"
+#include "look/textfit.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderhost.h"
@@ -44,6 +45,8 @@ TMDIChild::TMDIChild(QWidget *parent)
     ui->setupUi(this);
     Hint::applyLayoutHints(this);
     ui->MaskEdit1->assignText(QStringLiteral("  :  :    "));
+    markWidestTimes();
+    LocaleTimeSettings::onChange(this, [this] { markWidestTimes(); });
 
     m_timer1.setOnTimer([this] { Timer1Timer(); });
     Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TMDIChild::BitBtn1Click);
@@ -59,6 +62,19 @@ TMDIChild::TMDIChild(QWidget *parent)
 }
 
 TMDIChild::~TMDIChild() = default;
+
+void TMDIChild::markWidestTimes()
+{
+    // The field shows eight digits, two separators and two letters of a
+    // designator; a style whose frame leaves less room than the widest of
+    // those texts needs makes room for it at the window's showing.
+    const LocaleTimeSettings &locale = LocaleTimeSettings::current();
+    const QString digits = QStringLiteral("00") + locale.timeSeparator + QStringLiteral("00") +
+                           locale.timeSeparator + QStringLiteral("00");
+    const QString times = digits + locale.amDesignator.left(2).toUpper() + QLatin1Char('\n') +
+                          digits + locale.pmDesignator.left(2).toUpper();
+    ui->MaskEdit1->setProperty(TextFit::WidestTextProperty, times);
+}
 
 void TMDIChild::FormCreate()
 {
@@ -95,8 +111,8 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress:
             // Enter on the active window's icon brings the window back.
             if (const auto *key = static_cast<QKeyEvent *>(event);
-                mdiFrame()->isMinimized()
-                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                mdiFrame()->isMinimized() &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 mdiFrame()->showNormal();
                 return true;
             }

@@ -5,6 +5,7 @@
 #include "classic/modalshowing.h"
 #include "classic/monitors.h"
 #include "look/classicfonts.h"
+#include "look/textfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -316,6 +317,8 @@ void Form::showEvent(QShowEvent *event)
                 label->setPixmap(QPixmap(file));
         }
     }
+    // Fonts and style are in place: no text may be cut by the classic sizes.
+    TextFit::fitWindow(this);
     m_shownBefore = true;
     QMainWindow::showEvent(event);
 }
