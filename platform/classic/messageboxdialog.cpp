@@ -2,10 +2,13 @@
 
 #include "classic/monitors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
 #include <QScreen>
 
 #include <algorithm>
@@ -19,6 +22,14 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest &request)
     setWindowModality(Qt::NonModal);
     if (auto *buttons = findChild<QDialogButtonBox *>())
         buttons->setAccessibleName(QStringLiteral("Buttons"));
+    // The stop icon tells a screen reader's user what a sighted one sees.
+    if (auto *icon = findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(request.icon == MessageBoxIcon::Stop ? QStringLiteral("Error")
+                                                                     : QString());
+    // Styles that give dialog buttons pictures put an arrow on OK; the
+    // message box's OK is a plain button.
+    if (QAbstractButton *ok = button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
 }
 
 int MessageBoxDialog::captionWidth() const
