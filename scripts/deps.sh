@@ -17,7 +17,7 @@ packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
     weston xwayland qt6-wayland libsm-dev libice-dev
-    adwaita-qt6 qt6ct
+    adwaita-qt6 qt6ct mutter kwin-wayland
 )
 
 missing=()
