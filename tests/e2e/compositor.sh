@@ -33,15 +33,7 @@ weston) need_tools weston ;;
 *) fail "unknown compositor $case" ;;
 esac
 
-if [ -z "${KV_COMPOSITOR_INSIDE:-}" ]; then
-    unshare --mount --propagation private true 2>/dev/null ||
-        skip "no private mount namespace on this machine (unshare needs CAP_SYS_ADMIN)"
-    export KV_COMPOSITOR_INSIDE=1
-    mkdir -p -m 1777 /tmp/.X11-unix
-    exec unshare --mount --propagation private bash -c \
-        'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
-         exec dbus-run-session -- bash "$@"' compositor "$0" "$@"
-fi
+in_private_x_sockets KV_COMPOSITOR_INSIDE "$@"
 
 start_work "" all
 start_accessibility_bus

@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "look/textfit.h"
 #include "mainwindowfixture.h"
 #include "maskedit.h"
 #include "mdichild.h"
@@ -20,29 +21,14 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 
 #include <memory>
 
 namespace {
 
-// Room a line edit gives its text: the style's contents, less the text
-// margins and the edit's own two pixels a side.
 QRect lineEditTextRect(const QLineEdit *edit)
 {
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.rect = edit->rect();
-    option.lineWidth = edit->hasFrame()
-                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
-                           : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    option.features = QStyleOptionFrame::None;
-    const QRect contents = edit->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                               .marginsRemoved(edit->textMargins());
-    return contents.adjusted(2, 0, -2, 0);
+    return TextFit::editTextRect(edit);
 }
 
 int lineEditTextRoom(const QLineEdit *edit)
