@@ -18,6 +18,7 @@ packages=(
     xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
     weston xwayland qt6-wayland libsm-dev libice-dev
     adwaita-qt6 qt6ct mutter kwin-wayland
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 
 missing=()

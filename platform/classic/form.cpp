@@ -1,6 +1,5 @@
 #include "classic/form.h"
 
-#include "classic/application.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
@@ -154,13 +153,13 @@ void Form::centreOnScreen()
         return;
     QWindow *handle = windowHandle();
     const QRect frame = handle ? handle->frameGeometry() : frameGeometry();
-    QMargins margins = plausibleMargins(handle);
+    QMargins margins = Monitors::frameOf(handle);
     const bool framed = !margins.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint);
     // Not framed yet: the window manager will build a frame much like the
     // main window's around the client area, which is placed for it now. Some
     // window managers tell the frame only after the window shows.
     if (!framed)
-        margins = estimatedFrameMargins();
+        margins = Monitors::expectedFrame();
     const QPoint frameAt = Monitors::centred(m_placedOn, geometry().size().grownBy(margins));
     // A window's position is its frame's: before the window manager has
     // framed it that is the client area's, and it is placed again once the
@@ -169,26 +168,6 @@ void Form::centreOnScreen()
     if ((framed ? frame.topLeft() : geometry().topLeft()) == place)
         return;
     move(place);
-}
-
-QMargins Form::plausibleMargins(const QWindow *window)
-{
-    // Qt can report a frame smaller than the window it holds while a window
-    // manager is still building it (a frame of 1 x 1 px under kwin): that is
-    // no frame yet.
-    const QMargins margins = window ? window->frameMargins() : QMargins();
-    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
-        return QMargins();
-    return margins;
-}
-
-QMargins Form::estimatedFrameMargins() const
-{
-    const Application *application = Application::instance();
-    const Form *main = application ? application->mainForm() : nullptr;
-    if (!main || main == this || !main->isVisible() || !main->windowHandle())
-        return QMargins();
-    return plausibleMargins(main->windowHandle());
 }
 
 void Form::closeForm()

@@ -5,7 +5,6 @@
 // Subclasses override the *Event hooks to run their named handlers.
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QPointer>
 
 #include <functional>
@@ -13,7 +12,6 @@
 class QKeyEvent;
 class QMdiSubWindow;
 class QScreen;
-class QWindow;
 class ModalShowing;
 
 enum class CloseAction
@@ -130,9 +128,6 @@ private:
     void placeAtFirstShowing();
     // Places the window's frame, as far as it is known, in its monitor's middle.
     void centreOnScreen();
-    // The frame the window manager gave the main window, or none.
-    QMargins estimatedFrameMargins() const;
-    static QMargins plausibleMargins(const QWindow *window);
 
     FormStyle m_style;
     FormPosition m_position = FormPosition::Default;

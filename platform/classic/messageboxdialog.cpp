@@ -53,8 +53,12 @@ bool MessageBoxDialog::event(QEvent *event)
     // Qt would open a box without an owner on the pointer's monitor; it
     // belongs to the program, whose main window the user looks at. Placed
     // before the window system shows it, once its size is final.
-    if (event->type() == QEvent::Show)
-        move(Monitors::centred(Monitors::ofMainWindow(), frameGeometry().size()));
+    // Not framed yet: placed as the client area of the frame it will get.
+    if (event->type() == QEvent::Show) {
+        const QMargins frame = Monitors::expectedFrame();
+        move(Monitors::centred(Monitors::ofMainWindow(), size().grownBy(frame)) +
+             QPoint(frame.left(), frame.top()));
+    }
     return result;
 }
 

@@ -54,3 +54,20 @@ QPoint Monitors::centred(const QScreen *screen, const QSize &frame)
     const int top = std::max(0, (area.height() - frame.height()) / 2);
     return area.topLeft() + QPoint(left, top);
 }
+
+QMargins Monitors::frameOf(const QWindow *window)
+{
+    const QMargins margins = window ? window->frameMargins() : QMargins();
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return margins;
+}
+
+QMargins Monitors::expectedFrame()
+{
+    const Application *application = Application::instance();
+    const Form *main = application ? application->mainForm() : nullptr;
+    if (!main || !main->isVisible())
+        return QMargins();
+    return frameOf(main->windowHandle());
+}
