@@ -66,8 +66,8 @@ TMDIChild::~TMDIChild() = default;
 void TMDIChild::markWidestTimes()
 {
     // The field shows eight digits, two separators and two letters of a
-    // designator; a style whose frame leaves less room than the widest of
-    // those texts needs makes room for it at the window's showing.
+    // designator. At the window's showing it makes room for the widest of
+    // those texts where the style's frame would leave too little.
     const LocaleTimeSettings &locale = LocaleTimeSettings::current();
     const QString digits = QStringLiteral("00") + locale.timeSeparator + QStringLiteral("00") +
                            locale.timeSeparator + QStringLiteral("00");
