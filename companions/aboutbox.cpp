@@ -2,7 +2,6 @@
 #include "ui_aboutbox.h"
 
 #include "classic/dispatcher.h"
-#include "labelfit.h"
 #include "classic/hint.h"
 
 #include <QAccessible>
@@ -88,10 +87,4 @@ TAboutBox::~TAboutBox()
 {
     if (AboutBox == this)
         AboutBox = nullptr;
-}
-
-void TAboutBox::showEvent(QShowEvent *event)
-{
-    LabelFit::widenToText(this);
-    Form::showEvent(event);
 }

@@ -21,9 +21,6 @@ public:
 
     void OKButtonClick() { closeForm(); }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     std::unique_ptr<Ui::AboutBox> ui;
 };

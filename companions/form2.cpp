@@ -2,7 +2,6 @@
 #include "ui_form2.h"
 
 #include "classic/dispatcher.h"
-#include "labelfit.h"
 #include "time/timer.h"
 
 #include <QCloseEvent>
@@ -49,10 +48,4 @@ void TForm2::closeEvent(QCloseEvent *event)
         return;
     }
     Form::closeEvent(event);
-}
-
-void TForm2::showEvent(QShowEvent *event)
-{
-    LabelFit::widenToText(this);
-    Form::showEvent(event);
 }

@@ -27,7 +27,6 @@ public:
     Timer *timer1() const { return m_timer1; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

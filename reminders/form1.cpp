@@ -6,9 +6,11 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "time/clock.h"
+#include "classic/announcement.h"
 #include "classic/dispatcher.h"
 #include "classic/formaccessible.h"
+#include "classic/monitors.h"
+#include "time/clock.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -64,7 +66,8 @@ bool isKeyEvent(const QEvent *event)
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : Form(FormStyle::StayOnTop, parent), ui(std::make_unique<Ui::Form1>())
+    : Form(FormStyle::StayOnTop, parent), ui(std::make_unique<Ui::Form1>()),
+      m_announcer(std::make_unique<Announcer>(this))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(noticeAccessible);
@@ -104,7 +107,8 @@ void TForm1::Button1Click()
 void TForm1::showReminder(const QString &message)
 {
     // Shown means not dismissed yet: "&Thank You" is the only way it hides.
-    if (isVisible()) {
+    const bool added = isVisible();
+    if (added) {
         addMessage(shownMessage(message));
     } else {
         startMessages(shownMessage(message));
@@ -112,6 +116,10 @@ void TForm1::showReminder(const QString &message)
     }
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+    // The first message is spoken as the alert appears; one added to the
+    // alert that is up must be announced, wherever the focus is.
+    if (added)
+        m_announcer->announce(shownMessage(message));
     // Minimised all the same (a window manager need not honour the frame's
     // lack of a minimise box): it would hide every later reminder. Back in its
     // normal state where it was, like a first showing but not moved.
@@ -153,6 +161,11 @@ bool TForm1::inKeyGrace() const
     // A clock set back meanwhile ends the grace rather than stretching it.
     const qint64 elapsed = Clock::instance().msecsSinceEpoch() - m_shownAtMs;
     return elapsed >= 0 && elapsed < KeyGraceMs;
+}
+
+QScreen *TForm1::placementScreen() const
+{
+    return Monitors::whereUserWorks();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class Announcer;
+
 namespace Ui {
 class Form1;
 }
@@ -43,6 +45,8 @@ Q_SIGNALS:
     void reminderShown(const QString &message);
 
 protected:
+    // A reminder comes by itself: it opens where the user works now.
+    QScreen *placementScreen() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -51,6 +55,7 @@ private:
     bool inKeyGrace() const;
 
     std::unique_ptr<Ui::Form1> ui;
+    std::unique_ptr<Announcer> m_announcer;
     qint64 m_shownAtMs = 0;
 };
 

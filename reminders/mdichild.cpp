@@ -20,6 +20,7 @@
 #include "form1.h"
 #include "look/classicfonts.h"
 #include "look/frametitlestyle.h"
+#include "look/textfit.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "reminderfile.h"
@@ -49,6 +50,8 @@ TMDIChild::TMDIChild(QWidget *parent)
     ui->setupUi(this);
     Hint::applyLayoutHints(this);
     ui->MaskEdit1->assignText(QStringLiteral("  :  :    "));
+    markWidestTimes();
+    LocaleTimeSettings::onChange(this, [this] { markWidestTimes(); });
 
     m_timer1.setOnTimer([this] { Timer1Timer(); });
     Dispatcher::connect(ui->BitBtn1, &QPushButton::clicked, this, &TMDIChild::BitBtn1Click);
@@ -64,6 +67,19 @@ TMDIChild::TMDIChild(QWidget *parent)
 }
 
 TMDIChild::~TMDIChild() = default;
+
+void TMDIChild::markWidestTimes()
+{
+    // The field shows eight digits, two separators and two letters of a
+    // designator. At the window's showing it makes room for the widest of
+    // those texts where the style's frame would leave too little.
+    const LocaleTimeSettings &locale = LocaleTimeSettings::current();
+    const QString digits = QStringLiteral("00") + locale.timeSeparator + QStringLiteral("00") +
+                           locale.timeSeparator + QStringLiteral("00");
+    const QString times = digits + locale.amDesignator.left(2).toUpper() + QLatin1Char('\n') +
+                          digits + locale.pmDesignator.left(2).toUpper();
+    ui->MaskEdit1->setProperty(TextFit::WidestTextProperty, times);
+}
 
 void TMDIChild::FormCreate()
 {

@@ -84,6 +84,8 @@ protected:
 
 private:
     void setActiveReminderCount(int count);
+    // Tells the time field the widest texts it can show in this locale.
+    void markWidestTimes();
     void fitFrame();
     void fitFrameSize();
     void showCaptionInFrame();

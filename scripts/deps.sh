@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-qpa-plugins
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core
@@ -17,6 +17,8 @@ packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
     weston xwayland qt6-wayland libsm-dev libice-dev
+    adwaita-qt6 qt6ct mutter kwin-wayland
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 
 missing=()

@@ -1,13 +1,13 @@
 #include "form3.h"
 #include "ui_form3.h"
 
-#include "controls/bitbtn.h"
 #include "classic/dispatcher.h"
 #include "classic/hint.h"
+#include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
+#include "controls/speedbutton.h"
 #include "mainstate.h"
 #include "settingsstore.h"
-#include "controls/speedbutton.h"
 
 TForm3 *Form3 = nullptr;
 
@@ -19,7 +19,8 @@ TForm3::TForm3(QWidget *parent)
     ui->setupUi(this);
     resize(427, 100);
     setDialogBorder();
-    move(207, 116);
+    // The layout's place, on the main window's monitor.
+    setDesignedPosition(QPoint(207, 116));
     Hint::applyLayoutHints(this);
     // The browser may be a program that is not there yet, or a bare name
     // found on the search path when Help runs it: any name may be picked.

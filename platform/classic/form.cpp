@@ -3,7 +3,9 @@
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
+#include "classic/monitors.h"
 #include "look/classicfonts.h"
+#include "look/textfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,11 +123,22 @@ void Form::showForm()
         activateWindow();
 }
 
+QScreen *Form::placementScreen() const
+{
+    return Monitors::ofMainWindow();
+}
+
 void Form::placeAtFirstShowing()
 {
     m_shownBefore = true;
-    if (m_position != FormPosition::ScreenCenter)
+    if (m_position == FormPosition::Default)
         return;
+    m_placedOn = placementScreen();
+    if (m_position == FormPosition::Designed) {
+        if (m_placedOn)
+            move(m_placedOn->geometry().topLeft() + m_designedAt);
+        return;
+    }
     // Placed as a window that exists: the window manager then keeps the
     // client area where it was put and builds the frame around it. A place
     // given before would be taken as the frame's, which moves the client by
@@ -144,20 +157,24 @@ void Form::placeAtFirstShowing()
 
 void Form::centreOnScreen()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!m_placedOn)
         return;
-    const QRect area = screen->geometry();
     QWindow *handle = windowHandle();
     const QRect frame = handle ? handle->frameGeometry() : frameGeometry();
-    const int left = std::max(0, (area.width() - frame.width()) / 2);
-    const int top = std::max(0, (area.height() - frame.height()) / 2);
-    const QPoint place(area.left() + left, area.top() + top);
-    if (frame.topLeft() == place)
-        return;
+    QMargins margins = Monitors::frameOf(handle);
+    const bool framed = !margins.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint);
+    // Not framed yet: the window manager will build a frame much like the
+    // main window's around the client area, which is placed for it now. Some
+    // window managers tell the frame only after the window shows.
+    if (!framed)
+        margins = Monitors::expectedFrame();
+    const QPoint frameAt = Monitors::centred(m_placedOn, geometry().size().grownBy(margins));
     // A window's position is its frame's: before the window manager has
     // framed it that is the client area's, and it is placed again once the
     // frame's extents are known.
+    const QPoint place = framed ? frameAt : frameAt + QPoint(margins.left(), margins.top());
+    if ((framed ? frame.topLeft() : geometry().topLeft()) == place)
+        return;
     move(place);
 }
 
@@ -316,6 +333,8 @@ void Form::showEvent(QShowEvent *event)
                 label->setPixmap(QPixmap(file));
         }
     }
+    // Fonts and style are in place: no text may be cut by the classic sizes.
+    TextFit::fitWindow(this);
     m_shownBefore = true;
     QMainWindow::showEvent(event);
 }

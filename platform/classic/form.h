@@ -11,6 +11,7 @@
 
 class QKeyEvent;
 class QMdiSubWindow;
+class QScreen;
 class ModalShowing;
 
 enum class CloseAction
@@ -27,10 +28,13 @@ enum class FormStyle
     MdiChild,
     StayOnTop
 };
+// Default: where the window system puts a new window; ScreenCenter: in the
+// middle of its monitor; Designed: at the layout's place on its monitor.
 enum class FormPosition
 {
     Default,
-    ScreenCenter
+    ScreenCenter,
+    Designed
 };
 
 namespace ModalResult {
@@ -49,6 +53,12 @@ public:
 
     // Placement at the first showing.
     void setPosition(FormPosition position) { m_position = position; }
+    // The layout's place, taken from the top left of the form's monitor.
+    void setDesignedPosition(const QPoint &at)
+    {
+        m_position = FormPosition::Designed;
+        m_designedAt = at;
+    }
 
     // A dialog frame: a caption with a close box, no minimize or maximize
     // box, not resizable (the form's client size is fixed to its size now).
@@ -106,6 +116,8 @@ protected:
     // parts of it (the windows inside it) that the screen could otherwise
     // activate on their way out; the base's destructor calls it for the rest.
     void beginDestruction();
+    // The monitor the form opens on at its first showing: the main window's.
+    virtual QScreen *placementScreen() const;
 
     virtual void formActivate() {}
     virtual void formCloseQuery(bool &canClose) { Q_UNUSED(canClose) }
@@ -120,11 +132,13 @@ private:
     CloseAction defaultCloseAction() const;
     bool pressAccelerator(QKeyEvent *key);
     void placeAtFirstShowing();
-    // Places the window's frame, as far as it is known, in the screen's middle.
+    // Places the window's frame, as far as it is known, in its monitor's middle.
     void centreOnScreen();
 
     FormStyle m_style;
     FormPosition m_position = FormPosition::Default;
+    QPoint m_designedAt;
+    QPointer<QScreen> m_placedOn;
     bool m_shownBefore = false;
     bool m_picturesLoaded = false;
     bool m_centreWhenFramed = false;

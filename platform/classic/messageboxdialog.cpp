@@ -1,9 +1,14 @@
 #include "classic/messageboxdialog.h"
 
+#include "classic/monitors.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
 #include <QScreen>
 
 #include <algorithm>
@@ -17,6 +22,14 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest &request)
     setWindowModality(Qt::NonModal);
     if (auto *buttons = findChild<QDialogButtonBox *>())
         buttons->setAccessibleName(QStringLiteral("Buttons"));
+    // The stop icon tells a screen reader's user what a sighted one sees.
+    if (auto *icon = findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(request.icon == MessageBoxIcon::Stop ? QStringLiteral("Error")
+                                                                     : QString());
+    // Styles that give dialog buttons pictures put an arrow on OK; the
+    // message box's OK is a plain button.
+    if (QAbstractButton *ok = button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
 }
 
 int MessageBoxDialog::captionWidth() const
@@ -37,6 +50,15 @@ bool MessageBoxDialog::event(QEvent *event)
     const bool result = QMessageBox::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
         fitCaption();
+    // Qt would open a box without an owner on the pointer's monitor; it
+    // belongs to the program, whose main window the user looks at. Placed
+    // before the window system shows it, once its size is final.
+    // Not framed yet: placed as the client area of the frame it will get.
+    if (event->type() == QEvent::Show) {
+        const QMargins frame = Monitors::expectedFrame();
+        move(Monitors::centred(Monitors::ofMainWindow(), size().grownBy(frame)) +
+             QPoint(frame.left(), frame.top()));
+    }
     return result;
 }
 

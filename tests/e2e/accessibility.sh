@@ -11,7 +11,8 @@
 #   each of its texts once; a message
 #   box reads as an alert whose parts all have names; and the notice of two
 #   reminders due one after the other reads as an alert described by the
-#   first message, then by both.
+#   first message, then by both, the second announced as a notification of
+#   its own while the main window has the focus.
 #
 # Usage: accessibility.sh path/to/kelvane
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -166,6 +167,26 @@ elif question == "notice":
                     sys.exit(0)
         time.sleep(0.25)
     sys.exit(f"the notice is described {description!r}, not {expected!r}")
+elif question == "announced":
+    # What a screen reader speaks from a window without the focus: an object
+    # that appears with the notification role, here one read as the notice
+    # and described by the message.
+    expected = sys.argv[2]
+    heard = []
+    def on_showing(event):
+        source = event.source
+        if event.detail1 != 1 or source is None or source.getRole() != pyatspi.ROLE_NOTIFICATION:
+            return
+        heard.append((source.name, source.description))
+        if source.name == "Reminder From Kelvane" and source.description == expected:
+            pyatspi.Registry.stop()
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    GLib.timeout_add(int(float(sys.argv[3]) * 1000), pyatspi.Registry.stop)
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+    if ("Reminder From Kelvane", expected) not in heard:
+        sys.exit(f"no notification announced {expected!r}; heard {heard}")
+    print("announced:", heard)
 PY
 
 "$python" "$work/read.py" tree || fail "the accessibility tree"
@@ -209,10 +230,15 @@ timeout 10 xdotool key s
 timeout 10 xdotool key Return
 sleep 0.5
 
-# Two reminders due two seconds apart: the notice comes with the first
-# message and is then described by both.
+# Two reminders due four seconds apart: the notice comes with the first
+# message and is then described by both; the second is announced on its own
+# while the main window has the focus.
+"$python" "$work/read.py" announced "Reminder plus 4" 60 >"$work/announced.txt" 2>&1 &
+listener=$!
+pids+=("$listener")
+wait_for 10 grep -l listening "$work/announced.txt" >/dev/null || fail "the listener did not start"
 due=$(($(date +%s) + 16))
-for offset in 0 2; do
+for offset in 0 4; do
     timeout 10 xdotool windowactivate --sync "$window" || true
     timeout 10 xdotool key alt+f
     sleep 0.5
@@ -226,6 +252,13 @@ for offset in 0 2; do
 done
 [ "$(date +%s)" -lt "$due" ] || fail "typing the two reminders took longer than 16 s"
 "$python" "$work/read.py" notice "Reminder plus 0" || fail "the notice's first message on the bus"
-"$python" "$work/read.py" notice "Reminder plus 0|Reminder plus 2" ||
+# The user goes back to the main window before the second is due.
+timeout 10 xdotool windowactivate --sync "$window" || true
+focused_before=$(xdotool getactivewindow)
+wait "$listener" || { cat "$work/announced.txt" >&2; fail "the added message was not announced"; }
+cat "$work/announced.txt"
+[ "$(xdotool getactivewindow)" = "$focused_before" ] ||
+    fail "the announced message moved the focus"
+"$python" "$work/read.py" notice "Reminder plus 0|Reminder plus 4" ||
     fail "the notice's added message on the bus"
 echo "PASS"

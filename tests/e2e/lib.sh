@@ -54,6 +54,24 @@ in_xvfb() { # marker variable, screen WxH, display ("": random), wrapper command
         "${wrapper[@]}" bash "$0" "$@"
 }
 
+# Runs this script again in a private mount namespace with its own folder of
+# X sockets, on a private session bus, unless it is there already. Only the
+# sockets' folder is private: the program and the script may lie anywhere
+# under /tmp, and the display lock files stay shared, so an X server started
+# inside takes a display number no other X server on the machine holds.
+in_private_x_sockets() { # marker variable, script arguments...
+    local marker=$1
+    shift
+    [ -z "${!marker:-}" ] || return 0
+    unshare --mount --propagation private true 2>/dev/null ||
+        skip "no private mount namespace on this machine (unshare needs CAP_SYS_ADMIN)"
+    export "$marker=1"
+    mkdir -p -m 1777 /tmp/.X11-unix
+    exec unshare --mount --propagation private bash -c \
+        'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
+         exec dbus-run-session -- bash "$@"' private "$0" "$@"
+}
+
 need_program() {
     [ -x "$kelvane" ] || { echo "FAIL: no program at $kelvane"; exit 1; }
 }

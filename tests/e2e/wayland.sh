@@ -37,19 +37,8 @@ alone)
 *) fail "unknown case $case" ;;
 esac
 
-# Inside a private folder of X sockets and a private session bus. Only the
-# sockets' folder is private: the program and this script may lie anywhere
-# under /tmp, and the display lock files stay shared, so XWayland takes a
-# display number no other X server on the machine holds.
-if [ -z "${KV_WAYLAND_INSIDE:-}" ]; then
-    unshare --mount --propagation private true 2>/dev/null ||
-        skip "no private mount namespace on this machine (unshare needs CAP_SYS_ADMIN)"
-    export KV_WAYLAND_INSIDE=1
-    mkdir -p -m 1777 /tmp/.X11-unix
-    exec unshare --mount --propagation private bash -c \
-        'mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
-         exec dbus-run-session -- bash "$@"' wayland "$0" "$@"
-fi
+# Inside a private folder of X sockets and a private session bus.
+in_private_x_sockets KV_WAYLAND_INSIDE "$@"
 
 start_work "" all
 start_accessibility_bus

@@ -2,17 +2,22 @@
 // error report.
 
 #include "appfixture.h"
-#include "dialoganswerer.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/form.h"
 #include "classic/messageboxdialog.h"
 #include "classic/screen.h"
+#include "dialoganswerer.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,6 +39,18 @@ protected:
     void formActivate() override { ++activations; }
     void formCloseQuery(bool &canClose) override { canClose = !refuseClose; }
     void formClose(CloseAction &a) override { a = action; }
+};
+
+class ButtonPicturesStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 void activate(QWidget &window)
@@ -215,42 +232,74 @@ TEST_F(FormTest, DisabledWindowPassesItsActivationOnAndKeepsItsFocusedControl)
     processEvents();
 
     ASSERT_EQ(answerer.answered(), 1);
-    EXPECT_TRUE(boxActiveAfterClickOnMain)
-        << "the disabled window kept the activation";
+    EXPECT_TRUE(boxActiveAfterClickOnMain) << "the disabled window kept the activation";
     EXPECT_EQ(QApplication::activeWindow(), &main);
     EXPECT_EQ(QApplication::focusWidget(), second) << "not the window's first control";
 }
 
 // A real message box: as wide as its caption needs in a title bar (a short
-// text under a long caption), an alert to screen readers whose every part
-// has a name.
+// text under a long caption, the error report's short text under the title),
+// with a plain OK button, an alert to screen readers whose every part has a
+// name.
 TEST_F(FormTest, MessageBoxesFitTheirCaptionAndNameTheirParts)
 {
+    struct Row
+    {
+        const char *name;
+        std::function<void()> show;
+    };
+    const Row rows[] = {
+        {"a long caption over a short text",
+         [this] {
+             app->messageBox(QStringLiteral("Hi!"),
+                             QStringLiteral("GOOD GAME? - COMMENTS FROM EVERY PLAYER"));
+         }},
+        {"the error report of a short message",
+         [this] {
+             app->setTitle(QStringLiteral("Kelvane"));
+             app->showErrorReport(QStringLiteral("Disk full"));
+         }},
+    };
+    // A desktop whose style puts pictures on dialog buttons (as many do).
+    const QString styleBefore = QApplication::style()->name();
+    QApplication::setStyle(new ButtonPicturesStyle);
+    const auto restore =
+        qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(styleBefore)); });
     boxes.reset();
-    DialogAnswerer answerer;
-    int width = 0, needed = 0, names = 0;
-    QAccessible::Role role = QAccessible::NoRole;
-    QStringList unnamed;
-    answerer.setAnswer([&](QWidget *window) {
-        auto *box = qobject_cast<MessageBoxDialog *>(window);
-        ASSERT_NE(box, nullptr) << "not the program's message box";
-        width = box->width();
-        needed = box->captionWidth();
-        QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
-        role = alert->role();
-        for (int i = 0; i < alert->childCount(); ++i) {
-            QAccessibleInterface *part = alert->child(i);
-            if (part->text(QAccessible::Name).isEmpty() && !part->state().invisible)
-                unnamed << part->object()->metaObject()->className();
-            ++names;
-        }
-        box->close();
-    });
-    app->messageBox(QStringLiteral("Hi!"),
-                    QStringLiteral("GOOD GAME? - COMMENTS FROM EVERY PLAYER"));
-    ASSERT_EQ(answerer.answered(), 1);
-    EXPECT_GE(width, needed) << "the caption is cut";
-    EXPECT_EQ(role, QAccessible::AlertMessage);
-    EXPECT_GT(names, 1);
-    EXPECT_TRUE(unnamed.isEmpty()) << "unnamed: " << unnamed.join(", ").toStdString();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogAnswerer answerer;
+        int width = 0, names = 0, needed = 0;
+        bool okHasPicture = true;
+        QString okText;
+        QAccessible::Role role = QAccessible::NoRole;
+        QStringList unnamed;
+        answerer.setAnswer([&](QWidget *window) {
+            auto *box = qobject_cast<MessageBoxDialog *>(window);
+            ASSERT_NE(box, nullptr) << "not the program's message box";
+            width = box->width();
+            needed = box->captionWidth();
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+                okHasPicture = !ok->icon().isNull();
+                okText = ok->text();
+            }
+            QAccessibleInterface *alert = QAccessible::queryAccessibleInterface(box);
+            role = alert->role();
+            for (int i = 0; i < alert->childCount(); ++i) {
+                QAccessibleInterface *part = alert->child(i);
+                if (part->text(QAccessible::Name).isEmpty() && !part->state().invisible)
+                    unnamed << part->object()->metaObject()->className();
+                ++names;
+            }
+            box->close();
+        });
+        row.show();
+        ASSERT_EQ(answerer.answered(), 1);
+        EXPECT_GE(width, needed) << "the caption is cut";
+        EXPECT_FALSE(okText.isEmpty()) << "no OK button";
+        EXPECT_FALSE(okHasPicture) << "OK carries a picture";
+        EXPECT_EQ(role, QAccessible::AlertMessage);
+        EXPECT_GT(names, 1);
+        EXPECT_TRUE(unnamed.isEmpty()) << "unnamed: " << unnamed.join(", ").toStdString();
+    }
 }

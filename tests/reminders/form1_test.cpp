@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "accessibilityevents.h"
 #include "form1.h"
 #include "reminderfixture.h"
 
@@ -169,6 +171,61 @@ TEST_F(NoticeWindowTest, AMessageDueWhileShownIsAddedBelowWithoutMovingOrActivat
     EXPECT_EQ(notice->memoText(), "") << "an empty message shows an empty area";
     remind(QStringLiteral("Water the plants"));
     EXPECT_EQ(notice->memoText(), "\nWater the plants");
+}
+
+// The notice is spoken as an alert when it comes up; a message added while it
+// is up reaches the reader only as an announcement of its own, whatever
+// window has the focus, and nothing else moves.
+TEST_F(NoticeWindowTest, EveryAddedMessageIsAnnouncedWhereverTheFocusIs)
+{
+    AccessibilityEvents reader;
+    const auto notifications = [&] {
+        return reader.of(QAccessible::ObjectShow, QAccessible::Notification);
+    };
+
+    remind(QStringLiteral("Call the bank"));
+    EXPECT_TRUE(notifications().empty()) << "the alert itself tells the first message";
+
+    struct Case
+    {
+        const char *name;
+        bool focusElsewhere;
+        QString message;
+    };
+    const Case cases[] = {
+        {"added while the workspace has the focus", true, QStringLiteral("Feed the cat")},
+        {"added while the notice has the focus", false, QStringLiteral("Water the plants")},
+        {"an empty message", true, QString()},
+    };
+    std::size_t told = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.focusElsewhere)
+            Input::activate(host->area());
+        else
+            Input::activate(notice.get());
+        QWidget *active = QApplication::activeWindow();
+        QWidget *focused = QApplication::focusWidget();
+        const QPoint shownAt = notice->frameGeometry().topLeft();
+
+        remind(c.message);
+        const std::vector<AccessibilityEventRecord> heard = notifications();
+        ASSERT_EQ(heard.size(), told + 1) << "the added message was not announced once";
+        const AccessibilityEventRecord &last = heard.back();
+        EXPECT_EQ(last.name, "Reminder From Kelvane");
+        EXPECT_EQ(last.description, c.message);
+        EXPECT_FALSE(last.invisible);
+        EXPECT_EQ(last.parentObject, notice.get()) << "not told as the notice's";
+        EXPECT_EQ(QApplication::activeWindow(), active) << "the announcement moved the focus";
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        EXPECT_EQ(notice->frameGeometry().topLeft(), shownAt);
+        told = heard.size();
+    }
+
+    // Dismissed and shown anew: the alert speaks again, no announcement.
+    notice->Button1Click();
+    remind(QStringLiteral("Lock the door"));
+    EXPECT_EQ(notifications().size(), told);
 }
 
 // A window manager may minimise the notice although its frame has no

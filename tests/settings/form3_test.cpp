@@ -169,7 +169,6 @@ TEST_F(Form3Test, LayoutHasEveryControlWhereTheDialogPutsIt)
     EXPECT_EQ(Form3->windowTitle(), "Kelvane Options!");
     EXPECT_EQ(Form3->size(), QSize(427, 100)) << "the client area";
     EXPECT_EQ(Form3->minimumSize(), Form3->maximumSize()) << "not resizable";
-    EXPECT_EQ(Form3->pos(), QPoint(207, 116));
     const Qt::WindowFlags flags = Form3->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -231,6 +230,13 @@ TEST_F(Form3Test, LayoutHasEveryControlWhereTheDialogPutsIt)
     QFileDialog shown;
     Form3->openDialog1().setUp(shown);
     EXPECT_EQ(shown.fileMode(), QFileDialog::AnyFile) << "no name is refused for not existing";
+
+    QPoint shownAt;
+    {
+        WhileShown showing(Form3, [&] { shownAt = Form3->pos(); });
+        Form3->showModal();
+    }
+    EXPECT_EQ(shownAt, QPoint(207, 116)) << "not where the layout shows it";
 }
 
 // ---- filling ---------------------------------------------------------------
