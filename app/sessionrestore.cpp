@@ -1,11 +1,12 @@
 #include "sessionrestore.h"
 
-#include "io/ansitext.h"
-#include "time/clock.h"
 #include "classic/dispatcher.h"
+#include "classic/screen.h"
+#include "io/ansitext.h"
 #include "mainform.h"
 #include "mdichild.h"
-#include "classic/screen.h"
+#include "sessionpruning.h"
+#include "time/clock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -70,6 +71,11 @@ void SessionRestore::saveState(QSessionManager &manager)
     if (!m_mainForm)
         return;
     if (!SessionStore::validKey(key)) {
+        // Qt's own restart command would hand the name back as "-session
+        // NAME", which the next start takes for a reminder file: the session
+        // brings the program back as a plain start instead.
+        manager.setRestartCommand({QCoreApplication::applicationFilePath()});
+        manager.setDiscardCommand({});
         warn(
             QStringLiteral("the session's name \"%1\" cannot name a file: nothing saved").arg(key));
         return;
@@ -86,8 +92,12 @@ void SessionRestore::saveState(QSessionManager &manager)
     } catch (const ESessionFile &error) {
         warn(error.message());
     }
+    SessionPruning::removeOutdated(m_store.folder(), manager.sessionId(), key);
     manager.setRestartCommand(
         {QCoreApplication::applicationFilePath(), QLatin1String(RestartArguments::Option), key});
+    // Run as it is or joined for a shell, this reads the same wherever the
+    // folder's name has no blank or shell character; the pruning above keeps
+    // the files bounded where a session manager runs none.
     manager.setDiscardCommand(
         {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), m_store.filePath(key)});
 }
