@@ -247,10 +247,14 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
     }
 }
 
-// The end of a session: the manager asks (the close query, its farewell box),
-// has the state saved, then tells the program to end, which it does at once.
-TEST_F(SessionRestoreTest, TheSessionsEndShowsTheFarewellOnceAndEndsTheProgram)
+// The end of a session whose manager lets the program ask the user nothing
+// (the test platform's allows no interaction): the manager asks, has the
+// state saved, then tells the program to end, which it does at once, without
+// a farewell box at any step. The farewell box where interaction is allowed,
+// and checkpoints, are checked with a real session manager end to end.
+TEST_F(SessionRestoreTest, TheSessionsEndWithoutInteractionShowsNoBoxAndEndsTheProgram)
 {
+    ASSERT_FALSE(manager->allowsInteraction());
     storeSettings("\"Splash\"=\"0\"");
     startProgram();
     showMainWindow();
@@ -258,13 +262,13 @@ TEST_F(SessionRestoreTest, TheSessionsEndShowsTheFarewellOnceAndEndsTheProgram)
 
     Q_EMIT qApp->commitDataRequest(*manager);
     saveSession();
-    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(" / ").toStdString();
     EXPECT_FALSE(app->terminated());
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
     processEvents();
     EXPECT_TRUE(app->terminated());
-    EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(" / ").toStdString();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(" / ").toStdString();
 }
 
 TEST_F(SessionRestoreTest, WithoutASessionManagerNothingIsSaved)
