@@ -1,5 +1,7 @@
 #include "sessionpruning.h"
 
+#include "sessiondiscard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -32,6 +34,9 @@ void SessionPruning::removeOutdated(const QString &folder, const QString &client
         return;
     std::sort(older.begin(), older.end());
     older.pop_back(); // the newest save before this one
-    for (const auto &file : older)
-        QFile::remove(folder + QLatin1Char('/') + file.second);
+    for (const auto &file : older) {
+        const QString path = folder + QLatin1Char('/') + file.second;
+        QFile::remove(path);
+        QFile::remove(SessionDiscard::scriptPath(path));
+    }
 }

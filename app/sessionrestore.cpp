@@ -5,6 +5,7 @@
 #include "io/ansitext.h"
 #include "mainform.h"
 #include "mdichild.h"
+#include "sessiondiscard.h"
 #include "sessionpruning.h"
 #include "time/clock.h"
 
@@ -95,11 +96,7 @@ void SessionRestore::saveState(QSessionManager &manager)
     SessionPruning::removeOutdated(m_store.folder(), manager.sessionId(), key);
     manager.setRestartCommand(
         {QCoreApplication::applicationFilePath(), QLatin1String(RestartArguments::Option), key});
-    // Run as it is or joined for a shell, this reads the same wherever the
-    // folder's name has no blank or shell character; the pruning above keeps
-    // the files bounded where a session manager runs none.
-    manager.setDiscardCommand(
-        {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), m_store.filePath(key)});
+    manager.setDiscardCommand(SessionDiscard::command(m_store.filePath(key)));
 }
 
 void SessionRestore::restore()

@@ -82,6 +82,23 @@ TEST(SessionPruningTest, AClientIdThatStartsLikeAnotherKeepsItsFiles)
               (std::set<std::string>{"session-c1_5_0", "session-c1_1_2_0", "session-c1_1_3_0"}));
 }
 
+TEST(SessionPruningTest, ARemovedSavesDiscardScriptGoesWithIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::vector<QString> names = {"session-c1_1_0", "session-c1_1_0.discard",
+                                        "session-c1_2_0", "session-c1_2_0.discard",
+                                        "session-c1_3_0", "session-c1_3_0.discard"};
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SessionPruning::removeOutdated(folder.path(), "c1", "c1_3_0");
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::set<std::string>{"session-c1_2_0", "session-c1_2_0.discard", "session-c1_3_0",
+                                     "session-c1_3_0.discard"}));
+}
+
 TEST(SessionPruningTest, AMissingFolderIsNoError)
 {
     QTemporaryDir folder;

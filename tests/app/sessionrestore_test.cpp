@@ -14,6 +14,7 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "sessiondiscard.h"
 #include "sessionrestore.h"
 #include "sessionstore.h"
 #include "startup.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSessionManager>
 #include <QTemporaryDir>
@@ -141,8 +143,10 @@ TEST_F(SessionRestoreTest, TheRestartBringsBackTheWindowsInOrderArmedOnesArmedBe
     const QString key = saveSession();
     ASSERT_TRUE(QFile::exists(store().filePath(key)));
     const QStringList discard = manager->discardCommand();
-    ASSERT_FALSE(discard.isEmpty());
-    EXPECT_EQ(discard.constLast(), store().filePath(key));
+    // One program that needs no argument: the save's own discard script.
+    const QString script = SessionDiscard::scriptPath(store().filePath(key));
+    EXPECT_EQ(discard, QStringList{script});
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
 
     // The next login: the splash screen is on, and comes after the windows.
     newRun();

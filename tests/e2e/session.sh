@@ -12,7 +12,7 @@
 #   accessibility bus reads them; the missed reminder's notice comes once; a
 #   session end without interaction shows no farewell box and the program
 #   ends; the client's session files stay bounded throughout; the discard
-#   command removes the session's file.
+#   command removes the session's file, even run as its first element alone.
 #
 # Usage: session.sh path/to/kelvane path/to/xsmpmanager
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -85,13 +85,15 @@ PY
 }
 # The program's saves the manager has heard of, and the session files.
 saves_done() { grep -c "^done $client " "$work/manager.log" || true; }
-session_files() { find "$work/state/kelvane" -maxdepth 1 -name 'session-*' | wc -l; }
+session_files() { find "$work/state/kelvane" -maxdepth 1 -name 'session-*' ! -name '*.discard' | wc -l; }
 check_bounded() { # after how many saves
     local files
     files=$(session_files)
     note "after $1 saves: $files session files:" $(ls "$work/state/kelvane")
     [ "$files" -le 2 ] || fail "the session files pile up: $files after $1 saves
 $(ls "$work/state/kelvane")"
+    [ "$(find "$work/state/kelvane" -maxdepth 1 -name '*.discard' | wc -l)" -le 2 ] ||
+        fail "the discard scripts pile up after $1 saves: $(ls "$work/state/kelvane")"
 }
 # A save that is no end of the session: the program answers without asking
 # the user, shows no farewell box and goes on running.
@@ -164,7 +166,7 @@ discard=$(report "property $client DiscardCommand ")
 [ -n "$discard" ] || fail "the program set no discard command"
 IFS=$'\t' read -r -a restart_command <<<"$restart"
 IFS=$'\t' read -r -a discard_command <<<"$discard"
-file=${discard_command[-1]}
+file=$work/state/kelvane/session-${restart_command[-1]}
 case "$file" in
 "$work/state/kelvane/"*) ;;
 *) fail "the session's file $file is not under \$XDG_STATE_HOME/kelvane" ;;
@@ -215,12 +217,17 @@ program_running && fail "the program did not end with the session"
 [ "$(report "done $client ")" = 1 ] || fail "the program did not report its last save as done"
 note "the session ended without interaction: no farewell box, the program ended"
 check_bounded 4
+IFS=$'\t' read -r -a restart_command <<<"$(report "property $client RestartCommand ")"
 IFS=$'\t' read -r -a discard_command <<<"$(report "property $client DiscardCommand ")"
-file=${discard_command[-1]}
+file=$work/state/kelvane/session-${restart_command[-1]}
 [ -f "$file" ] || fail "the last session file $file was not written"
 
-"${discard_command[@]}"
-[ ! -e "$file" ] || fail "the discard command left $file"
+# Run as every session manager runs it: one session manager runs the first
+# element alone, without its arguments.
+"${discard_command[0]}"
+[ ! -e "$file" ] || fail "the discard command's first element alone left $file"
+[ -z "$(find "$work/state/kelvane" -name "$(basename "$file")*")" ] ||
+    fail "the discard command left files of its save: $(ls "$work/state/kelvane")"
 echo quit >&3
 stop_program
 echo "PASS"
