@@ -6,6 +6,8 @@
 #include "io/ansitext.h"
 #include "mainform.h"
 #include "mdichild.h"
+#include "sessiondiscard.h"
+#include "sessionpruning.h"
 #include "time/clock.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,11 @@ void SessionRestore::saveState(QSessionManager &manager)
     if (!m_mainForm)
         return;
     if (!SessionStore::validKey(key)) {
+        // Qt's own restart command would hand the name back as "-session
+        // NAME", which the next start takes for a reminder file: the session
+        // brings the program back as a plain start instead.
+        manager.setRestartCommand({QCoreApplication::applicationFilePath()});
+        manager.setDiscardCommand({});
         warn(
             QStringLiteral("the session's name \"%1\" cannot name a file: nothing saved").arg(key));
         return;
@@ -90,10 +97,10 @@ void SessionRestore::saveState(QSessionManager &manager)
     } catch (const ESessionFile &error) {
         warn(error.message());
     }
+    SessionPruning::removeOutdated(m_store.folder(), manager.sessionId(), key);
     manager.setRestartCommand(
         {QCoreApplication::applicationFilePath(), QLatin1String(RestartArguments::Option), key});
-    manager.setDiscardCommand(
-        {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), m_store.filePath(key)});
+    manager.setDiscardCommand(SessionDiscard::command(m_store.filePath(key)));
 }
 
 void SessionRestore::restore()

@@ -16,7 +16,7 @@ packages=(
     libxml2-utils dpkg-dev file lintian
     dbus-daemon at-spi2-core python3-pyatspi
     xvfb xauth x11-utils xdotool openbox imagemagick wmctrl
-    weston xwayland qt6-wayland libsm-dev libice-dev
+    weston xwayland qt6-wayland libsm-dev libice-dev x11-session-utils
     adwaita-qt6 qt6ct mutter kwin-wayland
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )

@@ -7,6 +7,7 @@
 #include "classic/messageboxdialog.h"
 #include "classic/modalshowing.h"
 #include "classic/screen.h"
+#include "classic/sessionshutdown.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,13 +25,12 @@ Application::Application()
     // visible window does (the notice may be the last one showing).
     QApplication::setQuitOnLastWindowClosed(false);
     m_screen = std::make_unique<Screen>();
-    m_hintTracker =
-        std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
+    m_hintTracker = std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
     FormAccessible::install();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
     Dispatcher::connect(guiApp, &QGuiApplication::commitDataRequest, this,
-                        [this] { onCommitDataRequest(); });
+                        [this](QSessionManager &manager) { onCommitDataRequest(manager); });
     guiApp->installEventFilter(this);
 }
 
@@ -115,7 +115,8 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
 
 MessageBoxResult Application::messageBox(const QString &text, const QString &caption)
 {
-    return messageBox(MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
+    return messageBox(
+        MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
 }
 
 void Application::showErrorReport(const QString &message)
@@ -134,8 +135,8 @@ void Application::setHint(const QString &hint)
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
-    // The desktop session tells the program to end (after its close query
-    // ran at the save): it ends, without closing each window and so asking
+    // The desktop session tells the program to end (after the save that
+    // ended the session): it ends, without closing each window and so asking
     // the close query again.
     if (watched == qApp && event->type() == QEvent::Quit) {
         terminate();
@@ -144,10 +145,19 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void Application::onCommitDataRequest()
+void Application::onCommitDataRequest(QSessionManager &manager)
 {
-    // The desktop session is ending: the same close query runs, and its answer
-    // is always yes.
-    if (m_mainForm)
-        m_mainForm->closeQuery();
+    // A save that does not end the session is no end of the program: it goes
+    // on, and shows nothing. Where the session ends, the close query runs as
+    // at any end (its answer is always yes), but its farewell box only when
+    // the session manager lets the program ask the user; the program then
+    // ends with the session.
+    if (!m_mainForm)
+        return;
+    if (SessionShutdown::watching() && !SessionShutdown::inProgress())
+        return;
+    if (!manager.allowsInteraction())
+        return;
+    m_mainForm->closeQuery();
+    manager.release();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Form;
+class QSessionManager;
 class Screen;
 class HintTracker;
 
@@ -34,8 +35,7 @@ public:
     // Creates a long-lived form and sets the reference to it. The first form
     // created is the main form. An error in the form's creation handler is
     // reported and the form still exists.
-    template<class T>
-    void createForm(T *&reference)
+    template <class T> void createForm(T *&reference)
     {
         auto form = std::make_unique<T>();
         reference = form.get();
@@ -82,7 +82,7 @@ Q_SIGNALS:
 private:
     void adopt(std::unique_ptr<Form> form);
     void onFormFreed(Form *form);
-    void onCommitDataRequest();
+    void onCommitDataRequest(QSessionManager &manager);
 
     QString m_title;
     QString m_hint;

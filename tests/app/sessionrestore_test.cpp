@@ -14,6 +14,7 @@
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "sessiondiscard.h"
 #include "sessionrestore.h"
 #include "sessionstore.h"
 #include "startup.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSessionManager>
 #include <QTemporaryDir>
@@ -144,8 +146,10 @@ TEST_F(SessionRestoreTest, TheRestartBringsBackTheWindowsInOrderArmedOnesArmedBe
     const QString key = saveSession();
     ASSERT_TRUE(QFile::exists(store().filePath(key)));
     const QStringList discard = manager->discardCommand();
-    ASSERT_FALSE(discard.isEmpty());
-    EXPECT_EQ(discard.constLast(), store().filePath(key));
+    // One program that needs no argument: the save's own discard script.
+    const QString script = SessionDiscard::scriptPath(store().filePath(key));
+    EXPECT_EQ(discard, QStringList{script});
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
 
     // The next login: the splash screen is on, and comes after the windows.
     newRun();
@@ -298,10 +302,14 @@ TEST_F(SessionRestoreTest, AHostileSessionNameIsQuotedSafelyInItsWarning)
     EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
 }
 
-// The end of a session: the manager asks (the close query, its farewell box),
-// has the state saved, then tells the program to end, which it does at once.
-TEST_F(SessionRestoreTest, TheSessionsEndShowsTheFarewellOnceAndEndsTheProgram)
+// The end of a session whose manager lets the program ask the user nothing
+// (the test platform's allows no interaction): the manager asks, has the
+// state saved, then tells the program to end, which it does at once, without
+// a farewell box at any step. The farewell box where interaction is allowed,
+// and checkpoints, are checked with a real session manager end to end.
+TEST_F(SessionRestoreTest, TheSessionsEndWithoutInteractionShowsNoBoxAndEndsTheProgram)
 {
+    ASSERT_FALSE(manager->allowsInteraction());
     storeSettings("\"Splash\"=\"0\"");
     startProgram();
     showMainWindow();
@@ -309,13 +317,13 @@ TEST_F(SessionRestoreTest, TheSessionsEndShowsTheFarewellOnceAndEndsTheProgram)
 
     Q_EMIT qApp->commitDataRequest(*manager);
     saveSession();
-    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(" / ").toStdString();
     EXPECT_FALSE(app->terminated());
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
     processEvents();
     EXPECT_TRUE(app->terminated());
-    EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(" / ").toStdString();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(" / ").toStdString();
 }
 
 TEST_F(SessionRestoreTest, WithoutASessionManagerNothingIsSaved)

@@ -521,11 +521,15 @@ TEST_F(StartupTest, EveryWayOfClosingShowsTheFarewellAndEndsTheProgram)
     }
 }
 
-TEST_F(StartupTest, SessionEndingRunsTheSameCloseQuery)
+// A session manager's save where it lets the program ask nothing (the test
+// platform's allows no interaction) is no end of the run: no farewell box,
+// the reminders stay armed and the program goes on.
+TEST_F(StartupTest, ASessionSaveWithoutInteractionShowsNothingAndTheRunGoesOn)
 {
     auto *session = qApp->findChild<QSessionManager *>();
     if (!session)
         GTEST_SKIP() << "this Qt has no session manager";
+    ASSERT_FALSE(session->allowsInteraction());
     storeSettings("\"Splash\"=\"0\"");
     start();
     showMainWindow();
@@ -535,7 +539,10 @@ TEST_F(StartupTest, SessionEndingRunsTheSameCloseQuery)
 
     Q_EMIT qApp->commitDataRequest(*session);
     processEvents();
-    expectFarewellOnly(*boxes);
+    EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
+    EXPECT_FALSE(app->terminated());
+    EXPECT_TRUE(MainForm->reminderWindows().constFirst()->armed());
+    EXPECT_EQ(Main::ActiveReminderCount, 1);
 }
 
 // The whole run through the real message loop: it shows and activates the

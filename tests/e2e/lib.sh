@@ -42,15 +42,19 @@ need_us_locale() {
 }
 
 # Runs this script again inside a virtual X server, unless it is there already.
-in_xvfb() { # marker variable, screen WxH, display ("": random), wrapper command ("": none), script arguments...
+in_xvfb() { # marker variable, screen WxH, first display number ("": KV_E2E_DISPLAY, else random), wrapper command ("": none), script arguments...
     local marker=$1 screen=$2 display=$3 wrapper=()
     read -r -a wrapper <<<"$4"
     shift 4
     [ -z "${!marker:-}" ] || return 0
     export "$marker=1"
-    # A display number from a random start: other sessions on this machine may
-    # be looking for a free one at the same moment.
-    exec xvfb-run -a -n "${display:-$((200 + RANDOM % 600))}" -s "-screen 0 ${screen}x24 -nolisten tcp" \
+    # The first display number to try: the caller's, else KV_E2E_DISPLAY's
+    # (runs that share a machine each take a range of their own), else a
+    # random one, since other sessions on this machine may be looking for a
+    # free one at the same moment. xvfb-run goes up from it to a free one.
+    display=${display:-${KV_E2E_DISPLAY:-$((200 + RANDOM % 600))}}
+    [[ "$display" =~ ^[0-9]+$ ]] || fail "KV_E2E_DISPLAY is no display number: $display"
+    exec xvfb-run -a -n "$display" -s "-screen 0 ${screen}x24 -nolisten tcp" \
         "${wrapper[@]}" bash "$0" "$@"
 }
 

@@ -2,14 +2,17 @@
 # The program in a desktop session that restores it, end to end, with a real
 # X session manager (xsmpmanager, built with libSM for the tests) on a virtual
 # X server under openbox:
-#   two reminder windows, one armed with a second a few seconds ahead; the
-#   session ends before that second (save, the farewell box, then Die), and
-#   the program leaves its windows in the session's file and the manager its
-#   restart and discard commands; after the second has passed, the restart
-#   command brings the program back as the same client, with the same windows
-#   in the same order and the armed one armed, as the accessibility bus reads
-#   them; the missed reminder's notice comes once; the discard command removes
-#   the session's file.
+#   two reminder windows, one armed with a second a few seconds ahead; two
+#   checkpoints (interaction any, then none) show nothing and the program
+#   goes on; the session ends before that second (save, the farewell box,
+#   then Die), and the program leaves its windows in the session's file and
+#   the manager its restart and discard commands; after the second has
+#   passed, the restart command brings the program back as the same client,
+#   with the same windows in the same order and the armed one armed, as the
+#   accessibility bus reads them; the missed reminder's notice comes once; a
+#   session end without interaction shows no farewell box and the program
+#   ends; the client's session files stay bounded throughout; the discard
+#   command removes the session's file, even run as its first element alone.
 #
 # Usage: session.sh path/to/kelvane path/to/xsmpmanager
 # Exit status: 0 passed, 1 failed, 77 skipped (a tool is missing).
@@ -80,6 +83,36 @@ for frame in frames:
     print("%s | %s | %s" % (frame.name, " | ".join(values), "armed" if armed else "disarmed"))
 PY
 }
+# The program's saves the manager has heard of, and the session files.
+saves_done() { grep -c "^done $client " "$work/manager.log" || true; }
+session_files() { find "$work/state/kelvane" -maxdepth 1 -name 'session-*' ! -name '*.discard' | wc -l; }
+check_bounded() { # after how many saves
+    local files
+    files=$(session_files)
+    note "after $1 saves: $files session files:" $(ls "$work/state/kelvane")
+    [ "$files" -le 2 ] || fail "the session files pile up: $files after $1 saves
+$(ls "$work/state/kelvane")"
+    [ "$(find "$work/state/kelvane" -maxdepth 1 -name '*.discard' | wc -l)" -le 2 ] ||
+        fail "the discard scripts pile up after $1 saves: $(ls "$work/state/kelvane")"
+}
+# A save that is no end of the session: the program answers without asking
+# the user, shows no farewell box and goes on running.
+checkpoint() { # interaction style
+    local before_saves
+    before_saves=$(saves_done)
+    echo "save $1" >&3
+    wait_for 10 bash -c "[ \$(grep -c '^done $client ' '$work/manager.log') -gt $before_saves ] && echo done" \
+        >/dev/null || fail "the program did not finish the checkpoint (interaction $1)"
+    [ "$(report "done $client ")" = 1 ] || fail "the program reported the checkpoint as failed"
+    ! grep -q "^interact $client" "$work/manager.log" ||
+        fail "the program asked to interact at a checkpoint (interaction $1)"
+    sleep 1
+    [ -z "$(program_windows 'FINAL VERSION')" ] ||
+        fail "the farewell box came at a checkpoint (interaction $1)"
+    program_running || fail "the program ended at a checkpoint (interaction $1)"
+    note "checkpoint with interaction $1: nothing shown, the program goes on"
+}
+
 windows_like() { # expected line count
     local found
     found=$(read_windows)
@@ -95,8 +128,9 @@ main=$(wait_for 30 program_window '^Kelvane$') || fail "the main window did not 
 note "the program joined the session as client $client"
 
 xdo windowactivate --sync "$main"
-# Far enough ahead for the typing, the end of the session and the restart.
-lead=20
+# Far enough ahead for the typing, two checkpoints, the end of the session
+# and the restart.
+lead=30
 missed_s=$(($(date +%s) + lead))
 menu_key 0 n
 type_reminder "$missed_s" "Missed while away"
@@ -112,6 +146,12 @@ grep -q '| armed$' <<<"$before" || fail "no window reads as armed: $before"
 note "before the end of the session:"
 echo "$before"
 
+# --- Checkpoints ----------------------------------------------------------------
+
+checkpoint any
+checkpoint none
+check_bounded 2
+
 # --- The session ends ----------------------------------------------------------
 
 echo shutdown >&3
@@ -126,13 +166,14 @@ discard=$(report "property $client DiscardCommand ")
 [ -n "$discard" ] || fail "the program set no discard command"
 IFS=$'\t' read -r -a restart_command <<<"$restart"
 IFS=$'\t' read -r -a discard_command <<<"$discard"
-file=${discard_command[-1]}
+file=$work/state/kelvane/session-${restart_command[-1]}
 case "$file" in
 "$work/state/kelvane/"*) ;;
 *) fail "the session's file $file is not under \$XDG_STATE_HOME/kelvane" ;;
 esac
 [ -f "$file" ] || fail "the session's file $file was not written"
 note "saved to $file; restart command: ${restart_command[*]}"
+check_bounded 3
 
 # --- The next login, after the armed reminder's second ------------------------------
 
@@ -160,8 +201,33 @@ sleep 3
 [ -z "$(program_windows '^Reminder From Kelvane$')" ] || fail "the missed reminder fired again"
 note "the missed reminder fired once"
 
-"${discard_command[@]}"
-[ ! -e "$file" ] || fail "the discard command left $file"
+# --- The session ends without interaction -------------------------------------------
+
+interactions=$(grep -c "^interact $client" "$work/manager.log" || true)
+echo "shutdown none" >&3
+deadline=$((SECONDS + 10))
+while program_running && [ $SECONDS -le $deadline ]; do
+    [ -z "$(program_windows 'FINAL VERSION')" ] ||
+        fail "the farewell box came where the session manager allowed no interaction"
+    sleep 0.2
+done
+program_running && fail "the program did not end with the session"
+[ "$(grep -c "^interact $client" "$work/manager.log")" -eq "$interactions" ] ||
+    fail "the program asked to interact where the session manager allowed none"
+[ "$(report "done $client ")" = 1 ] || fail "the program did not report its last save as done"
+note "the session ended without interaction: no farewell box, the program ended"
+check_bounded 4
+IFS=$'\t' read -r -a restart_command <<<"$(report "property $client RestartCommand ")"
+IFS=$'\t' read -r -a discard_command <<<"$(report "property $client DiscardCommand ")"
+file=$work/state/kelvane/session-${restart_command[-1]}
+[ -f "$file" ] || fail "the last session file $file was not written"
+
+# Run as every session manager runs it: one session manager runs the first
+# element alone, without its arguments.
+"${discard_command[0]}"
+[ ! -e "$file" ] || fail "the discard command's first element alone left $file"
+[ -z "$(find "$work/state/kelvane" -name "$(basename "$file")*")" ] ||
+    fail "the discard command left files of its save: $(ls "$work/state/kelvane")"
 echo quit >&3
 stop_program
 echo "PASS"

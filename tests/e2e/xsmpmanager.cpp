@@ -10,10 +10,13 @@
 //   done <client id> <1 success | 0 failure>
 //   closed <client id>
 // Commands on standard input, one a line:
-//   save       a checkpoint: save both ways, no shutdown, any interaction
-//   shutdown   the session ends: save both ways, shutdown, any interaction,
-//              and Die to each client once it is done
+//   save [STYLE]      a checkpoint: save both ways, no shutdown
+//   shutdown [STYLE]  the session ends: save both ways, shutdown, and Die to
+//                     each client once it is done
 //   quit
+// STYLE is the interaction the clients may have: any (the default), errors
+// or none. Started as "xsmpmanager --client-id ID", it gives every new client
+// that id, whatever it holds, as a session manager may.
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -41,6 +44,7 @@ struct Client
 
 std::vector<std::unique_ptr<Client>> clients;
 std::vector<IceConn> pending; // accepted, not yet a client
+std::string givenId;          // the id for new clients; empty: generated
 
 // Only processes on this machine, through its local sockets.
 Bool localOnly(char *hostName)
@@ -57,8 +61,11 @@ std::string text(const SmPropValue &value)
 Status registerClient(SmsConn sms, SmPointer data, char *previousId)
 {
     auto *client = static_cast<Client *>(data);
-    char *generated = previousId ? nullptr : SmsGenerateClientID(sms);
-    client->id = previousId ? previousId : generated ? generated : "1kvtest";
+    char *generated = previousId || !givenId.empty() ? nullptr : SmsGenerateClientID(sms);
+    client->id = previousId         ? previousId
+                 : generated        ? generated
+                 : !givenId.empty() ? givenId
+                                    : "1kvtest";
     SmsRegisterClientReply(sms, client->id.data());
     std::printf("registered %s %s\n", client->id.c_str(), previousId ? "again" : "new");
     std::free(previousId);
@@ -182,21 +189,32 @@ void forget(IceConn ice)
 
 void command(const std::string &line)
 {
-    const bool shutdown = line == "shutdown";
-    if (line != "save" && !shutdown)
+    const std::string::size_type blank = line.find(' ');
+    const std::string verb = line.substr(0, blank);
+    const std::string style = blank == std::string::npos ? "any" : line.substr(blank + 1);
+    const bool shutdown = verb == "shutdown";
+    if (verb != "save" && !shutdown)
+        return;
+    int interaction = SmInteractStyleAny;
+    if (style == "none")
+        interaction = SmInteractStyleNone;
+    else if (style == "errors")
+        interaction = SmInteractStyleErrors;
+    else if (style != "any")
         return;
     for (const auto &client : clients) {
         client->shuttingDown = shutdown;
-        SmsSaveYourself(client->sms, SmSaveBoth, shutdown ? True : False, SmInteractStyleAny,
-                        False);
+        SmsSaveYourself(client->sms, SmSaveBoth, shutdown ? True : False, interaction, False);
     }
 }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 3 && std::strcmp(argv[1], "--client-id") == 0)
+        givenId = argv[2];
     char error[256] = "";
     if (!SmsInitialize("Kelvane tests", "1.0", newClient, nullptr, localOnly, sizeof error,
                        error)) {

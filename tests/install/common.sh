@@ -30,9 +30,17 @@ expected_files() {
 }
 
 # Installs the build tree with the package's prefix into a staging folder.
+# A plain `cmake --install` of the tree would rewrite its install_manifest.txt,
+# the list a user's own install of that tree keeps for uninstalling: the
+# checks install the default component by name instead, whose list is a file
+# of its own, and fail if the user's list changed all the same.
 install_into() { # staging folder
-    DESTDIR="$1" cmake --install "$build_dir" --prefix /usr >"$1.log" 2>&1 ||
-        fail "cmake --install failed: $(cat "$1.log")"
+    local manifest=$build_dir/install_manifest.txt before=none after=none
+    [ -e "$manifest" ] && before=$(sha256sum <"$manifest")
+    DESTDIR="$1" cmake --install "$build_dir" --prefix /usr --component Unspecified \
+        >"$1.log" 2>&1 || fail "cmake --install failed: $(cat "$1.log")"
+    [ -e "$manifest" ] && after=$(sha256sum <"$manifest")
+    [ "$before" = "$after" ] || fail "the install rewrote the build tree's $manifest"
 }
 
 # Value of a key in a desktop entry's main group.

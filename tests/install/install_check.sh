@@ -62,8 +62,14 @@ check_validate() {
 
     out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
     [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
-    # Warnings fail too; no network: the screenshot addresses are not fetched.
-    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+    # Warnings fail too; with and without the checks that reach the network
+    # (the entry names no address they could fail on), and no placeholder
+    # address a software centre would send users to.
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) ||
+        fail "appstreamcli validate --no-net: $out"
+    out=$(timeout 120 appstreamcli validate "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+    ! grep -n 'example\.\(org\|com\|net\)' "$metainfo" ||
+        fail "the metainfo names a placeholder address"
 
     # The pieces must name each other the same way, or the desktop finds no
     # program for the file type, no icon for the entry, no entry for the metainfo.
