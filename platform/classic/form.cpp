@@ -1,9 +1,9 @@
 #include "classic/form.h"
 
-#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
+#include "look/classicfonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,8 +40,8 @@ Form::~Form()
 
 void Form::setDialogBorder()
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_style == FormStyle::StayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
@@ -238,6 +238,14 @@ void Form::closeEvent(QCloseEvent *event)
 
 bool Form::event(QEvent *event)
 {
+    // The layout sets its classic font before it makes a single control: the
+    // mapped font goes in its place at once, so every control is made with
+    // it and measures its text once, with the one font it will show.
+    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_SetFont)) {
+        const QFont mapped = ClassicFonts::map(font());
+        if (mapped != font())
+            setFont(mapped);
+    }
     // Before the first showing the layout's fonts and controls are in place.
     if (event->type() == QEvent::Polish) {
         ClassicFonts::apply(this);
@@ -269,8 +277,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             centreOnScreen();
         return false;
     }
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-        && pressAccelerator(static_cast<QKeyEvent *>(event)))
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        pressAccelerator(static_cast<QKeyEvent *>(event)))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -282,8 +290,8 @@ bool Form::pressAccelerator(QKeyEvent *key)
     const QKeySequence pressed(key->keyCombination());
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
-        if (!button->isEnabled() || !button->isVisible()
-            || QKeySequence::mnemonic(button->text()) != pressed)
+        if (!button->isEnabled() || !button->isVisible() ||
+            QKeySequence::mnemonic(button->text()) != pressed)
             continue;
         if (key->type() == QEvent::KeyPress) {
             QShortcutEvent shortcut(pressed, 0, false);

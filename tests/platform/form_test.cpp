@@ -2,16 +2,17 @@
 // error report.
 
 #include "appfixture.h"
-#include "dialoganswerer.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/form.h"
 #include "classic/messageboxdialog.h"
 #include "classic/screen.h"
+#include "dialoganswerer.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -215,8 +216,7 @@ TEST_F(FormTest, DisabledWindowPassesItsActivationOnAndKeepsItsFocusedControl)
     processEvents();
 
     ASSERT_EQ(answerer.answered(), 1);
-    EXPECT_TRUE(boxActiveAfterClickOnMain)
-        << "the disabled window kept the activation";
+    EXPECT_TRUE(boxActiveAfterClickOnMain) << "the disabled window kept the activation";
     EXPECT_EQ(QApplication::activeWindow(), &main);
     EXPECT_EQ(QApplication::focusWidget(), second) << "not the window's first control";
 }
@@ -253,4 +253,31 @@ TEST_F(FormTest, MessageBoxesFitTheirCaptionAndNameTheirParts)
     EXPECT_EQ(role, QAccessible::AlertMessage);
     EXPECT_GT(names, 1);
     EXPECT_TRUE(unnamed.isEmpty()) << "unnamed: " << unnamed.join(", ").toStdString();
+}
+
+// A layout sets its form's font before it makes the controls: they are made
+// with the mapped classic font already, and measure their text with it,
+// before the form is ever polished or shown.
+TEST_F(FormTest, ControlsAreMadeWithTheMappedClassicFont)
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "MS Sans Serif is installed here";
+    struct Row
+    {
+        const char *layoutFamily;
+        const char *controlFamily;
+    };
+    const Row rows[] = {
+        {"MS Sans Serif", "Liberation Sans"},
+        {"System", "Liberation Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const Row &row : rows) {
+        CountingForm form;
+        form.setFont(QFont(QString::fromLatin1(row.layoutFamily), 8));
+        auto *control = new QLineEdit(&form);
+        EXPECT_EQ(control->font().families().value(0), QString::fromLatin1(row.controlFamily))
+            << row.layoutFamily;
+        EXPECT_EQ(control->font().pointSize(), 8) << row.layoutFamily;
+    }
 }
