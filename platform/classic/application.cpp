@@ -7,6 +7,7 @@
 #include "classic/messageboxdialog.h"
 #include "classic/modalshowing.h"
 #include "classic/screen.h"
+#include "look/classicfonts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,16 +17,19 @@ namespace {
 Application *theApplication = nullptr;
 } // namespace
 
-Application::Application()
+Application::Application() : m_previousFont(QApplication::font())
 {
     theApplication = this;
+    // Every window, menu and box in the classic interface font, mapped: the
+    // forms' layouts name it anyway, so the run needs one font engine where
+    // the desktop's default font would make a second.
+    QApplication::setFont(ClassicFonts::interfaceFont());
     ModalShowing::programStarts();
     // The program ends when its main window closes, not when its last
     // visible window does (the notice may be the last one showing).
     QApplication::setQuitOnLastWindowClosed(false);
     m_screen = std::make_unique<Screen>();
-    m_hintTracker =
-        std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
+    m_hintTracker = std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
     FormAccessible::install();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
@@ -42,6 +46,7 @@ Application::~Application()
     Dispatcher::setReport({});
     m_hintTracker.reset();
     m_screen.reset();
+    QApplication::setFont(m_previousFont);
     if (theApplication == this)
         theApplication = nullptr;
 }
@@ -115,7 +120,8 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
 
 MessageBoxResult Application::messageBox(const QString &text, const QString &caption)
 {
-    return messageBox(MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
+    return messageBox(
+        MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
 }
 
 void Application::showErrorReport(const QString &message)

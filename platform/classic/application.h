@@ -6,6 +6,7 @@
 
 #include "classic/messagebox.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -34,8 +35,7 @@ public:
     // Creates a long-lived form and sets the reference to it. The first form
     // created is the main form. An error in the form's creation handler is
     // reported and the form still exists.
-    template<class T>
-    void createForm(T *&reference)
+    template <class T> void createForm(T *&reference)
     {
         auto form = std::make_unique<T>();
         reference = form.get();
@@ -84,6 +84,8 @@ private:
     void onFormFreed(Form *form);
     void onCommitDataRequest();
 
+    // The application font before this run's, put back at its end.
+    QFont m_previousFont;
     QString m_title;
     QString m_hint;
     std::unique_ptr<Screen> m_screen;

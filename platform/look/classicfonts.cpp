@@ -61,9 +61,14 @@ QFont map(const QFont &font)
     if (!known || isInstalled(*known, family))
         return font;
     QFont mapped = font;
-    mapped.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                        QStringLiteral("Helvetica")});
+    mapped.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     return mapped;
+}
+
+QFont interfaceFont()
+{
+    return map(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
 void apply(QWidget *window)

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -280,4 +281,22 @@ TEST_F(FormTest, ControlsAreMadeWithTheMappedClassicFont)
             << row.layoutFamily;
         EXPECT_EQ(control->font().pointSize(), 8) << row.layoutFamily;
     }
+}
+
+// The run shows menus and boxes, which no layout gives a font, in the mapped
+// classic font too, and leaves the application font as it found it.
+TEST_F(FormTest, TheRunUsesTheMappedClassicFontAndPutsTheOldOneBack)
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "MS Sans Serif is installed here";
+    const QMenu menu;
+    EXPECT_EQ(menu.font().families().value(0), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(menu.font().pointSize(), 8);
+
+    boxes.reset();
+    app.reset();
+    EXPECT_NE(QApplication::font().families().value(0), QStringLiteral("Liberation Sans"))
+        << "the run's font outlived it";
+    app = std::make_unique<Application>();
+    boxes = std::make_unique<MessageBoxRecorder>(*app);
 }
