@@ -29,7 +29,8 @@ Application::Application() : m_previousFont(QApplication::font())
     // visible window does (the notice may be the last one showing).
     QApplication::setQuitOnLastWindowClosed(false);
     m_screen = std::make_unique<Screen>();
-    m_hintTracker = std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
+    m_hintTracker =
+        std::make_unique<HintTracker>([this](const QString &hint) { setHint(hint); });
     FormAccessible::install();
     Dispatcher::setReport([this](const QString &message) { showErrorReport(message); });
     auto *guiApp = qGuiApp;
@@ -120,8 +121,7 @@ MessageBoxResult Application::messageBox(const MessageBoxRequest &request)
 
 MessageBoxResult Application::messageBox(const QString &text, const QString &caption)
 {
-    return messageBox(
-        MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
+    return messageBox(MessageBoxRequest{text, caption, MessageBoxButtons::Ok, MessageBoxIcon::None});
 }
 
 void Application::showErrorReport(const QString &message)

@@ -35,7 +35,8 @@ public:
     // Creates a long-lived form and sets the reference to it. The first form
     // created is the main form. An error in the form's creation handler is
     // reported and the form still exists.
-    template <class T> void createForm(T *&reference)
+    template<class T>
+    void createForm(T *&reference)
     {
         auto form = std::make_unique<T>();
         reference = form.get();

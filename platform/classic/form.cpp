@@ -1,9 +1,9 @@
 #include "classic/form.h"
 
+#include "look/classicfonts.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
-#include "look/classicfonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,8 +40,8 @@ Form::~Form()
 
 void Form::setDialogBorder()
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_style == FormStyle::StayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
@@ -277,8 +277,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             centreOnScreen();
         return false;
     }
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-        pressAccelerator(static_cast<QKeyEvent *>(event)))
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && pressAccelerator(static_cast<QKeyEvent *>(event)))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -290,8 +290,8 @@ bool Form::pressAccelerator(QKeyEvent *key)
     const QKeySequence pressed(key->keyCombination());
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
-        if (!button->isEnabled() || !button->isVisible() ||
-            QKeySequence::mnemonic(button->text()) != pressed)
+        if (!button->isEnabled() || !button->isVisible()
+            || QKeySequence::mnemonic(button->text()) != pressed)
             continue;
         if (key->type() == QEvent::KeyPress) {
             QShortcutEvent shortcut(pressed, 0, false);

@@ -151,9 +151,15 @@ TEST_F(WorkspaceTest, TitleBarButtonsAndSystemMenuMinimiseAndClose)
     };
     const Row rows[] = {
         {"the minimise button",
-         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarMinButton); }, true, false},
+         [](QMdiSubWindow *f) {
+             clickTitleBar(f, QStyle::SC_TitleBarMinButton);
+         },
+         true, false},
         {"the close button",
-         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarCloseButton); }, false, true},
+         [](QMdiSubWindow *f) {
+             clickTitleBar(f, QStyle::SC_TitleBarCloseButton);
+         },
+         false, true},
         {"the system menu's Minimize",
          [](QMdiSubWindow *f) { systemMenuItem(f, "Minimize")->trigger(); }, true, false},
         {"the system menu's Close", [](QMdiSubWindow *f) { systemMenuItem(f, "Close")->trigger(); },
@@ -216,7 +222,9 @@ TEST_F(WorkspaceTest, AMinimisedWindowComesBackWhereItWas)
     };
     const Row rows[] = {
         {"its restore button",
-         [](QMdiSubWindow *f) { clickTitleBar(f, QStyle::SC_TitleBarNormalButton); }},
+         [](QMdiSubWindow *f) {
+             clickTitleBar(f, QStyle::SC_TitleBarNormalButton);
+         }},
         {"a double click on its title",
          [](QMdiSubWindow *f) {
              Input::doubleClickAt(f, titleBarPoint(f, QStyle::SC_TitleBarLabel));
@@ -386,7 +394,8 @@ TEST_F(WorkspaceTest, KeysSwitchAndCloseWindows)
         {"Ctrl+F6 from the last", Qt::Key_F6, Qt::ControlModifier, "1"},
         {"Ctrl+F6", Qt::Key_F6, Qt::ControlModifier, "2"},
         {"Ctrl+Shift+F6", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "1"},
-        {"Ctrl+Shift+F6 from the first", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "3"},
+        {"Ctrl+Shift+F6 from the first", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier,
+         "3"},
         {"Ctrl+F4 closes the active one", Qt::Key_F4, Qt::ControlModifier, "1"},
     };
     for (const Step &step : steps) {

@@ -2,12 +2,12 @@
 // error report.
 
 #include "appfixture.h"
+#include "dialoganswerer.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/form.h"
 #include "classic/messageboxdialog.h"
 #include "classic/screen.h"
-#include "dialoganswerer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -217,7 +217,8 @@ TEST_F(FormTest, DisabledWindowPassesItsActivationOnAndKeepsItsFocusedControl)
     processEvents();
 
     ASSERT_EQ(answerer.answered(), 1);
-    EXPECT_TRUE(boxActiveAfterClickOnMain) << "the disabled window kept the activation";
+    EXPECT_TRUE(boxActiveAfterClickOnMain)
+        << "the disabled window kept the activation";
     EXPECT_EQ(QApplication::activeWindow(), &main);
     EXPECT_EQ(QApplication::focusWidget(), second) << "not the window's first control";
 }
