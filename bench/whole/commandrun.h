@@ -160,19 +160,19 @@ inline void run(QMainWindow *window)
     timeMenuKey("minimize-all", window, "Window1", "WindowMinimizeItem");
     std::printf("info minimized %d\n", int(iconPlaces(area).size()));
     // The workspace lines its icons up along its bottom as it minimises each
-    // window, and again whenever it is resized: Arrange Icons has work only
-    // once the user has moved icons away. Here every one is moved to a place
-    // of its own inside the workspace (outside it, scroll bars would come and
-    // the workspace would line them up again itself).
-    int scattered = 0;
+    // window, and again whenever its viewport changes size: Arrange Icons has
+    // work only once the user has moved icons about. Here the icons swap
+    // places, the first with the last and so on: they cover what they
+    // covered before, so no scroll bar comes or goes and the workspace leaves
+    // them where they are.
+    QList<QMdiSubWindow *> icons;
     for (QMdiSubWindow *frame : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (!frame->isMinimized())
-            continue;
-        const QSize room = area->viewport()->size() - frame->size();
-        frame->move(scattered * 37 % std::max(1, room.width()),
-                    scattered * 53 % std::max(1, room.height()));
-        ++scattered;
+        if (frame->isMinimized())
+            icons.append(frame);
     }
+    const QList<QRect> lined = iconPlaces(area);
+    for (qsizetype i = 0; i < icons.size(); ++i)
+        icons.at(i)->move(lined.at(icons.size() - 1 - i).topLeft());
     settle();
     const QList<QRect> before = iconPlaces(area);
     time("arrange-icons", [window] { trigger(window, "WindowArrangeItem"); });
