@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
