@@ -358,10 +358,37 @@ void TMainForm::WindowMinimizeItemClick()
 {
     // The least recently focused first, the active one last.
     const QList<TMDIChild *> windows = reminderWindows();
+    QList<QMdiSubWindow *> frames;
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         if (QMdiSubWindow *frame = windows.at(i)->mdiFrame())
-            frame->showMinimized();
+            frames.append(frame);
     }
+    if (frames.isEmpty())
+        return;
+    // The workspace activates each frame it minimises, and every activation
+    // deactivates (and lays out the caption of) every other frame; hiding a
+    // frame's controls also asks the window system where the pointer is, once
+    // a control. Both make the command cost the square of the windows open.
+    // A disabled frame is not activated, so every frame but the last is
+    // minimised disabled and enabled again; the last one takes the activation
+    // as it always did, which leaves the most recently focused window active
+    // and focused. While the workspace holds the mouse grab, hiding controls
+    // sends no enter or leave events, so nothing asks for the pointer.
+    const bool grab = QWidget::mouseGrabber() == nullptr && ui->mdiArea->isVisible();
+    if (grab)
+        ui->mdiArea->grabMouse();
+    for (qsizetype i = 0; i + 1 < frames.size(); ++i) {
+        QMdiSubWindow *frame = frames.at(i);
+        const bool enabled = frame->isEnabled();
+        if (enabled)
+            frame->setEnabled(false);
+        frame->showMinimized();
+        if (enabled)
+            frame->setEnabled(true);
+    }
+    if (grab)
+        ui->mdiArea->releaseMouse();
+    frames.constLast()->showMinimized();
 }
 
 void TMainForm::HelpAboutItemClick()

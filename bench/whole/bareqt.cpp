@@ -30,7 +30,8 @@ QWidget *reminderLikeWindow()
     auto *child = new QWidget;
     child->setFixedSize(186, 165);
     child->setWindowTitle(QStringLiteral("ReminderSet"));
-    (new QLabel(QStringLiteral("Reminder Time(12 Hour Clock):-"), child))->setGeometry(12, 6, 158, 32);
+    (new QLabel(QStringLiteral("Reminder Time(12 Hour Clock):-"), child))
+        ->setGeometry(12, 6, 158, 32);
     (new QLineEdit(QStringLiteral("  :  :    "), child))->setGeometry(47, 42, 85, 24);
     (new QLabel(QStringLiteral("Reminder Message:-"), child))->setGeometry(22, 70, 135, 16);
     (new QLineEdit(child))->setGeometry(30, 86, 121, 24);
@@ -40,16 +41,39 @@ QWidget *reminderLikeWindow()
     return child;
 }
 
+// A frame as the real program's: the same buttons, and the outer size its
+// reminder windows ask for unless the title bar and borders need more.
 void addWindow(QMdiArea *workspace)
 {
-    QMdiSubWindow *sub = workspace->addSubWindow(reminderLikeWindow(),
-                                                 Qt::SubWindow | Qt::WindowTitleHint |
-                                                     Qt::WindowSystemMenuHint |
-                                                     Qt::WindowMinimizeButtonHint |
-                                                     Qt::WindowCloseButtonHint);
-    sub->setFixedSize(194, 193);
+    QMdiSubWindow *sub = workspace->addSubWindow(
+        reminderLikeWindow(), Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                  Qt::WindowCloseButtonHint);
+    const QMargins margins = sub->contentsMargins();
+    sub->setFixedSize(QSize(194, 185).expandedTo(
+        QSize(186 + margins.left() + margins.right(), 165 + margins.top() + margins.bottom())));
     sub->show();
     workspace->setActiveSubWindow(sub);
+}
+
+// The icons in creation order in rows from the bottom-left corner, as the
+// workspace lines them up itself.
+void arrangeIcons(QMdiArea *workspace)
+{
+    const QSize area = workspace->viewport()->size();
+    int x = 0;
+    int bottom = area.height();
+    for (QMdiSubWindow *sub : workspace->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized() || !sub->isVisible())
+            continue;
+        const QSize icon = sub->size();
+        if (x > 0 && x + icon.width() > area.width()) {
+            x = 0;
+            bottom -= icon.height();
+        }
+        sub->setGeometry(QRect(QPoint(x, bottom - icon.height()), icon));
+        x += icon.width();
+    }
 }
 
 } // namespace
@@ -73,18 +97,24 @@ int main(int argc, char **argv)
         QMenu *m = window.menuBar()->addMenu(QString::fromLatin1(menu[0]));
         m->setObjectName(QString::fromLatin1(menu[1]));
         for (int i = 2; i + 1 < 9 && menu[i]; i += 2)
-            m->addAction(QString::fromLatin1(menu[i]))->setObjectName(QString::fromLatin1(menu[i + 1]));
+            m->addAction(QString::fromLatin1(menu[i]))
+                ->setObjectName(QString::fromLatin1(menu[i + 1]));
     }
-    QAction *minimizeAll = window.findChild<QMenu *>(QStringLiteral("Window1"))->addAction(QStringLiteral("&Minimize All"));
+    QAction *minimizeAll = window.findChild<QMenu *>(QStringLiteral("Window1"))
+                               ->addAction(QStringLiteral("&Minimize All"));
     minimizeAll->setObjectName(QStringLiteral("WindowMinimizeItem"));
-    QObject::connect(window.findChild<QAction *>(QStringLiteral("FileNewItem")), &QAction::triggered,
-                     workspace, [workspace] { addWindow(workspace); });
-    QObject::connect(window.findChild<QAction *>(QStringLiteral("FileCloseItem")), &QAction::triggered,
-                     workspace, [workspace] { workspace->closeActiveSubWindow(); });
-    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowCascadeItem")), &QAction::triggered,
-                     workspace, [workspace] { workspace->cascadeSubWindows(); });
-    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowTileItem")), &QAction::triggered,
-                     workspace, [workspace] { workspace->tileSubWindows(); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("FileNewItem")),
+                     &QAction::triggered, workspace, [workspace] { addWindow(workspace); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("FileCloseItem")),
+                     &QAction::triggered, workspace,
+                     [workspace] { workspace->closeActiveSubWindow(); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowCascadeItem")),
+                     &QAction::triggered, workspace,
+                     [workspace] { workspace->cascadeSubWindows(); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowTileItem")),
+                     &QAction::triggered, workspace, [workspace] { workspace->tileSubWindows(); });
+    QObject::connect(window.findChild<QAction *>(QStringLiteral("WindowArrangeItem")),
+                     &QAction::triggered, workspace, [workspace] { arrangeIcons(workspace); });
     QObject::connect(minimizeAll, &QAction::triggered, workspace, [workspace] {
         for (QMdiSubWindow *sub : workspace->subWindowList(QMdiArea::ActivationHistoryOrder))
             sub->showMinimized();

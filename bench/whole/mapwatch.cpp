@@ -1,6 +1,7 @@
 // Starts a program and waits for the X server to map its first managed
 // top-level window: a window whose _NET_WM_PID is the child's. Prints
-// "<pid> <milliseconds from fork to MapNotify>" and stays the child's parent
+// "<pid> <milliseconds from fork to MapNotify> <milliseconds the child spent
+// on a CPU by then, all its threads>" and stays the child's parent
 // until it ends, so the caller can measure the running program and then end
 // it. Watching the server's own events, not polling, keeps the figure free of
 // a poller's period.
@@ -16,7 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <fstream>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -39,12 +43,32 @@ long windowPid(Display *display, Window window, Atom pidAtom)
     unsigned char *data = nullptr;
     long pid = -1;
     if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success
-        && data && count == 1 && format == 32)
+                           &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
         pid = static_cast<long>(*reinterpret_cast<unsigned long *>(data));
     if (data)
         XFree(data);
     return pid;
+}
+
+// Time on a CPU of every thread of a process, as the scheduler counts it.
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    double ns = 0;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        double onCpu = 0;
+        if (in >> onCpu)
+            ns += onCpu;
+    }
+    closedir(dir);
+    return ns / 1e6;
 }
 
 int ignoreErrors(Display *, XErrorEvent *)
@@ -74,7 +98,8 @@ int main(int argc, char **argv)
             timeoutS = std::atof(argv[++i]);
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: mapwatch [-e NAME=VALUE]... [-t SECONDS] -- program [args...]\n");
+        std::fprintf(stderr,
+                     "usage: mapwatch [-e NAME=VALUE]... [-t SECONDS] -- program [args...]\n");
         return 64;
     }
     char **program = argv + i + 1;
@@ -105,7 +130,7 @@ int main(int argc, char **argv)
 
     const auto reportMapped = [&] {
         const double mapped = nowMs();
-        std::printf("%d %.2f\n", static_cast<int>(child), mapped - start);
+        std::printf("%d %.2f %.2f\n", static_cast<int>(child), mapped - start, cpuMs(child));
         std::fflush(stdout);
         XCloseDisplay(display);
         return waitChild(child);
@@ -116,19 +141,19 @@ int main(int argc, char **argv)
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == CreateNotify && event.xcreatewindow.parent == root
-                && !event.xcreatewindow.override_redirect) {
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
+                !event.xcreatewindow.override_redirect) {
                 const Window window = event.xcreatewindow.window;
                 XSelectInput(display, window, StructureNotifyMask);
                 // On a busy machine the window may be mapped before the watch
                 // on it is in place, and its MapNotify never comes here.
                 XWindowAttributes attributes;
-                if (XGetWindowAttributes(display, window, &attributes)
-                    && attributes.map_state != IsUnmapped
-                    && windowPid(display, window, pidAtom) == child)
+                if (XGetWindowAttributes(display, window, &attributes) &&
+                    attributes.map_state != IsUnmapped &&
+                    windowPid(display, window, pidAtom) == child)
                     return reportMapped();
-            } else if (event.type == MapNotify && event.xmap.event == event.xmap.window
-                       && windowPid(display, event.xmap.window, pidAtom) == child) {
+            } else if (event.type == MapNotify && event.xmap.event == event.xmap.window &&
+                       windowPid(display, event.xmap.window, pidAtom) == child) {
                 return reportMapped();
             }
         }
@@ -142,8 +167,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    std::fprintf(stderr, "mapwatch: no window of pid %d mapped in %.0f s\n", static_cast<int>(child),
-                 timeoutS);
+    std::fprintf(stderr, "mapwatch: no window of pid %d mapped in %.0f s\n",
+                 static_cast<int>(child), timeoutS);
     kill(child, SIGTERM);
     waitChild(child);
     return 2;

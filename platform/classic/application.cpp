@@ -8,6 +8,7 @@
 #include "classic/modalshowing.h"
 #include "classic/screen.h"
 #include "classic/sessionshutdown.h"
+#include "look/classicfonts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,9 +18,13 @@ namespace {
 Application *theApplication = nullptr;
 } // namespace
 
-Application::Application()
+Application::Application() : m_previousFont(QApplication::font())
 {
     theApplication = this;
+    // Every window, menu and box in the classic interface font, mapped: the
+    // forms' layouts name it anyway, so the run needs one font engine where
+    // the desktop's default font would make a second.
+    QApplication::setFont(ClassicFonts::interfaceFont());
     ModalShowing::programStarts();
     // The program ends when its main window closes, not when its last
     // visible window does (the notice may be the last one showing).
@@ -42,6 +47,7 @@ Application::~Application()
     Dispatcher::setReport({});
     m_hintTracker.reset();
     m_screen.reset();
+    QApplication::setFont(m_previousFont);
     if (theApplication == this)
         theApplication = nullptr;
 }

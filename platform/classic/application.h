@@ -6,6 +6,7 @@
 
 #include "classic/messagebox.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -84,6 +85,8 @@ private:
     void onFormFreed(Form *form);
     void onCommitDataRequest(QSessionManager &manager);
 
+    // The application font before this run's, put back at its end.
+    QFont m_previousFont;
     QString m_title;
     QString m_hint;
     std::unique_ptr<Screen> m_screen;

@@ -263,6 +263,14 @@ void Form::closeEvent(QCloseEvent *event)
 
 bool Form::event(QEvent *event)
 {
+    // The layout sets its classic font before it makes a single control: the
+    // mapped font goes in its place at once, so every control is made with
+    // it and measures its text once, with the one font it will show.
+    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_SetFont)) {
+        const QFont mapped = ClassicFonts::map(font());
+        if (mapped != font())
+            setFont(mapped);
+    }
     // Before the first showing the layout's fonts and controls are in place.
     if (event->type() == QEvent::Polish) {
         ClassicFonts::apply(this);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -34,10 +35,10 @@ MessageBoxDialog::MessageBoxDialog(const MessageBoxRequest &request)
 
 int MessageBoxDialog::captionWidth() const
 {
-    // Window managers draw captions bold, mostly in the font Qt uses for
-    // its own title bars; beside the caption come the window's icon and up to
-    // three buttons, each about as wide as the bar is high.
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    // Window managers draw captions bold, mostly in the desktop's title bar
+    // font (not the program's own); beside the caption come the window's icon
+    // and up to three buttons, each about as wide as the bar is high.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);
     const int barHeight = metrics.height() + 8;

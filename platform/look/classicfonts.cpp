@@ -66,6 +66,11 @@ QFont map(const QFont &font)
     return mapped;
 }
 
+QFont interfaceFont()
+{
+    return map(QFont(QStringLiteral("MS Sans Serif"), 8));
+}
+
 void apply(QWidget *window)
 {
     if (window->testAttribute(Qt::WA_SetFont))

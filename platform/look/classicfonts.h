@@ -11,6 +11,8 @@ class QWidget;
 namespace ClassicFonts {
 
 QFont map(const QFont &font);
+// The classic interface's font, "MS Sans Serif" 8 pt, mapped.
+QFont interfaceFont();
 // Maps the fonts a window and its controls were given by their layout.
 void apply(QWidget *window);
 

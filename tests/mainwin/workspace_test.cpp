@@ -312,6 +312,75 @@ TEST_F(WorkspaceTest, MinimisedWindowsLineUpAlongTheBottom)
         EXPECT_EQ(window->mdiFrame()->geometry().bottom() + 1, bottom);
 }
 
+// Minimize All hands the activation to the most recently focused window only,
+// not to every window in turn on the way, and leaves every window and control
+// as enabled as it was.
+TEST_F(WorkspaceTest, MinimizeAllActivatesOnlyTheMostRecentlyFocusedWindow)
+{
+    const QList<TMDIChild *> windows = newWindows(4);
+    windows.at(0)->BitBtn1Click(); // armed: its Ok button is greyed
+    processEvents();
+    ASSERT_FALSE(windows.at(0)->okButton()->isEnabled());
+    workspace()->setActiveSubWindow(windows.at(1)->mdiFrame());
+    windows.at(1)->messageField()->setFocus();
+    processEvents();
+    ASSERT_EQ(listOrder(), QStringList({"2", "4", "3", "1"}));
+
+    QStringList activated;
+    const QObject watch; // ends the watch before the list goes
+    QObject::connect(workspace(), &QMdiArea::subWindowActivated, &watch,
+                     [&activated](QMdiSubWindow *frame) {
+                         activated << (frame ? frame->widget()->windowTitle() : "(none)");
+                     });
+    MainForm->action("WindowMinimizeItem")->trigger();
+    processEvents();
+
+    activated.removeAll("2");
+    EXPECT_TRUE(activated.isEmpty())
+        << "windows activated on the way: " << activated.join(' ').toStdString();
+    EXPECT_EQ(activeCaption(), "2");
+    QMdiSubWindow *active = windows.at(1)->mdiFrame();
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == active || active->isAncestorOf(focus)))
+        << "the focus is outside the active window";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the workspace kept the mouse";
+    EXPECT_EQ(listOrder(), QStringList({"2", "4", "3", "1"}));
+    for (TMDIChild *window : windows) {
+        const std::string caption = window->windowTitle().toStdString();
+        EXPECT_TRUE(window->mdiFrame()->isMinimized()) << caption;
+        EXPECT_TRUE(window->mdiFrame()->isEnabled()) << caption;
+        EXPECT_TRUE(window->messageField()->isEnabled()) << caption;
+        // As a screen reader reads them.
+        for (QObject *control : {static_cast<QObject *>(window->mdiFrame()),
+                                 static_cast<QObject *>(window->messageField())}) {
+            QAccessibleInterface *access = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(access, nullptr);
+            EXPECT_FALSE(access->state().disabled) << caption << " reads as unavailable";
+        }
+    }
+    EXPECT_FALSE(windows.at(0)->okButton()->isEnabled()) << "an armed window's Ok came back";
+    EXPECT_TRUE(windows.at(2)->okButton()->isEnabled());
+    for (const char *command : {"FileCloseItem", "WindowCascadeItem", "WindowTileItem",
+                                "WindowArrangeItem", "WindowMinimizeItem"})
+        EXPECT_TRUE(MainForm->action(command)->isEnabled()) << command;
+}
+
+// Minimize All leaves the mouse with whatever held it before (a menu that
+// is still open, say).
+TEST_F(WorkspaceTest, MinimizeAllLeavesAnotherMouseGrabAlone)
+{
+    newWindows(2);
+    QWidget holder(MainForm);
+    holder.show();
+    holder.grabMouse();
+    MainForm->WindowMinimizeItemClick();
+    processEvents();
+    EXPECT_EQ(QWidget::mouseGrabber(), &holder);
+    holder.releaseMouse();
+    for (QMdiSubWindow *frame : workspace()->subWindowList())
+        EXPECT_TRUE(frame->isMinimized());
+}
+
 // A press in a window that is not active activates it, and the title bar
 // drags the window.
 TEST_F(WorkspaceTest, PressingActivatesAndTheTitleBarDrags)

@@ -13,7 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QScopeGuard>
@@ -302,4 +304,49 @@ TEST_F(FormTest, MessageBoxesFitTheirCaptionAndNameTheirParts)
         EXPECT_GT(names, 1);
         EXPECT_TRUE(unnamed.isEmpty()) << "unnamed: " << unnamed.join(", ").toStdString();
     }
+}
+
+// A layout sets its form's font before it makes the controls: they are made
+// with the mapped classic font already, and measure their text with it,
+// before the form is ever polished or shown.
+TEST_F(FormTest, ControlsAreMadeWithTheMappedClassicFont)
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "MS Sans Serif is installed here";
+    struct Row
+    {
+        const char *layoutFamily;
+        const char *controlFamily;
+    };
+    const Row rows[] = {
+        {"MS Sans Serif", "Liberation Sans"},
+        {"System", "Liberation Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const Row &row : rows) {
+        CountingForm form;
+        form.setFont(QFont(QString::fromLatin1(row.layoutFamily), 8));
+        auto *control = new QLineEdit(&form);
+        EXPECT_EQ(control->font().families().value(0), QString::fromLatin1(row.controlFamily))
+            << row.layoutFamily;
+        EXPECT_EQ(control->font().pointSize(), 8) << row.layoutFamily;
+    }
+}
+
+// The run shows menus and boxes, which no layout gives a font, in the mapped
+// classic font too, and leaves the application font as it found it.
+TEST_F(FormTest, TheRunUsesTheMappedClassicFontAndPutsTheOldOneBack)
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
+        GTEST_SKIP() << "MS Sans Serif is installed here";
+    const QMenu menu;
+    EXPECT_EQ(menu.font().families().value(0), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(menu.font().pointSize(), 8);
+
+    boxes.reset();
+    app.reset();
+    EXPECT_NE(QApplication::font().families().value(0), QStringLiteral("Liberation Sans"))
+        << "the run's font outlived it";
+    app = std::make_unique<Application>();
+    boxes = std::make_unique<MessageBoxRecorder>(*app);
 }
