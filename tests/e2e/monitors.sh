@@ -50,15 +50,27 @@ Section "Screen"
     EndSubSection
 EndSection
 CONF
-# A display number from a random start: other sessions on this machine may be
-# looking for a free one at the same moment.
-export DISPLAY=:$((200 + RANDOM % 600))
-Xorg "$DISPLAY" -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg-server.log" \
-    >"$work/xorg.log" 2>&1 &
-pids+=($!)
+# A free display number from a random start (or KV_E2E_DISPLAY): other
+# sessions on this machine may be taking one at the same moment, so a server
+# that ends at once because its number was taken is tried again on the next.
 xserver_up() { xdpyinfo >/dev/null 2>&1 && echo up; }
 command -v xdpyinfo >/dev/null || xserver_up() { xprop -root >/dev/null 2>&1 && echo up; }
-wait_for 20 xserver_up >/dev/null || skip "no X server with the dummy driver starts here"
+xserver_up_or_gone() { kill -0 "$xorg_pid" 2>/dev/null || { echo gone; return 0; }; xserver_up; }
+display_number=${KV_E2E_DISPLAY:-$((200 + RANDOM % 600))}
+for attempt in 1 2 3 4 5; do
+    while [ -e "/tmp/.X$display_number-lock" ] || [ -e "/tmp/.X11-unix/X$display_number" ]; do
+        display_number=$((display_number + 1))
+    done
+    export DISPLAY=:$display_number
+    Xorg "$DISPLAY" -config "$work/xorg.conf" -noreset -nolisten tcp \
+        -logfile "$work/xorg-server.log" >"$work/xorg.log" 2>&1 &
+    xorg_pid=$!
+    state=$(wait_for 60 xserver_up_or_gone) || state=
+    [ "$state" = up ] && break
+    display_number=$((display_number + 1))
+done
+[ "$state" = up ] || skip "no X server with the dummy driver starts here"
+pids+=($xorg_pid)
 output=$(xrandr --query | awk '/ connected/ { print $1; exit }')
 xrandr --setmonitor KvLeft $left_w/271x$left_h/203+0+0 "$output" >/dev/null
 xrandr --setmonitor KvRight $right_w/339x$right_h/271+$right_x+0 none >/dev/null
