@@ -122,7 +122,7 @@ TEST_F(NoticeWindowTest, KeysDismissItOnlyAfterItsFirstSecond)
         Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
         processEvents();
         EXPECT_TRUE(notice->isVisible()) << row.how << " at once dismissed it";
-        clock->advance(TForm1::KeyGraceMs - 1);
+        clock->advance(999);
         Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
         processEvents();
         EXPECT_TRUE(notice->isVisible()) << row.how << " within the first second dismissed it";
@@ -140,7 +140,7 @@ TEST_F(NoticeWindowTest, KeysDismissItOnlyAfterItsFirstSecond)
 
     // A message added to the shown notice does not start the grace again.
     remind(QStringLiteral("First"));
-    clock->advance(TForm1::KeyGraceMs);
+    clock->advance(1000);
     remind(QStringLiteral("Second"));
     Input::pressKey(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     processEvents();
