@@ -491,6 +491,49 @@ TEST_F(ReminderWindowTest, TwoWindowsDueInOneSecondBothReachTheNoticeOnTheirOwnL
     EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
 }
 
+// Windows due in one tick reach the notice in the order they were armed,
+// however their seconds were looked up: the window armed first is on top.
+TEST_F(ReminderWindowTest, WindowsDueInOneTickReachTheNoticeInTheOrderTheyWereArmed)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(TMDIChild *first)> drive;
+    };
+    const auto at = [this](int minute, int second) {
+        return QDateTime(clock->now().date(), QTime(22, minute, second));
+    };
+    const Row rows[] = {
+        {"the first one's time edited to the second one's",
+         [&](TMDIChild *first) {
+             advanceTo(at(0, 5));
+             first->timeField()->setFocus(Qt::MouseFocusReason);
+             Input::type(QStringLiteral("{Home}103000PM"));
+             first->messageField()->setFocus(Qt::MouseFocusReason);
+             advanceTo(at(40, 0));
+         }},
+        {"a sleep over both seconds",
+         [&](TMDIChild *) {
+             advanceTo(at(0, 5));
+             clock->suspend(45 * 60 * 1000);
+             clock->advance(2000);
+         }},
+    };
+    int days = 0;
+    for (const Row &row : rows) {
+        notices.clear();
+        setTimeOfDay(22, 0, 0, 300, days++);
+        TMDIChild *first = armedWindow(QStringLiteral("103100PM"), QStringLiteral("Call the bank"));
+        TMDIChild *second = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Feed the cat"));
+        row.drive(first);
+        EXPECT_EQ(noticeMessages(), QStringList({"Call the bank", "Feed the cat"})) << row.name;
+        first->closeForm();
+        second->closeForm();
+        notice->Button1Click();
+        processEvents();
+    }
+}
+
 TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowInTurn)
 {
     const auto wakeUp = [this] {
