@@ -198,8 +198,9 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
     return true;
 }
 
-// The one atomic save of the platform: the old file stays whole until the
-// new one is complete on disk. Its failure is the store's plain "not saved".
+// Written through the program's one atomic save, TextFile's replace: the old
+// file stays whole until the new one is complete on disk. Its failure is the
+// store's plain "not saved".
 bool RegistryStore::save(const RegistryFile &file) const
 {
     qsizetype size = 0;
