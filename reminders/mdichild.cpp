@@ -29,11 +29,6 @@
 namespace {
 // The layout's client area: every control shows whole in it.
 constexpr QSize LayoutClientSize(186, 165);
-
-// The message field lays out its whole text at every change and repaint; a
-// line of a file can be megabytes long. It holds this much of a loaded
-// message (far more than anyone types); of a longer one it shows the
-// beginning, read-only, and the rest is kept beside it.
 } // namespace
 
 TMDIChild::TMDIChild(QWidget *parent)
