@@ -5,15 +5,16 @@
 // on whatever machine runs this.
 
 #include "classic/application.h"
-#include "time/clock.h"
-#include "coldcaches.h"
 #include "classic/dispatcher.h"
-#include "time/localetimesettings.h"
+#include "coldcaches.h"
 #include "mainform.h"
 #include "mainstate.h"
+#include "mainstatereset.h"
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "time/clock.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 #include "whole/probe.h"
 
@@ -54,7 +55,7 @@ public:
     {
         // Our own empty settings: nothing of the user's is read or written.
         qputenv("KELVANE_SETTINGS_DIR", m_settingsDir.path().toLocal8Bit());
-        Main::reset();
+        resetMainState();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         if (source == TimeSource::Virtual)
             // Half a second past: each second the clock passes holds one tick.

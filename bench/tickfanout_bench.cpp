@@ -16,13 +16,14 @@
 //     build/bench/kelvane_bench --benchmark_filter='BM_TickFanOut/1000$'
 // (one command line).
 
-#include "coldcaches.h"
 #include "classic/dispatcher.h"
-#include "time/localetimesettings.h"
+#include "coldcaches.h"
 #include "mainstate.h"
+#include "mainstatereset.h"
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 
 #include <QDateTime>
@@ -46,7 +47,7 @@ class ArmedWindows
 public:
     explicit ArmedWindows(int count) : m_clock(QDateTime(QDate(2000, 1, 3), QTime(9, 0, 0, 200)))
     {
-        Main::reset();
+        resetMainState();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         Dispatcher::setReport([this](const QString &message) { m_reports << message; });
         m_panelClock.setOnTimer([this] { ++m_panelTicks; });
