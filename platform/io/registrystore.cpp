@@ -122,11 +122,6 @@ std::optional<RegistryStore::Version> RegistryStore::currentVersion() const
     return errno == ENOENT ? std::optional<Version>(Version{}) : std::nullopt;
 }
 
-std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
-{
-    return readVersion(problem, nullptr);
-}
-
 std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
                                                        std::optional<Version> *version) const
 {
