@@ -17,6 +17,7 @@
 #include "time/localetimesettings.h"
 #include "time/timer.h"
 #include "whole/probe.h"
+#include "windowcontrols.h"
 
 #include <sys/resource.h>
 
@@ -99,8 +100,8 @@ public:
             window = m_main->activeReminderWindow();
             const QTime time = first.addSecs(i);
             // Typed as a user would: 12-hour, "09:30:00PM".
-            window->timeField()->assignText(time.toString(QStringLiteral("hh:mm:ssAP")));
-            window->messageField()->setText(QStringLiteral("Reminder %1").arg(i));
+            timeFieldOf(*window)->assignText(time.toString(QStringLiteral("hh:mm:ssAP")));
+            messageFieldOf(*window)->setText(QStringLiteral("Reminder %1").arg(i));
             Dispatcher::run([window] { window->BitBtn1Click(); });
         }
         settle();

@@ -25,6 +25,7 @@
 #include "mdichild.h"
 #include "time/localetimesettings.h"
 #include "time/timer.h"
+#include "windowcontrols.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -54,8 +55,8 @@ public:
         m_panelClock.setEnabled(true);
         for (int i = 0; i < count; ++i) {
             auto window = std::make_unique<TMDIChild>();
-            window->timeField()->assignText(QStringLiteral("09:00:00PM"));
-            window->messageField()->setText(QStringLiteral("Reminder %1").arg(i));
+            timeFieldOf(*window)->assignText(QStringLiteral("09:00:00PM"));
+            messageFieldOf(*window)->setText(QStringLiteral("Reminder %1").arg(i));
             Dispatcher::run([&window] { window->BitBtn1Click(); });
             m_windows.push_back(std::move(window));
         }

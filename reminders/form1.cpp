@@ -6,9 +6,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "time/clock.h"
 #include "classic/dispatcher.h"
 #include "classic/formaccessible.h"
+#include "time/clock.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -165,14 +165,4 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 QString TForm1::memoText() const
 {
     return ui->Memo1->toPlainText();
-}
-
-QTextEdit *TForm1::memo() const
-{
-    return ui->Memo1;
-}
-
-QWidget *TForm1::thankYouButton() const
-{
-    return ui->Button1;
 }

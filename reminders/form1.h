@@ -12,8 +12,6 @@ namespace Ui {
 class Form1;
 }
 
-class QTextEdit;
-
 class TForm1 final : public Form
 {
     Q_OBJECT
@@ -31,8 +29,6 @@ public:
     void showReminder(const QString &message);
 
     QString memoText() const;
-    QTextEdit *memo() const;
-    QWidget *thankYouButton() const;
 
 Q_SIGNALS:
     // A message has reached the user (after it is written and shown).

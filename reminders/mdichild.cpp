@@ -344,28 +344,3 @@ bool TMDIChild::armed() const
 {
     return m_timer1.enabled();
 }
-
-MaskEdit *TMDIChild::timeField() const
-{
-    return ui->MaskEdit1;
-}
-
-QLineEdit *TMDIChild::messageField() const
-{
-    return ui->Edit1;
-}
-
-BitBtn *TMDIChild::okButton() const
-{
-    return ui->BitBtn1;
-}
-
-BitBtn *TMDIChild::cancelButton() const
-{
-    return ui->BitBtn2;
-}
-
-BitBtn *TMDIChild::saveButton() const
-{
-    return ui->BitBtn3;
-}
