@@ -6,9 +6,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "time/clock.h"
 #include "classic/dispatcher.h"
 #include "classic/formaccessible.h"
-#include "time/clock.h"
 
 TForm1 *Form1 = nullptr;
 
