@@ -1,9 +1,9 @@
 #include "sessionstore.h"
 
+#include "classic/exceptions.h"
 #include "io/textfile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -56,12 +56,13 @@ void SessionStore::save(const QString &key, const SessionFile::Session &session)
     };
     if (!QDir().mkpath(m_folder))
         throw unwritable(QStringLiteral("the folder cannot be made"));
-    QSaveFile file(filePath(key));
-    if (!file.open(QIODevice::WriteOnly))
-        throw unwritable(file.errorString());
-    file.write(SessionFile::write(session));
-    if (!file.commit())
-        throw unwritable(file.errorString());
+    try {
+        TextFile file(filePath(key), TextFile::Mode::Replace);
+        file.write(SessionFile::write(session));
+        file.close();
+    } catch (const EInOutError &error) {
+        throw unwritable(error.message());
+    }
 }
 
 SessionFile::Session SessionStore::load(const QString &key) const

@@ -6,6 +6,7 @@
 
 #include "classic/application.h"
 #include "form1.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ void BM_NoticeMessagesDueTogether(benchmark::State &state)
             notice.showReminder(
                 QStringLiteral("Reminder %1: call the bank about the payment").arg(i));
         QApplication::processEvents();
-        notice.memo()->viewport()->repaint();
+        memoOf(notice)->viewport()->repaint();
         notice.repaint();
         ms = watch.nsecsElapsed() / 1e6;
         state.PauseTiming();
@@ -47,7 +48,7 @@ void BM_NoticeMessagesDueTogether(benchmark::State &state)
         state.ResumeTiming();
     }
 
-    if (!notice.memoText().endsWith(
+    if (!memoTextOf(notice).endsWith(
             QStringLiteral("Reminder %1: call the bank about the payment").arg(messages - 1))) {
         state.SkipWithError("the notice does not show the last message");
         return;

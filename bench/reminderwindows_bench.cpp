@@ -5,17 +5,19 @@
 // on whatever machine runs this.
 
 #include "classic/application.h"
-#include "time/clock.h"
-#include "coldcaches.h"
 #include "classic/dispatcher.h"
-#include "time/localetimesettings.h"
+#include "coldcaches.h"
 #include "mainform.h"
 #include "mainstate.h"
+#include "mainstatereset.h"
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "time/clock.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
 #include "whole/probe.h"
+#include "windowcontrols.h"
 
 #include <sys/resource.h>
 
@@ -54,7 +56,7 @@ public:
     {
         // Our own empty settings: nothing of the user's is read or written.
         qputenv("KELVANE_SETTINGS_DIR", m_settingsDir.path().toLocal8Bit());
-        Main::reset();
+        resetMainState();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         if (source == TimeSource::Virtual)
             // Half a second past: each second the clock passes holds one tick.
@@ -98,8 +100,8 @@ public:
             window = m_main->activeReminderWindow();
             const QTime time = first.addSecs(i);
             // Typed as a user would: 12-hour, "09:30:00PM".
-            window->timeField()->assignText(time.toString(QStringLiteral("hh:mm:ssAP")));
-            window->messageField()->setText(QStringLiteral("Reminder %1").arg(i));
+            timeFieldOf(*window)->assignText(time.toString(QStringLiteral("hh:mm:ssAP")));
+            messageFieldOf(*window)->setText(QStringLiteral("Reminder %1").arg(i));
             Dispatcher::run([window] { window->BitBtn1Click(); });
         }
         settle();

@@ -16,14 +16,16 @@
 //     build/bench/kelvane_bench --benchmark_filter='BM_TickFanOut/1000$'
 // (one command line).
 
-#include "coldcaches.h"
 #include "classic/dispatcher.h"
-#include "time/localetimesettings.h"
+#include "coldcaches.h"
 #include "mainstate.h"
+#include "mainstatereset.h"
 #include "manualclock.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "time/localetimesettings.h"
 #include "time/timer.h"
+#include "windowcontrols.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -46,15 +48,15 @@ class ArmedWindows
 public:
     explicit ArmedWindows(int count) : m_clock(QDateTime(QDate(2000, 1, 3), QTime(9, 0, 0, 200)))
     {
-        Main::reset();
+        resetMainState();
         LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
         Dispatcher::setReport([this](const QString &message) { m_reports << message; });
         m_panelClock.setOnTimer([this] { ++m_panelTicks; });
         m_panelClock.setEnabled(true);
         for (int i = 0; i < count; ++i) {
             auto window = std::make_unique<TMDIChild>();
-            window->timeField()->assignText(QStringLiteral("09:00:00PM"));
-            window->messageField()->setText(QStringLiteral("Reminder %1").arg(i));
+            timeFieldOf(*window)->assignText(QStringLiteral("09:00:00PM"));
+            messageFieldOf(*window)->setText(QStringLiteral("Reminder %1").arg(i));
             Dispatcher::run([&window] { window->BitBtn1Click(); });
             m_windows.push_back(std::move(window));
         }

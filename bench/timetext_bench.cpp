@@ -3,8 +3,8 @@
 // (the clock's own work each second). The ratio says how the due test compares
 // on whatever machine runs this.
 
-#include "time/localetimesettings.h"
 #include "maskedit.h"
+#include "time/localetimesettings.h"
 #include "timetext.h"
 
 #include <QString>
@@ -79,18 +79,20 @@ void BM_ParseTimeOfDay(benchmark::State &state)
 }
 BENCHMARK(BM_ParseTimeOfDay);
 
-void BM_IsReminderDue(benchmark::State &state)
+// The due test as the seconds of the day the two times name.
+void BM_DueBySecondOfDay(benchmark::State &state)
 {
     const auto times = evening();
     std::size_t i = 0;
     const Stopwatch watch;
     for (auto _ : state) {
-        bool due = IsReminderDue(times[i++ % times.size()], ReminderText, Settings);
+        bool due = ParseTimeOfDay(ReminderText, Settings).secondOfDay() ==
+                   times[i++ % times.size()].secondOfDay();
         benchmark::DoNotOptimize(due);
     }
     reportAgainstBaseline(state, watch.nsPer(state.iterations()));
 }
-BENCHMARK(BM_IsReminderDue);
+BENCHMARK(BM_DueBySecondOfDay);
 
 // The due test by comparing the two long time texts, as the program once did
 // (and as it still behaves wherever the designators differ).

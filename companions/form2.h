@@ -24,8 +24,6 @@ public:
 
     void Timer1Timer();
 
-    Timer *timer1() const { return m_timer1; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -179,13 +179,3 @@ QString TForm1::memoText() const
 {
     return ui->Memo1->toPlainText();
 }
-
-QTextEdit *TForm1::memo() const
-{
-    return ui->Memo1;
-}
-
-QWidget *TForm1::thankYouButton() const
-{
-    return ui->Button1;
-}

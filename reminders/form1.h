@@ -14,8 +14,6 @@ namespace Ui {
 class Form1;
 }
 
-class QTextEdit;
-
 class TForm1 final : public Form
 {
     Q_OBJECT
@@ -32,13 +30,7 @@ public:
     // new one goes on its own line below it, so no reminder is lost.
     void showReminder(const QString &message);
 
-    // Key presses that reach the notice this soon after it came up are
-    // ignored: they were typed for the window the user was working in.
-    static constexpr qint64 KeyGraceMs = 1000;
-
     QString memoText() const;
-    QTextEdit *memo() const;
-    QWidget *thankYouButton() const;
 
 Q_SIGNALS:
     // A message has reached the user (after it is written and shown).
@@ -50,6 +42,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Key presses that reach the notice this soon after it came up are
+    // ignored: they were typed for the window the user was working in.
+    static constexpr qint64 KeyGraceMs = 1000;
+
     void startMessages(const QString &message);
     void addMessage(const QString &message);
     bool inKeyGrace() const;

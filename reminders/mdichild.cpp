@@ -30,11 +30,6 @@
 namespace {
 // The layout's client area: every control shows whole in it.
 constexpr QSize LayoutClientSize(186, 165);
-
-// The message field lays out its whole text at every change and repaint; a
-// line of a file can be megabytes long. It holds this much of a loaded
-// message (far more than anyone types); of a longer one it shows the
-// beginning, read-only, and the rest is kept beside it.
 } // namespace
 
 TMDIChild::TMDIChild(QWidget *parent)
@@ -364,29 +359,4 @@ QByteArray TMDIChild::timeBytes() const
 bool TMDIChild::armed() const
 {
     return m_timer1.enabled();
-}
-
-MaskEdit *TMDIChild::timeField() const
-{
-    return ui->MaskEdit1;
-}
-
-QLineEdit *TMDIChild::messageField() const
-{
-    return ui->Edit1;
-}
-
-BitBtn *TMDIChild::okButton() const
-{
-    return ui->BitBtn1;
-}
-
-BitBtn *TMDIChild::cancelButton() const
-{
-    return ui->BitBtn2;
-}
-
-BitBtn *TMDIChild::saveButton() const
-{
-    return ui->BitBtn3;
 }

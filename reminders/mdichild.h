@@ -18,10 +18,6 @@ namespace Ui {
 class MDIChild;
 }
 
-class BitBtn;
-class MaskEdit;
-class QLineEdit;
-
 class TMDIChild final : public Form
 {
     Q_OBJECT
@@ -70,12 +66,6 @@ public:
     // line breaks shown as blanks, and only as much as any display can show.
     // The caption itself stays whole.
     static QString shownCaption(const QString &caption);
-
-    MaskEdit *timeField() const;
-    QLineEdit *messageField() const;
-    BitBtn *okButton() const;
-    BitBtn *cancelButton() const;
-    BitBtn *saveButton() const;
 
 protected:
     void formClose(CloseAction &action) override { FormClose(action); }

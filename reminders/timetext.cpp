@@ -153,13 +153,3 @@ QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings
     }
     return out;
 }
-
-bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
-                   const LocaleTimeSettings &settings)
-{
-    // Compared as seconds of the day, not as rendered texts: with equal AM and
-    // PM designators the texts of 10:30 and 22:30 agree, and the reminder
-    // would come twice a day.
-    const TimeOfDay due = ParseTimeOfDay(reminderTimeText, settings);
-    return due.hours == now.hours && due.minutes == now.minutes && due.seconds == now.seconds;
-}

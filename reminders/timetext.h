@@ -1,7 +1,7 @@
 #pragma once
 
 // The reminder time text and what the program does with it: the conversion
-// of the text to a time of day, the long time rendering and the due test.
+// of the text to a time of day, and the long time rendering.
 // Pure functions of their arguments and the locale time settings; the time
 // field's own text rules are timefield.h, the field itself maskedit.h.
 
@@ -28,8 +28,3 @@ TimeOfDay ParseTimeOfDay(const QString &text, const LocaleTimeSettings &settings
 // The time in the long time format (settings.longTimeFormat()); milliseconds
 // are dropped, never rounded.
 QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings);
-
-// True during the one second of the day that the reminder time text names.
-// Throws EConvertError when the text is not a time.
-bool IsReminderDue(const TimeOfDay &now, const QString &reminderTimeText,
-                   const LocaleTimeSettings &settings);

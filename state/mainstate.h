@@ -25,7 +25,4 @@ extern QString BrowserPath;
 
 extern int SplashPending;
 
-// Back to the initial values (a new run, or a test).
-void reset();
-
 } // namespace Main

@@ -1,56 +1,19 @@
 #include "io/ansitext.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include <QStringDecoder>
 
 namespace {
 
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F. Its five unassigned
-// bytes keep the control character of the same value, so they survive too.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
-
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = byte >= 0x80 && byte <= 0x9F ? QChar(HighControls[byte - 0x80]) : QChar(byte);
-    }
-    return text;
-}
-
-// Checked before decoding, so a long text that is not UTF-8 is decoded once;
-// plain ASCII goes eight bytes a step.
-bool isUtf8(QByteArrayView bytes)
-{
-    const char *const data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    while (at < size) {
-        quint64 word;
-        while (size - at >= qsizetype(sizeof word)) {
-            std::memcpy(&word, data + at, sizeof word);
-            if (word & 0x8080808080808080ULL)
-                break;
-            at += sizeof word;
-        }
-        if (at == size)
-            break;
-        const int length = AnsiText::utf8Sequence(bytes, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
+    // Not Latin-1: Windows-1252 has its own characters in 0x80-0x9F. Qt knows
+    // the code page through ICU, with which Debian builds it; its five
+    // unassigned bytes keep the control character of the same value, so they
+    // survive too.
+    QStringDecoder windows1252("windows-1252", QStringConverter::Flag::Stateless);
+    return windows1252.decode(bytes);
 }
 
 QString decodeUtf8(QByteArrayView bytes)
@@ -114,7 +77,7 @@ int AnsiText::hexDigit(char32_t c)
 AnsiText AnsiText::fromBytes(QByteArray bytes)
 {
     AnsiText text;
-    text.m_utf8 = isUtf8(bytes);
+    text.m_utf8 = QByteArrayView(bytes).isValidUtf8();
     text.m_bytes = std::move(bytes);
     return text;
 }

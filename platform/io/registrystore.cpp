@@ -122,11 +122,6 @@ std::optional<RegistryStore::Version> RegistryStore::currentVersion() const
     return errno == ENOENT ? std::optional<Version>(Version{}) : std::nullopt;
 }
 
-std::optional<RegistryFile> RegistryStore::read(Problem *problem) const
-{
-    return readVersion(problem, nullptr);
-}
-
 std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
                                                        std::optional<Version> *version) const
 {
@@ -198,8 +193,9 @@ bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
     return true;
 }
 
-// The one atomic save of the platform: the old file stays whole until the
-// new one is complete on disk. Its failure is the store's plain "not saved".
+// Written through the program's one atomic save, TextFile's replace: the old
+// file stays whole until the new one is complete on disk. Its failure is the
+// store's plain "not saved".
 bool RegistryStore::save(const RegistryFile &file) const
 {
     qsizetype size = 0;

@@ -69,11 +69,9 @@ public:
         RegistryFile::ParseError error;
     };
 
-    // The registry as the file holds it now (empty when there is no file), or
-    // nothing when the file cannot be read or parsed.
-    std::optional<RegistryFile> read(Problem *problem = nullptr) const;
-    // Reads the file as read() does and keeps the model for the changes and
-    // reads that follow; nullptr when it cannot be read or parsed.
+    // Reads the registry as the file holds it now (empty when there is no
+    // file) and keeps the model for the changes and reads that follow;
+    // nullptr when it cannot be read or parsed.
     const RegistryFile *load(Problem *problem = nullptr);
     // The model kept by load() and the changes since; nullptr when none is
     // kept (nothing loaded, or the last change failed half way).

@@ -232,10 +232,11 @@ void syncFolder(const QByteArray &path)
     QByteArray folder = folderPrefix(path);
     if (folder.isEmpty())
         folder = ".";
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    TextFile::System &system = TextFile::system();
+    const int fd = system.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+        system.fsync(fd);
+        system.close(fd);
     }
 }
 

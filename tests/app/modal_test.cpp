@@ -6,18 +6,19 @@
 
 #include "aboutbox.h"
 #include "appfixture.h"
+#include "classic/screen.h"
 #include "controls/bitbtn.h"
-#include "io/commandline.h"
 #include "dialoganswerer.h"
 #include "form2.h"
 #include "input.h"
-#include "time/localetimesettings.h"
+#include "io/commandline.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
-#include "classic/screen.h"
 #include "startup.h"
+#include "time/localetimesettings.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,10 +48,7 @@ protected:
         storeSettings("\"Splash\"=\"0\"");
     }
 
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-    }
+    void TearDown() override { AppFixture::TearDown(); }
 
     // The program started and its main window shown and active; from here
     // on message boxes are the real ones.
@@ -118,18 +116,18 @@ TEST_F(ModalTest, TheActiveReminderWindowComesBackAfterAModalWindow)
         {"failed check by Tab", "9", [](TMDIChild *) { Input::type("{Tab}"); }, "9_:__:____",
          CheckFailed},
         {"failed check by a click on Ok", "9",
-         [](TMDIChild *window) { Input::click(window->okButton()); }, "9_:__:____", CheckFailed},
+         [](TMDIChild *window) { Input::click(okButtonOf(*window)); }, "9_:__:____", CheckFailed},
         {"conversion error on a tick", "",
          [this](TMDIChild *window) {
              window->BitBtn1Click();
-             window->timeField()->setFocus();
+             timeFieldOf(*window)->setFocus();
              clock->advance(1000);
          },
          "__:__:____", "'  :  :    ' is not a valid time."},
         {"cancelled SAVE dialog", "",
          [](TMDIChild *window) {
-             window->saveButton()->click();
-             window->timeField()->setFocus();
+             saveButtonOf(*window)->click();
+             timeFieldOf(*window)->setFocus();
          },
          "__:__:____", ""},
     };
@@ -140,8 +138,8 @@ TEST_F(ModalTest, TheActiveReminderWindowComesBackAfterAModalWindow)
         TMDIChild *second = newReminderWindow();
         ASSERT_EQ(MainForm->reminderWindows().size(), 2);
         ASSERT_EQ(second, MainForm->reminderWindows().constFirst());
-        Input::type(second->timeField(), c.typed);
-        ASSERT_EQ(QApplication::focusWidget(), second->timeField());
+        Input::type(timeFieldOf(*second), c.typed);
+        ASSERT_EQ(QApplication::focusWidget(), timeFieldOf(*second));
 
         DialogAnswerer answerer(c.expectedBox.isEmpty() ? int(Qt::Key_Escape)
                                                         : int(Qt::Key_Return));
@@ -153,15 +151,15 @@ TEST_F(ModalTest, TheActiveReminderWindowComesBackAfterAModalWindow)
             EXPECT_EQ(answerer.texts().constFirst(), c.expectedBox);
         }
         EXPECT_EQ(MainForm->activeReminderWindow(), second) << "not the oldest window";
-        EXPECT_EQ(QApplication::focusWidget(), second->timeField());
+        EXPECT_EQ(QApplication::focusWidget(), timeFieldOf(*second));
         EXPECT_EQ(Screen::instance()->activeForm(), second);
-        EXPECT_EQ(display(second->timeField()), c.expectedDisplay);
+        EXPECT_EQ(display(timeFieldOf(*second)), c.expectedDisplay);
         EXPECT_TRUE(MainForm->isEnabled());
         EXPECT_EQ(QApplication::activeWindow(), MainForm);
 
         // The half-typed time is still guarded: Ok is not pressed.
         if (!QString(c.typed).isEmpty()) {
-            Input::click(second->okButton());
+            Input::click(okButtonOf(*second));
             processEvents();
             EXPECT_EQ(answerer.answered(), 2) << "the check ran again";
             EXPECT_FALSE(second->armed());
@@ -185,9 +183,9 @@ TEST_F(ModalTest, EscapeAbandonsTheChangesAfterTheReportOfAFailedCheck)
     };
     const Case cases[] = {
         {"click on Ok, new field", "", "{Home}9:3000PM", "9_:30:00PM",
-         [](TMDIChild *w) { Input::click(w->okButton()); }},
+         [](TMDIChild *w) { Input::click(okButtonOf(*w)); }},
         {"click on the message field, assigned time", "10:30:00PM", "{End}{BS}", "10:30:00P_",
-         [](TMDIChild *w) { Input::click(w->messageField()); }},
+         [](TMDIChild *w) { Input::click(messageFieldOf(*w)); }},
         {"Tab", "", "{Home}9:3000PM", "9_:30:00PM", [](TMDIChild *) { Input::type("{Tab}"); }},
         {"Enter", "", "{Home}9:3000PM", "9_:30:00PM", [](TMDIChild *) { Input::type("{Enter}"); }},
     };
@@ -195,9 +193,9 @@ TEST_F(ModalTest, EscapeAbandonsTheChangesAfterTheReportOfAFailedCheck)
         SCOPED_TRACE(c.name);
         startProgram();
         TMDIChild *window = newReminderWindow();
-        MaskEdit *field = window->timeField();
+        MaskEdit *field = timeFieldOf(*window);
         field->assignText(c.before);
-        window->messageField()->setFocus(Qt::TabFocusReason);
+        messageFieldOf(*window)->setFocus(Qt::TabFocusReason);
         field->setFocus(Qt::TabFocusReason);
         const QString entered = display(field);
         Input::type(field, c.typed);
@@ -283,7 +281,7 @@ TEST_F(ModalTest, ModalWindowsAreOwnedByTheWindowThatWasActive)
         shown->close();
     });
     app->messageBox("A message", "A caption");
-    window->saveButton()->click();
+    saveButtonOf(*window)->click();
     processEvents();
     EXPECT_EQ(ownerOfBox, MainForm->windowHandle());
     EXPECT_EQ(ownerOfDialog, MainForm->windowHandle());

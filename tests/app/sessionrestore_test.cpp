@@ -20,6 +20,7 @@
 #include "startup.h"
 #include "testfiles.h"
 #include "whenshown.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -97,7 +98,7 @@ protected:
         window->setCaption(AnsiText::fromBytes(caption));
         window->loadReminder(AnsiText::fromBytes(message), time);
         if (armed)
-            window->okButton()->click();
+            okButtonOf(*window)->click();
     }
 
     static QList<Shown> shownWindows()
@@ -105,7 +106,7 @@ protected:
         QList<Shown> shown;
         for (TMDIChild *window : MainForm->reminderWindows()) {
             shown.append({window->caption(), window->message(),
-                          window->timeField()->reminderTimeText(), window->armed()});
+                          timeFieldOf(*window)->reminderTimeText(), window->armed()});
         }
         return shown;
     }
@@ -199,7 +200,7 @@ TEST_F(SessionRestoreTest, AReminderWhoseSecondPassedWhileAwayFiresOnceAtTheRest
     clock->advance(1000);
     processEvents();
     ASSERT_TRUE(Form1->isVisible());
-    EXPECT_EQ(Form1->memoText(), "Missed while away");
+    EXPECT_EQ(memoTextOf(*Form1), "Missed while away");
 
     Form1->closeForm();
     clock->advance(30 * 60 * 1000);

@@ -3,6 +3,7 @@
 
 #include "sessionstore.h"
 
+#include "faultysystem.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -113,6 +115,45 @@ TEST(SessionStoreTest, ASaveReplacesTheFileWholeAndAFailureIsSaid)
         ADD_FAILURE() << "saved where no folder can be";
     } catch (const ESessionFile &error) {
         EXPECT_EQ(error.kind(), ESessionFile::Kind::Unwritable);
+    }
+}
+
+// A save that fails on the way, wherever it fails, leaves the old file as it
+// was and nothing beside it, and says so.
+TEST(SessionStoreTest, ASaveFailingOnTheWayKeepsTheOldFile)
+{
+    struct Row
+    {
+        SystemCall call;
+        int error;
+    };
+    const Row rows[] = {
+        {SystemCall::Create, EACCES},
+        {SystemCall::Write, ENOSPC},
+        {SystemCall::Fsync, EIO},
+        {SystemCall::Rename, EBUSY},
+    };
+    const SessionFile::Session first{100, {{"a", "first", "01:00:00AM", true}}};
+    const SessionFile::Session second{200, {{"b", "second", "02:00:00AM", false}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(callName(row.call));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const SessionStore store(dir.path());
+        store.save("key", first);
+        {
+            FaultySystem system(row.call, row.error);
+            try {
+                store.save("key", second);
+                ADD_FAILURE() << "a failed save was taken for done";
+            } catch (const ESessionFile &error) {
+                EXPECT_EQ(error.kind(), ESessionFile::Kind::Unwritable);
+                EXPECT_TRUE(error.message().contains(store.filePath("key"))) << error.message().toStdString();
+            }
+        }
+        EXPECT_EQ(store.load("key"), first);
+        EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"session-key"});
     }
 }
 

@@ -5,29 +5,30 @@
 #include "aboutbox.h"
 #include "appfixture.h"
 #include "controls/bitbtn.h"
-#include "io/commandline.h"
 #include "datafolder.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
+#include "io/commandline.h"
 #include "launchrecorder.h"
-#include "time/localetimesettings.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "time/localetimesettings.h"
 
 #include "classic/menuitem.h"
-#include "io/process.h"
-#include "registryaccess.h"
-#include "io/registrystore.h"
 #include "classic/screen.h"
+#include "io/process.h"
+#include "io/registrystore.h"
+#include "io/systemdirs.h"
+#include "registryaccess.h"
 #include "settingsstore.h"
 #include "startup.h"
-#include "io/systemdirs.h"
 #include "time/timer.h"
 #include "whenshown.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,10 +95,7 @@ protected:
         ASSERT_TRUE(files.isValid());
     }
 
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-    }
+    void TearDown() override { AppFixture::TearDown(); }
 
     QString reminderFile(const QString &name, const QByteArray &bytes)
     {
@@ -153,8 +151,7 @@ TEST_F(StartupTest, FirstStartWithoutSettingsUsesTheDefaultsAndCreatesTheStoreKe
     EXPECT_TRUE(boxes->boxes().isEmpty());
 
     RegistryStore registry(settingsDir());
-    EXPECT_TRUE(RegistryAccess::keyExists(registry, "KVNE"))
-        << "opening the store creates its key";
+    EXPECT_TRUE(RegistryAccess::keyExists(registry, "KVNE")) << "opening the store creates its key";
     EXPECT_FALSE(RegistryAccess::keyExists(registry, "KVNE\\KVNE"))
         << "reading never creates the section";
 }
@@ -359,7 +356,7 @@ TEST_F(StartupTest, SplashShowsOnceModallyUntilItsTimerThenTheCommandLineReminde
         ASSERT_EQ(MainForm->reminderWindows().size(), 1) << "only the first argument is used";
         TMDIChild *reminder = MainForm->reminderWindows().constFirst();
         EXPECT_EQ(reminder->windowTitle(), "Lunch");
-        EXPECT_EQ(reminder->timeField()->reminderTimeText(), "12:30:00PM");
+        EXPECT_EQ(timeFieldOf(*reminder)->reminderTimeText(), "12:30:00PM");
         EXPECT_FALSE(reminder->armed());
         EXPECT_TRUE(boxes->boxes().isEmpty());
 
@@ -511,7 +508,7 @@ TEST_F(StartupTest, EveryWayOfClosingShowsTheFarewellAndEndsTheProgram)
         MainForm->FileNewItemClick();
         MainForm->FileNewItemClick();
         processEvents();
-        MainForm->reminderWindows().constFirst()->okButton()->click();
+        okButtonOf(*MainForm->reminderWindows().constFirst())->click();
         ASSERT_EQ(Main::ActiveReminderCount, 1);
 
         c.close();
@@ -535,7 +532,7 @@ TEST_F(StartupTest, ASessionSaveWithoutInteractionShowsNothingAndTheRunGoesOn)
     showMainWindow();
     MainForm->FileNewItemClick();
     processEvents();
-    MainForm->reminderWindows().constFirst()->okButton()->click();
+    okButtonOf(*MainForm->reminderWindows().constFirst())->click();
 
     Q_EMIT qApp->commitDataRequest(*session);
     processEvents();
@@ -616,7 +613,8 @@ TEST_F(StartupTest, EveryArgumentTheUserGivesIsAReminderFileNoneGoesToQt)
 
         start();
         showMainWindow();
-        EXPECT_TRUE(boxes->boxes().isEmpty()) << row.name << ": " << boxes->texts().join(" / ").toStdString();
+        EXPECT_TRUE(boxes->boxes().isEmpty())
+            << row.name << ": " << boxes->texts().join(" / ").toStdString();
         ASSERT_EQ(MainForm->reminderWindows().size(), 1) << row.name;
         EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(),
                   QString::fromLatin1(message))

@@ -5,7 +5,6 @@
 #include "appfixture.h"
 #include "form2.h"
 #include "input.h"
-#include "time/timer.h"
 #include "whenshown.h"
 #include "windowmanagerclose.h"
 
@@ -29,8 +28,7 @@ protected:
         app->setTitle("Kelvane");
     }
 
-    template<class T>
-    T *control(const TForm2 &splash, const char *name)
+    template <class T> T *control(const TForm2 &splash, const char *name)
     {
         return splash.findChild<T *>(name);
     }
@@ -79,7 +77,7 @@ TEST_F(SplashTest, ClosesAtTheFirstTickOfTheCadenceThatBeganAtItsCreation)
         clock->advance(15000);
         EXPECT_FALSE(splash->isVisible()) << row.name;
         EXPECT_EQ(step.shows, 1) << row.name;
-        EXPECT_TRUE(splash->timer1()->enabled()) << row.name << ": the timer never stops";
+        EXPECT_GE(clock->untilWakeUp(), 0) << row.name << ": the timer stopped";
     }
     EXPECT_TRUE(boxes->boxes().isEmpty());
 }
@@ -112,7 +110,7 @@ TEST_F(SplashTest, BorderlessOnTopPictureFramedByTheBevelWithTheVersionOverIt)
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(splash.size(), QSize(427, 273));
-    EXPECT_EQ(splash.timer1()->interval(), 5000);
+    EXPECT_EQ(clock->untilWakeUp(), 5000) << "its timer's first tick is not 5 s on";
 
     auto *image = control<QLabel>(splash, "Image1");
     auto *bevel = control<QFrame>(splash, "Bevel1");

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(time.seconds >= 0 && time.seconds < 60);
         const TimeOfDay back = ParseTimeOfDay(FormatLongTime(time, settings), settings);
         FUZZ_CHECK(back == time);
-        FUZZ_CHECK(IsReminderDue(time, text, settings));
+        // The second a window hands the due index is the one the text names.
+        FUZZ_CHECK(ParseTimeOfDay(text, settings).secondOfDay() == time.secondOfDay());
     } catch (const EConvertError &) {
         // Not a time: the error is the program's answer.
     }

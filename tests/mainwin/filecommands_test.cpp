@@ -3,20 +3,21 @@
 // file dialogs behind them.
 
 #include "appfixture.h"
-#include "controls/bitbtn.h"
-#include "io/commandline.h"
-#include "faultysystem.h"
 #include "classic/filedialog.h"
+#include "controls/bitbtn.h"
+#include "controls/longtextedit.h"
+#include "faultysystem.h"
 #include "form1.h"
 #include "framestyle.h"
-#include "time/localetimesettings.h"
-#include "controls/longtextedit.h"
+#include "io/commandline.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "time/localetimesettings.h"
 
 #include "io/textfile.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -136,13 +137,13 @@ protected:
         processEvents();
         TMDIChild *window = MainForm->activeReminderWindow();
         if (!message.isEmpty()) {
-            window->messageField()->setFocus();
-            typeKeys(window->messageField(), message);
+            messageFieldOf(*window)->setFocus();
+            typeKeys(messageFieldOf(*window), message);
         }
         if (!time.isEmpty()) {
-            window->timeField()->setFocus();
-            window->timeField()->setCursorPosition(0);
-            typeKeys(window->timeField(), time);
+            timeFieldOf(*window)->setFocus();
+            timeFieldOf(*window)->setCursorPosition(0);
+            typeKeys(timeFieldOf(*window), time);
         }
         return window;
     }
@@ -151,7 +152,7 @@ protected:
     void save(TMDIChild *window, const QString &answer)
     {
         answers << answer;
-        window->saveButton()->click();
+        saveButtonOf(*window)->click();
         processEvents();
     }
 
@@ -175,8 +176,8 @@ protected:
 TEST_F(FileCommandsTest, TypedReminderSavedAndOpenedAgainIsTheSameReminder)
 {
     TMDIChild *typed = newReminder(QStringLiteral("Call the bank"), QStringLiteral("103000PM"));
-    ASSERT_EQ(typed->timeField()->reminderTimeText(), "10:30:00PM");
-    typed->okButton()->click();
+    ASSERT_EQ(timeFieldOf(*typed)->reminderTimeText(), "10:30:00PM");
+    okButtonOf(*typed)->click();
     ASSERT_EQ(Main::ActiveReminderCount, 1);
 
     save(typed, path("bank"));
@@ -190,11 +191,11 @@ TEST_F(FileCommandsTest, TypedReminderSavedAndOpenedAgainIsTheSameReminder)
     TMDIChild *opened = MainForm->activeReminderWindow();
     ASSERT_NE(opened, typed);
     EXPECT_EQ(opened->windowTitle(), "Call the bank");
-    EXPECT_EQ(opened->messageField()->text(), "Call the bank");
-    EXPECT_EQ(opened->timeField()->reminderTimeText(), "10:30:00PM");
+    EXPECT_EQ(messageFieldOf(*opened)->text(), "Call the bank");
+    EXPECT_EQ(timeFieldOf(*opened)->reminderTimeText(), "10:30:00PM");
     EXPECT_FALSE(opened->armed());
-    EXPECT_TRUE(opened->okButton()->isEnabled());
-    EXPECT_FALSE(opened->cancelButton()->isEnabled());
+    EXPECT_TRUE(okButtonOf(*opened)->isEnabled());
+    EXPECT_FALSE(cancelButtonOf(*opened)->isEnabled());
     EXPECT_EQ(Main::ActiveReminderCount, 1) << "an opened reminder is not armed";
     EXPECT_EQ(MainForm->statusPanelText(1), "1");
     EXPECT_TRUE(boxes->boxes().isEmpty());
@@ -369,7 +370,7 @@ TEST_F(FileCommandsTest, OpenedFilesFillTheWindowAsTheReaderGivesThem)
         TMDIChild *window = MainForm->activeReminderWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), c.caption);
-        EXPECT_EQ(window->timeField()->reminderTimeText(), c.time);
+        EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), c.time);
         EXPECT_FALSE(window->armed());
         FrameStyle style(window->mdiFrame());
         const QString drawn = style.drawnTitle();
@@ -393,7 +394,7 @@ TEST_F(FileCommandsTest, AnOpenedMessageShowsFromItsFirstCharacter)
     open(path("bank.QKR"));
     TMDIChild *window = MainForm->activeReminderWindow();
     ASSERT_NE(window, nullptr);
-    QLineEdit *field = window->messageField();
+    QLineEdit *field = messageFieldOf(*window);
     ASSERT_EQ(field->text(), QString::fromLatin1(message));
     ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width())
         << "the message fits: nothing to scroll";
@@ -476,8 +477,8 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         EXPECT_EQ(window->message(), text) << "the message was cut";
         EXPECT_EQ(window->caption(), text) << "the caption was cut";
         EXPECT_TRUE(text.startsWith(window->windowTitle())) << "the title is not the caption";
-        const QString inField = window->messageField()->text();
-        EXPECT_EQ(window->messageField()->isReadOnly(), !c.wholeInField);
+        const QString inField = messageFieldOf(*window)->text();
+        EXPECT_EQ(messageFieldOf(*window)->isReadOnly(), !c.wholeInField);
         if (c.wholeInField)
             EXPECT_EQ(inField, text) << "the message field cut the line";
         else
@@ -503,21 +504,21 @@ TEST_F(FileCommandsTest, LongFirstLinesStayWholeAndOnlyTheirDisplayIsBounded)
         EXPECT_EQ(bytesOf(path("copy.QKR")), bytes) << "saved unedited, it is not the same file";
         if (c.wholeInField) {
             // Editable beyond the line edit's usual limit.
-            window->messageField()->setFocus();
-            window->messageField()->end(false);
-            typeKeys(window->messageField(), QStringLiteral("!"));
+            messageFieldOf(*window)->setFocus();
+            messageFieldOf(*window)->end(false);
+            typeKeys(messageFieldOf(*window), QStringLiteral("!"));
             EXPECT_EQ(window->message(), text + QLatin1Char('!'));
         }
 
         // The next day for each case: a clock set back a second would not
         // show that second again.
         clock->setNow(QDateTime(clock->now().date().addDays(1), QTime(22, 29, 59, 500)));
-        window->okButton()->click();
+        okButtonOf(*window)->click();
         clock->advance(1000);
         processEvents();
         ASSERT_TRUE(Form1->isVisible()) << "the reminder did not fire";
-        EXPECT_TRUE(Form1->memoText().startsWith(text.left(1000)));
-        EXPECT_LT(Form1->memoText().size(), 100000) << "the notice lays out the whole message";
+        EXPECT_TRUE(memoTextOf(*Form1).startsWith(text.left(1000)));
+        EXPECT_LT(memoTextOf(*Form1).size(), 100000) << "the notice lays out the whole message";
         Form1->Button1Click();
         window->closeForm();
         processEvents();
@@ -534,9 +535,9 @@ TEST_F(FileCommandsTest, AMessageTooLongForTheFieldIsShownReadOnlyAndKeptWhole)
     open(path("long.QKR"));
     TMDIChild *window = MainForm->activeReminderWindow();
     ASSERT_NE(window, nullptr);
-    window->messageField()->setFocus();
-    window->messageField()->setCursorPosition(0);
-    typeKeys(window->messageField(), QStringLiteral("Now: "));
+    messageFieldOf(*window)->setFocus();
+    messageFieldOf(*window)->setCursorPosition(0);
+    typeKeys(messageFieldOf(*window), QStringLiteral("Now: "));
     EXPECT_EQ(window->message(), QString::fromLatin1(line));
     save(window, path("typed"));
     EXPECT_EQ(bytesOf(path("typed.QKR")), bytes);
@@ -549,8 +550,7 @@ TEST_F(FileCommandsTest, AMessageTooLongForTheFieldIsShownReadOnlyAndKeptWhole)
 TEST_F(FileCommandsTest, AHundredMegabyteLineShowsItsStartAndSavesBackByteForByte)
 {
     constexpr qsizetype Middle = 100 * 1000 * 1000;
-    const QByteArray bytes =
-        "Caf\xC3\xA9 " + QByteArray(Middle, 'm') + "\xE9\r\n10:30:00PM\r\n";
+    const QByteArray bytes = "Caf\xC3\xA9 " + QByteArray(Middle, 'm') + "\xE9\r\n10:30:00PM\r\n";
     const qsizetype lineLength = bytes.size() - 14;
     writeBytes(path("huge.QKR"), bytes);
     open(path("huge.QKR"));
@@ -558,12 +558,14 @@ TEST_F(FileCommandsTest, AHundredMegabyteLineShowsItsStartAndSavesBackByteForByt
     ASSERT_NE(window, nullptr);
 
     const QString start = u"CafÃ© mmm"_qs;
-    EXPECT_TRUE(window->windowTitle().startsWith(start)) << window->windowTitle().left(20).toStdString();
-    EXPECT_LE(window->windowTitle().size(), LongTextEdit::FieldLength) << "the title was decoded whole";
-    EXPECT_TRUE(window->messageField()->text().startsWith(start));
-    EXPECT_LE(window->messageField()->text().size(), LongTextEdit::FieldLength);
-    EXPECT_TRUE(window->messageField()->isReadOnly());
-    EXPECT_EQ(window->timeField()->reminderTimeText(), "10:30:00PM");
+    EXPECT_TRUE(window->windowTitle().startsWith(start))
+        << window->windowTitle().left(20).toStdString();
+    EXPECT_LE(window->windowTitle().size(), LongTextEdit::FieldLength)
+        << "the title was decoded whole";
+    EXPECT_TRUE(messageFieldOf(*window)->text().startsWith(start));
+    EXPECT_LE(messageFieldOf(*window)->text().size(), LongTextEdit::FieldLength);
+    EXPECT_TRUE(messageFieldOf(*window)->isReadOnly());
+    EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), "10:30:00PM");
 
     {
         const QString caption = window->caption();
@@ -668,8 +670,8 @@ TEST_F(CommandLineOpenTest, FirstArgumentOpensAsOneUnarmedWindow)
     ASSERT_EQ(MainForm->reminderWindows().size(), 1);
     TMDIChild *window = MainForm->reminderWindows().constFirst();
     EXPECT_EQ(window->windowTitle(), "Dentist at 3");
-    EXPECT_EQ(window->messageField()->text(), "Dentist at 3");
-    EXPECT_EQ(window->timeField()->reminderTimeText(), "02:30:00PM");
+    EXPECT_EQ(messageFieldOf(*window)->text(), "Dentist at 3");
+    EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), "02:30:00PM");
     EXPECT_FALSE(window->armed());
     EXPECT_EQ(Main::ReminderMessage, "Dentist at 3");
     EXPECT_EQ(MainForm->statusPanelText(1), "0");

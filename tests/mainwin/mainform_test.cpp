@@ -16,6 +16,7 @@
 #include "mdichild.h"
 #include "time/localetimesettings.h"
 #include "time/timer.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,11 +280,11 @@ TEST_F(MainFormTest, RealLocalesGiveTheClockAndTheRemindersOneTimeSeparator)
         TMDIChild *window = MainForm->activeReminderWindow();
         ASSERT_NE(window, nullptr);
         processEvents();
-        window->timeField()->setFocus(Qt::OtherFocusReason);
+        timeFieldOf(*window)->setFocus(Qt::OtherFocusReason);
         Input::type(QStringLiteral("101530") + QString::fromUtf16(row.typedSuffix));
-        EXPECT_EQ(window->timeField()->displayText(),
+        EXPECT_EQ(timeFieldOf(*window)->displayText(),
                   "10" + sep + "15" + sep + "30" + QString::fromUtf16(row.shownSuffix));
-        window->messageField()->setFocus(Qt::TabFocusReason);
+        messageFieldOf(*window)->setFocus(Qt::TabFocusReason);
         Input::type(QString::fromLatin1(row.locale));
         window->BitBtn1Click();
 
@@ -292,7 +293,7 @@ TEST_F(MainFormTest, RealLocalesGiveTheClockAndTheRemindersOneTimeSeparator)
         EXPECT_FALSE(Form1->isVisible()) << "shown before its second";
         clock->advance(1);
         EXPECT_TRUE(Form1->isVisible()) << "not shown in its second";
-        EXPECT_EQ(Form1->memoText(), QString::fromLatin1(row.locale));
+        EXPECT_EQ(memoTextOf(*Form1), QString::fromLatin1(row.locale));
         EXPECT_EQ(panel(0), "22" + sep + "15" + sep + "30");
 
         Form1->Button1Click();
@@ -476,7 +477,7 @@ TEST_F(MainFormTest, ReminderAcceleratorsComeBeforeTheMainMenus)
     processEvents();
     TMDIChild *window = MainForm->activeReminderWindow();
     ASSERT_NE(window, nullptr);
-    window->timeField()->setFocus();
+    timeFieldOf(*window)->setFocus();
     Input::type(QStringLiteral("9"));
     auto *options = MainForm->findChild<QMenu *>("Options1");
 
@@ -485,8 +486,8 @@ TEST_F(MainFormTest, ReminderAcceleratorsComeBeforeTheMainMenus)
     EXPECT_TRUE(window->armed()) << "Alt+O pressed the window's Ok button";
     EXPECT_FALSE(options->isVisible()) << "the Options menu did not open";
     EXPECT_EQ(panel(1), "1");
-    EXPECT_EQ(QApplication::focusWidget(), window->timeField()) << "the focus stays in the field";
-    EXPECT_EQ(window->timeField()->reminderTimeText(), "9 :  :    ") << "no letter was typed";
+    EXPECT_EQ(QApplication::focusWidget(), timeFieldOf(*window)) << "the focus stays in the field";
+    EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), "9 :  :    ") << "no letter was typed";
 
     Input::pressKey(Qt::Key_C, Qt::AltModifier, QStringLiteral("c"));
     EXPECT_FALSE(window->armed());

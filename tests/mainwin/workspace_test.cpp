@@ -10,6 +10,7 @@
 #include "mainwindowfixture.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "windowcontrols.h"
 
 #include <QAccessible>
 #include <QKeySequence>
@@ -391,12 +392,12 @@ TEST_F(WorkspaceTest, PressingActivatesAndTheTitleBarDrags)
     processEvents();
     ASSERT_EQ(activeCaption(), "2");
 
-    Input::click(windows.at(0)->messageField());
+    Input::click(messageFieldOf(*windows.at(0)));
     processEvents();
     EXPECT_EQ(activeCaption(), "1");
     EXPECT_EQ(workspace()->subWindowList(QMdiArea::StackingOrder).last(), first->mdiFrame())
         << "raised";
-    EXPECT_EQ(QApplication::focusWidget(), first->messageField());
+    EXPECT_EQ(QApplication::focusWidget(), messageFieldOf(*first));
 
     QMdiSubWindow *frame = first->mdiFrame();
     const QPoint from = titleBarPoint(frame, QStyle::SC_TitleBarLabel);
@@ -439,11 +440,11 @@ TEST_F(WorkspaceTest, TabStaysInTheActiveWindow)
 {
     const QList<TMDIChild *> windows = newWindows(2);
     TMDIChild *active = windows.at(1);
-    active->saveButton()->setFocus(Qt::TabFocusReason);
+    saveButtonOf(*active)->setFocus(Qt::TabFocusReason);
     Input::pressKey(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), active->timeField()) << "from the last control";
+    EXPECT_EQ(QApplication::focusWidget(), timeFieldOf(*active)) << "from the last control";
     Input::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(active->saveButton()))
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(saveButtonOf(*active)))
         << "back from the first";
     EXPECT_EQ(activeCaption(), "2");
 }
@@ -454,7 +455,7 @@ TEST_F(WorkspaceTest, WindowListFollowsTheFocus)
 {
     const QList<TMDIChild *> windows = newWindows(3);
     EXPECT_EQ(listOrder(), QStringList({"3", "2", "1"}));
-    Input::click(windows.at(0)->messageField());
+    Input::click(messageFieldOf(*windows.at(0)));
     processEvents();
     EXPECT_EQ(listOrder(), QStringList({"1", "3", "2"}));
 }
@@ -568,7 +569,7 @@ TEST_F(WorkspaceTest, AClosedWindowLeavesTheWindowMenuAtOnce)
         return names.join(" | ").toStdString();
     };
     ASSERT_EQ(readEntries(), "1 first | 2 second | 3 third");
-    Input::click(windows.at(1)->messageField());
+    Input::click(messageFieldOf(*windows.at(1)));
     MainForm->action("FileCloseItem")->trigger();
     processEvents();
     EXPECT_EQ(readEntries(), "1 first | 2 third");
@@ -628,7 +629,7 @@ TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
         for (int i = 1; i <= row.minimised; ++i)
             windows.at(i)->mdiFrame()->showMinimized();
         // Another window was active last: Tile must not favour it.
-        Input::click(windows.at(row.windows / 2)->messageField());
+        Input::click(messageFieldOf(*windows.at(row.windows / 2)));
         processEvents();
         // Where each title bar has its caption and buttons, read before Tile:
         // an icon given another style is lined up anew.
@@ -690,12 +691,12 @@ TEST_F(WorkspaceTest, APressBringsTheActiveWindowToTheFront)
     const Row rows[] = {
         {"its title bar",
          [](TMDIChild *w) { clickTitleBar(w->mdiFrame(), QStyle::SC_TitleBarLabel); }},
-        {"its time field", [](TMDIChild *w) { Input::click(w->timeField()); }},
+        {"its time field", [](TMDIChild *w) { Input::click(timeFieldOf(*w)); }},
     };
     MainForm->resize(435, 299);
     const QList<TMDIChild *> windows = newWindows(10);
     TMDIChild *active = windows.at(2);
-    Input::click(active->messageField());
+    Input::click(messageFieldOf(*active));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.where);
         MainForm->WindowTileItemClick();

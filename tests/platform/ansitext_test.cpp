@@ -44,6 +44,28 @@ TEST(AnsiText, ShowsUtf8AsUtf8AndAnythingElseAsWindows1252)
     }
 }
 
+// Windows-1252 is not Latin-1: 0x80-0x9F hold its own characters, and its
+// five unassigned bytes show as the control character of their value.
+TEST(AnsiText, Windows1252BytesShowAsTheirCodePageHasThem)
+{
+    const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+    };
+    // Every byte once, so the text is no UTF-8 and every byte is one character.
+    QByteArray bytes;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        bytes.append(char(byte));
+    const QString shown = AnsiText::fromBytes(bytes).display();
+    ASSERT_EQ(shown.size(), 256);
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const char16_t expected = byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte;
+        EXPECT_EQ(shown.at(byte).unicode(), expected) << "byte " << byte;
+    }
+}
+
 TEST(AnsiText, NoTwoHighBytesLookAlike)
 {
     // Each byte 0x80-0xFF alone is not UTF-8, so it shows as one character; no

@@ -668,6 +668,74 @@ TEST(TextFileReplacing, AFileSystemThatCannotFlushStillSaves)
     EXPECT_EQ(contents(path), "new\r\n");
 }
 
+// The rename is made durable too: the folder holding the file is synced after
+// it. That sync failing does not undo a save that stands.
+TEST(TextFileReplacing, TheFolderIsSyncedAfterTheRename)
+{
+    class Recorder final : public TextFile::System
+    {
+    public:
+        explicit Recorder(int folderSyncError) : m_folderSyncError(folderSyncError) {}
+        QStringList calls;
+
+        int open(const char *path, int flags, unsigned mode) override
+        {
+            const int fd = System::open(path, flags, mode);
+            if (flags & O_DIRECTORY) {
+                calls << QStringLiteral("open folder ") + QFile::decodeName(path);
+                m_folder = fd;
+            }
+            return fd;
+        }
+        int fsync(int fd) override
+        {
+            if (fd != m_folder) {
+                calls << QStringLiteral("fsync file");
+                return System::fsync(fd);
+            }
+            calls << QStringLiteral("fsync folder");
+            if (m_folderSyncError == 0)
+                return System::fsync(fd);
+            errno = m_folderSyncError;
+            return -1;
+        }
+        int rename(const char *from, const char *to) override
+        {
+            calls << QStringLiteral("rename");
+            return System::rename(from, to);
+        }
+        int close(int fd) override
+        {
+            if (fd == m_folder) {
+                calls << QStringLiteral("close folder");
+                m_folder = -1;
+            }
+            return System::close(fd);
+        }
+
+    private:
+        int m_folderSyncError;
+        int m_folder = -1;
+    };
+
+    for (const int folderSyncError : {0, EIO}) {
+        SCOPED_TRACE(std::strerror(folderSyncError));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.qkr");
+        put(path, "old");
+        Recorder recorder(folderSyncError);
+        TextFile::setSystem(&recorder);
+        const int code = codeOf([&] { replaceWith(path, "new\r\n"); });
+        TextFile::setSystem(nullptr);
+
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(contents(path), "new\r\n");
+        EXPECT_EQ(recorder.calls,
+                  (QStringList{"fsync file", "rename", "open folder " + dir.path() + "/",
+                               "fsync folder", "close folder"}));
+    }
+}
+
 TEST(TextFileReplacing, NextSaveOfAFileRemovesOnlyItsOwnTemporariesOfGoneWriters)
 {
     // A process killed in the middle of a save cannot remove its temporary

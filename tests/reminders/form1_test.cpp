@@ -19,13 +19,14 @@
 #include "accessibilityevents.h"
 #include "form1.h"
 #include "reminderfixture.h"
+#include "windowcontrols.h"
 
 namespace {
 
 class NoticeWindowTest : public ReminderFixture
 {
 protected:
-    QPushButton *thankYou() const { return qobject_cast<QPushButton *>(notice->thankYouButton()); }
+    QPushButton *thankYou() const { return qobject_cast<QPushButton *>(thankYouButtonOf(*notice)); }
 
     // A due reminder arrives and the events it causes are handled.
     void remind(const QString &message)
@@ -50,7 +51,7 @@ TEST_F(NoticeWindowTest, LayoutAndWindowKind)
     EXPECT_EQ(notice->minimumSize(), QSize(427, 175)) << "resizable";
     EXPECT_EQ(notice->maximumSize(), QSize(427, 175)) << "resizable";
 
-    QTextEdit *memo = notice->memo();
+    QTextEdit *memo = memoOf(*notice);
     EXPECT_EQ(QRect(memo->mapTo(notice.get(), QPoint(0, 0)), memo->size()), QRect(0, 0, 427, 145));
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
@@ -97,7 +98,7 @@ TEST_F(NoticeWindowTest, CentredAtTheFirstShowingThenWhereItWasLeft)
     EXPECT_FALSE(notice->isVisible());
     remind(QStringLiteral("Feed the cat"));
     EXPECT_EQ(notice->frameGeometry().topLeft(), left);
-    EXPECT_EQ(notice->memoText(), "Feed the cat");
+    EXPECT_EQ(memoTextOf(*notice), "Feed the cat");
 }
 
 // The notice takes the focus as it appears; keys typed for another window in
@@ -124,7 +125,7 @@ TEST_F(NoticeWindowTest, KeysDismissItOnlyAfterItsFirstSecond)
         Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
         processEvents();
         EXPECT_TRUE(notice->isVisible()) << row.how << " at once dismissed it";
-        clock->advance(TForm1::KeyGraceMs - 1);
+        clock->advance(999);
         Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
         processEvents();
         EXPECT_TRUE(notice->isVisible()) << row.how << " within the first second dismissed it";
@@ -132,7 +133,7 @@ TEST_F(NoticeWindowTest, KeysDismissItOnlyAfterItsFirstSecond)
         Input::pressKey(row.key, row.modifiers, QLatin1String(row.text));
         processEvents();
         EXPECT_FALSE(notice->isVisible()) << row.how << " after a second left it up";
-        EXPECT_EQ(notice->memoText(), message) << "dismissing changed the text";
+        EXPECT_EQ(memoTextOf(*notice), message) << "dismissing changed the text";
     }
 
     remind(QStringLiteral("Clicked away"));
@@ -142,7 +143,7 @@ TEST_F(NoticeWindowTest, KeysDismissItOnlyAfterItsFirstSecond)
 
     // A message added to the shown notice does not start the grace again.
     remind(QStringLiteral("First"));
-    clock->advance(TForm1::KeyGraceMs);
+    clock->advance(1000);
     remind(QStringLiteral("Second"));
     Input::pressKey(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     processEvents();
@@ -157,10 +158,10 @@ TEST_F(NoticeWindowTest, AMessageDueWhileShownIsAddedBelowWithoutMovingOrActivat
     ASSERT_EQ(QApplication::activeWindow(), host->area());
 
     remind(QStringLiteral("Feed the cat"));
-    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+    EXPECT_EQ(memoTextOf(*notice), "Call the bank\nFeed the cat");
     EXPECT_EQ(notice->frameGeometry().topLeft(), shownAt) << "moved";
     EXPECT_EQ(QApplication::activeWindow(), host->area()) << "took the focus";
-    for (QTextBlock block = notice->memo()->document()->begin(); block.isValid();
+    for (QTextBlock block = memoOf(*notice)->document()->begin(); block.isValid();
          block = block.next())
         EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter)
             << block.text().toStdString() << " is not centred";
@@ -168,9 +169,9 @@ TEST_F(NoticeWindowTest, AMessageDueWhileShownIsAddedBelowWithoutMovingOrActivat
     // Dismissed: the next message starts afresh.
     notice->Button1Click();
     remind(QString());
-    EXPECT_EQ(notice->memoText(), "") << "an empty message shows an empty area";
+    EXPECT_EQ(memoTextOf(*notice), "") << "an empty message shows an empty area";
     remind(QStringLiteral("Water the plants"));
-    EXPECT_EQ(notice->memoText(), "\nWater the plants");
+    EXPECT_EQ(memoTextOf(*notice), "\nWater the plants");
 }
 
 // The notice is spoken as an alert when it comes up; a message added while it
@@ -243,7 +244,7 @@ TEST_F(NoticeWindowTest, AMinimisedNoticeComesBackForTheNextReminderWhereItWas)
     EXPECT_FALSE(notice->isMinimized()) << "still minimised";
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->frameGeometry().topLeft(), shownAt) << "moved";
-    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat")
+    EXPECT_EQ(memoTextOf(*notice), "Call the bank\nFeed the cat")
         << "minimised is not dismissed: the first message stays";
 }
 
@@ -253,17 +254,17 @@ TEST_F(NoticeWindowTest, AHugeMessageShowsItsBeginning)
 {
     const QString huge = QStringLiteral("Pay the rent ").repeated(80000); // over 1 MB
     remind(huge);
-    const QString shown = notice->memoText();
+    const QString shown = memoTextOf(*notice);
     EXPECT_TRUE(shown.startsWith(huge.left(1000)));
     EXPECT_LT(shown.size(), 10000);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "no sign that the message goes on";
     remind(QStringLiteral("Feed the cat"));
-    EXPECT_TRUE(notice->memoText().endsWith(QStringLiteral("\nFeed the cat")));
+    EXPECT_TRUE(memoTextOf(*notice).endsWith(QStringLiteral("\nFeed the cat")));
 }
 
 TEST_F(NoticeWindowTest, AScrollBarOnlyWhenAddedMessagesDoNotFit)
 {
-    QScrollBar *bar = notice->memo()->verticalScrollBar();
+    QScrollBar *bar = memoOf(*notice)->verticalScrollBar();
     // One message alone is cut off at the foot of the area, as always.
     remind(QStringLiteral("A message much longer than the window is wide. ").repeated(40));
     EXPECT_FALSE(bar->isVisible()) << "a scroll bar for a single message";
@@ -276,7 +277,7 @@ TEST_F(NoticeWindowTest, AScrollBarOnlyWhenAddedMessagesDoNotFit)
         remind(QStringLiteral("Message %1").arg(i));
     EXPECT_TRUE(bar->isVisible()) << "20 lines do not fit in 145 pixels";
     EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(notice->memoText().count(QLatin1Char('\n')), 19);
+    EXPECT_EQ(memoTextOf(*notice).count(QLatin1Char('\n')), 19);
 }
 
 // A screen reader announces an alert with its caption and description as it
@@ -294,7 +295,7 @@ TEST_F(NoticeWindowTest, ScreenReadersReadItAsAnAlertWithItsMessages)
     EXPECT_EQ(window->text(QAccessible::Description), "Call the bank\nFeed the cat")
         << "the added message is not in the description";
 
-    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(notice->memo());
+    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(memoOf(*notice));
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->state().readOnly);
     QAccessibleTextInterface *text = memo->textInterface();

@@ -26,6 +26,7 @@
 #include "mdichild.h"
 #include "reminderfixture.h"
 #include "time/localetimesettings.h"
+#include "windowcontrols.h"
 
 namespace {
 
@@ -105,18 +106,18 @@ TEST_F(ReminderWindowTest, NewWindowHasTheLayoutsControlsAndFrame)
             EXPECT_EQ(iface->state().disabled, !row.enabled) << row.name;
         }
     }
-    EXPECT_EQ(window->timeField()->reminderTimeText(), "  :  :    ");
-    EXPECT_EQ(Hint::of(window->timeField()), "USE 12 Hour clock!");
-    EXPECT_EQ(window->timeField()->toolTip(), "USE 12 Hour clock!");
+    EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), "  :  :    ");
+    EXPECT_EQ(Hint::of(timeFieldOf(*window)), "USE 12 Hour clock!");
+    EXPECT_EQ(timeFieldOf(*window)->toolTip(), "USE 12 Hour clock!");
 
     // Tab goes through the controls in the layout's order.
     QStringList order;
-    QWidget *w = window->timeField();
+    QWidget *w = timeFieldOf(*window);
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && window->isAncestorOf(w))
             order << w->objectName();
         w = w->nextInFocusChain();
-    } while (w != window->timeField());
+    } while (w != timeFieldOf(*window));
     EXPECT_EQ(order, QStringList({"MaskEdit1", "BitBtn1", "Edit1", "BitBtn2", "BitBtn3"}));
 
     // In the workspace: 194 x 185 outside, or larger where this frame's title
@@ -197,7 +198,7 @@ TEST_F(ReminderWindowTest, TheFrameDrawsTheCaptionTheWindowHas)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         host->answerNextSave(step.answer, step.fileName);
-        Input::click(window->saveButton());
+        Input::click(saveButtonOf(*window));
         processEvents();
         EXPECT_EQ(window->windowTitle(), step.caption);
         const QString drawn = style.drawnTitle();
@@ -212,29 +213,27 @@ TEST_F(ReminderWindowTest, OkArmsCancelDisarmsAndPanelOneCountsTheArmedWindows)
     struct Step
     {
         TMDIChild *window;
-        BitBtn *(TMDIChild::*button)() const;
+        BitBtn *(*button)(const QWidget &);
         const char *panel;
         bool firstArmed, secondArmed;
     };
     const Step steps[] = {
-        {first, &TMDIChild::okButton, "1", true, false},
-        {second, &TMDIChild::okButton, "2", true, true},
-        {first, &TMDIChild::cancelButton, "1", false, true},
-        {second, &TMDIChild::cancelButton, "0", false, false},
-        {second, &TMDIChild::okButton, "1", false, true},
+        {first, &okButtonOf, "1", true, false},     {second, &okButtonOf, "2", true, true},
+        {first, &cancelButtonOf, "1", false, true}, {second, &cancelButtonOf, "0", false, false},
+        {second, &okButtonOf, "1", false, true},
     };
     for (const Step &step : steps) {
-        const QString what = (step.window->*step.button)()->text() + QStringLiteral(" on ") +
+        const QString what = step.button(*step.window)->text() + QStringLiteral(" on ") +
                              (step.window == first ? "the first" : "the second");
-        Input::click((step.window->*step.button)());
+        Input::click(step.button(*step.window));
         processEvents();
         EXPECT_EQ(host->panel(1), step.panel) << what.toStdString();
         EXPECT_EQ(Main::ActiveReminderCount, QString(step.panel).toInt());
         for (auto [window, armed] :
              {std::pair{first, step.firstArmed}, std::pair{second, step.secondArmed}}) {
             EXPECT_EQ(window->armed(), armed) << what.toStdString();
-            EXPECT_EQ(window->okButton()->isEnabled(), !armed) << what.toStdString();
-            EXPECT_EQ(window->cancelButton()->isEnabled(), armed) << what.toStdString();
+            EXPECT_EQ(okButtonOf(*window)->isEnabled(), !armed) << what.toStdString();
+            EXPECT_EQ(cancelButtonOf(*window)->isEnabled(), armed) << what.toStdString();
         }
     }
     EXPECT_TRUE(boxes->boxes().isEmpty());
@@ -261,7 +260,7 @@ TEST_F(ReminderWindowTest, OkAndCancelArePressedByMouseSpaceEnterOrAccelerator)
          }},
         {"its accelerator from the time field",
          [](TMDIChild *window, BitBtn *button) {
-             window->timeField()->setFocus(Qt::OtherFocusReason);
+             timeFieldOf(*window)->setFocus(Qt::OtherFocusReason);
              const int key = button->text().at(1).toUpper().unicode();
              Input::pressKey(key, Qt::AltModifier);
          }},
@@ -269,9 +268,9 @@ TEST_F(ReminderWindowTest, OkAndCancelArePressedByMouseSpaceEnterOrAccelerator)
     for (const Row &row : rows) {
         TMDIChild *window = newWindow();
         Input::type(QStringLiteral("103000PM"));
-        row.press(window, window->okButton());
+        row.press(window, okButtonOf(*window));
         EXPECT_TRUE(window->armed()) << "\"&Ok\" by " << row.how;
-        row.press(window, window->cancelButton());
+        row.press(window, cancelButtonOf(*window));
         EXPECT_FALSE(window->armed()) << "\"&Cancel!\" by " << row.how;
         EXPECT_EQ(host->panel(1), "0") << row.how;
         window->closeForm();
@@ -284,7 +283,7 @@ TEST_F(ReminderWindowTest, FiresInItsSecondAndAgainTheNextDayUntilCancelled)
 {
     setTimeOfDay(22, 0, 0, 300);
     TMDIChild *window = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Call the bank"));
-    ASSERT_EQ(window->timeField()->displayText(), "10:30:00PM");
+    ASSERT_EQ(timeFieldOf(*window)->displayText(), "10:30:00PM");
     EXPECT_EQ(host->panel(1), "1");
 
     advanceTo(localTime(2000, 1, 1, 22, 29, 59, 999));
@@ -292,7 +291,7 @@ TEST_F(ReminderWindowTest, FiresInItsSecondAndAgainTheNextDayUntilCancelled)
     advanceTo(localTime(2000, 1, 1, 22, 30, 0, 999));
     EXPECT_EQ(noticeTimes(), QStringList{day(0, "22:30:00")});
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->memoText(), "Call the bank");
+    EXPECT_EQ(memoTextOf(*notice), "Call the bank");
     notice->Button1Click();
 
     // Nothing more that day; minimized it still fires the next day.
@@ -398,19 +397,19 @@ TEST_F(ReminderWindowTest, AltOArmsAnIncompleteTimeButAMouseClickIsRefusedByTheF
     setTimeOfDay(21, 0, 0, 300);
     TMDIChild *window = newWindow();
     Input::type(QStringLiteral("9:3000PM"));
-    ASSERT_EQ(window->timeField()->displayText(), "9_:30:00PM");
+    ASSERT_EQ(timeFieldOf(*window)->displayText(), "9_:30:00PM");
 
-    Input::click(window->okButton());
+    Input::click(okButtonOf(*window));
     processEvents();
     EXPECT_FALSE(window->armed()) << "the click went through the failed check";
     EXPECT_EQ(boxes->texts(), QStringList{CheckMessage});
-    EXPECT_EQ(QApplication::focusWidget(), window->timeField());
+    EXPECT_EQ(QApplication::focusWidget(), timeFieldOf(*window));
     EXPECT_EQ(Main::ActiveReminderCount, 0);
 
     Input::pressKey(Qt::Key_O, Qt::AltModifier);
     processEvents();
     EXPECT_TRUE(window->armed());
-    EXPECT_EQ(QApplication::focusWidget(), window->timeField()) << "the focus moved";
+    EXPECT_EQ(QApplication::focusWidget(), timeFieldOf(*window)) << "the focus moved";
     EXPECT_EQ(boxes->boxes().size(), 1) << "Alt+O ran the field check";
     EXPECT_EQ(host->panel(1), "1");
 
@@ -426,12 +425,12 @@ TEST_F(ReminderWindowTest, EscapeAfterARefusedCheckThenTheTimeTypedArmsThatTime)
     Input::type(QStringLiteral("9:3000PM{Tab}"));
     processEvents();
     ASSERT_EQ(boxes->texts(), QStringList{CheckMessage});
-    ASSERT_EQ(QApplication::focusWidget(), window->timeField());
+    ASSERT_EQ(QApplication::focusWidget(), timeFieldOf(*window));
 
     Input::type(QStringLiteral("{Esc}103000PM{Tab}"));
     processEvents();
-    EXPECT_EQ(window->timeField()->displayText(), "10:30:00PM");
-    ASSERT_EQ(QApplication::focusWidget(), window->okButton());
+    EXPECT_EQ(timeFieldOf(*window)->displayText(), "10:30:00PM");
+    ASSERT_EQ(QApplication::focusWidget(), okButtonOf(*window));
     Input::pressKey(Qt::Key_Space);
     ASSERT_TRUE(window->armed());
 
@@ -456,9 +455,9 @@ TEST_F(ReminderWindowTest, EditingAnArmedWindowMovesItsSecondAndChangesItsMessag
         setTimeOfDay(22, 0, 0, 300, days);
         TMDIChild *window = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Old"));
         clock->advance(10 * 60 * 1000);
-        window->timeField()->setFocus(Qt::MouseFocusReason);
+        timeFieldOf(*window)->setFocus(Qt::MouseFocusReason);
         Input::type(QStringLiteral("{Home}") + QLatin1String(row.typedTime));
-        window->messageField()->setFocus(Qt::MouseFocusReason);
+        messageFieldOf(*window)->setFocus(Qt::MouseFocusReason);
         Input::type(QStringLiteral("{SelectAll}New"));
         advanceTo(localTime(2000, 1, 1, 22, 40, 0).addDays(days));
         EXPECT_EQ(noticeTimes(), QStringList{day(days, row.firesAt)}) << row.name;
@@ -481,14 +480,57 @@ TEST_F(ReminderWindowTest, TwoWindowsDueInOneSecondBothReachTheNoticeOnTheirOwnL
     EXPECT_EQ(noticeMessages(), QStringList({"Call the bank", "Feed the cat"}))
         << "in the order the ticks were handled";
     EXPECT_EQ(noticeTimes(), QStringList({day(0, "22:30:00"), day(0, "22:30:00")}));
-    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+    EXPECT_EQ(memoTextOf(*notice), "Call the bank\nFeed the cat");
 
     // Dismissed: the next day's messages start afresh.
     notice->Button1Click();
-    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat") << "dismissing cleared it";
+    EXPECT_EQ(memoTextOf(*notice), "Call the bank\nFeed the cat") << "dismissing cleared it";
     advanceTo(localTime(2000, 1, 2, 22, 30, 1));
     EXPECT_EQ(notices.size(), 4);
-    EXPECT_EQ(notice->memoText(), "Call the bank\nFeed the cat");
+    EXPECT_EQ(memoTextOf(*notice), "Call the bank\nFeed the cat");
+}
+
+// Windows due in one tick reach the notice in the order they were armed,
+// however their seconds were looked up: the window armed first is on top.
+TEST_F(ReminderWindowTest, WindowsDueInOneTickReachTheNoticeInTheOrderTheyWereArmed)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(TMDIChild *first)> drive;
+    };
+    const auto at = [this](int minute, int second) {
+        return QDateTime(clock->now().date(), QTime(22, minute, second));
+    };
+    const Row rows[] = {
+        {"the first one's time edited to the second one's",
+         [&](TMDIChild *first) {
+             advanceTo(at(0, 5));
+             timeFieldOf(*first)->setFocus(Qt::MouseFocusReason);
+             Input::type(QStringLiteral("{Home}103000PM"));
+             messageFieldOf(*first)->setFocus(Qt::MouseFocusReason);
+             advanceTo(at(40, 0));
+         }},
+        {"a sleep over both seconds",
+         [&](TMDIChild *) {
+             advanceTo(at(0, 5));
+             clock->suspend(45 * 60 * 1000);
+             clock->advance(2000);
+         }},
+    };
+    int days = 0;
+    for (const Row &row : rows) {
+        notices.clear();
+        setTimeOfDay(22, 0, 0, 300, days++);
+        TMDIChild *first = armedWindow(QStringLiteral("103100PM"), QStringLiteral("Call the bank"));
+        TMDIChild *second = armedWindow(QStringLiteral("103000PM"), QStringLiteral("Feed the cat"));
+        row.drive(first);
+        EXPECT_EQ(noticeMessages(), QStringList({"Call the bank", "Feed the cat"})) << row.name;
+        first->closeForm();
+        second->closeForm();
+        notice->Button1Click();
+        processEvents();
+    }
 }
 
 TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowInTurn)
@@ -504,7 +546,7 @@ TEST_F(ReminderWindowTest, OneWakeUpOfTheProgramsTickSourceTicksEachArmedWindowI
     setTimeOfDay(22, 29, 59, 300);
     armedWindow(QStringLiteral("103000PM"), QStringLiteral("Call the bank"));
     TMDIChild *untouched = newWindow();
-    Input::click(untouched->okButton());
+    Input::click(okButtonOf(*untouched));
     armedWindow(QStringLiteral("103000PM"), QStringLiteral("Feed the cat"));
     ASSERT_EQ(host->panel(1), "3");
     QStringList shownWhenReported;
@@ -556,7 +598,7 @@ TEST_F(ReminderWindowTest, SaveFillsTheSlotsTitlesTheWindowAndLeavesItArmed)
         step.window->setWindowTitle(QStringLiteral("before"));
         host->answerNextSave(step.answer, path);
         boxes->clear();
-        Input::click(step.window->saveButton());
+        Input::click(saveButtonOf(*step.window));
         processEvents();
         ASSERT_FALSE(host->saveCalls().isEmpty());
         const FakeReminderHost::SaveCall &call = host->saveCalls().last();
@@ -732,7 +774,7 @@ TEST_F(ReminderWindowTest, DaylightSavingJumpsSkipOrRepeatTheDueSecond)
 TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySecond)
 {
     const auto retype = [](TMDIChild *window, const char *typed) {
-        window->timeField()->setFocus(Qt::MouseFocusReason);
+        timeFieldOf(*window)->setFocus(Qt::MouseFocusReason);
         Input::type(QStringLiteral("{Home}") + QLatin1String(typed));
     };
     struct Row

@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "maskedit.h"
 #include "mdichild.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ TMDIChild *ReminderFixture::newWindow()
 {
     TMDIChild *window = host->newReminderWindow();
     processEvents();
-    window->timeField()->setFocus(Qt::OtherFocusReason);
+    timeFieldOf(*window)->setFocus(Qt::OtherFocusReason);
     return window;
 }
 
@@ -69,7 +70,7 @@ TMDIChild *ReminderFixture::armedWindow(const QString &typedTime, const QString 
 {
     TMDIChild *window = newWindow();
     Input::type(typedTime);
-    window->messageField()->setFocus(Qt::TabFocusReason);
+    messageFieldOf(*window)->setFocus(Qt::TabFocusReason);
     Input::type(message);
     window->BitBtn1Click();
     return window;
@@ -82,4 +83,3 @@ QStringList ReminderFixture::noticeMessages() const
         messages.append(n.message);
     return messages;
 }
-

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "io/commandline.h"
 #include "classic/filedialog.h"
+#include "io/commandline.h"
 #include "io/filename.h"
-#include "mainstate.h"
+#include "mainstatereset.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ void AppFixture::SetUp()
 {
     ASSERT_TRUE(m_settingsDir.isValid());
     qputenv("KELVANE_SETTINGS_DIR", m_settingsDir.path().toLocal8Bit());
-    Main::reset();
+    resetMainState();
     // Every test starts in the same locale, without the test program's own
     // arguments taken for reminder files.
     m_savedLocale = LocaleTimeSettings::current();
@@ -54,7 +54,7 @@ void AppFixture::newRun()
     boxes.reset();
     app.reset();
     processEvents();
-    Main::reset();
+    resetMainState();
     app = std::make_unique<Application>();
     boxes = std::make_unique<MessageBoxRecorder>(*app);
 }

@@ -1,6 +1,24 @@
 #include "registryaccess.h"
 
+#include <QFileInfo>
+
 namespace RegistryAccess {
+
+namespace {
+
+// The file as it stands now, read as the settings read it: by a store of
+// their own that loads it.
+struct FreshRead
+{
+    explicit FreshRead(const RegistryStore &store)
+        : fresh(QFileInfo(store.filePath()).path()), file(fresh.load())
+    {
+    }
+    RegistryStore fresh;
+    const RegistryFile *file;
+};
+
+} // namespace
 
 bool createKey(RegistryStore &store, const QString &key)
 {
@@ -14,8 +32,8 @@ bool createKey(RegistryStore &store, const QString &key)
 
 bool keyExists(const RegistryStore &store, const QString &key)
 {
-    const auto file = store.read();
-    return !key.isEmpty() && file && file->keyExists(RegistryStore::keyPath(key));
+    const FreshRead read(store);
+    return !key.isEmpty() && read.file && read.file->keyExists(RegistryStore::keyPath(key));
 }
 
 bool setValue(RegistryStore &store, const QString &key, const QString &name,
@@ -31,10 +49,10 @@ bool setValue(RegistryStore &store, const QString &key, const QString &name,
 RegistryLookup queryValue(const RegistryStore &store, const QString &key, const QString &name,
                           RegistryValue *value)
 {
-    const auto file = store.read();
-    if (!file)
+    const FreshRead read(store);
+    if (!read.file)
         return RegistryLookup::Missing;
-    return file->lookup(RegistryStore::keyPath(key), name.toUtf8(), value);
+    return read.file->lookup(RegistryStore::keyPath(key), name.toUtf8(), value);
 }
 
 } // namespace RegistryAccess

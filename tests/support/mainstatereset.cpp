@@ -1,0 +1,16 @@
+#include "mainstatereset.h"
+
+#include "mainstate.h"
+
+void resetMainState()
+{
+    Main::ActiveReminderCount = 0;
+    Main::ReminderMessage.clear();
+    Main::ReminderTime.clear();
+    Main::TimeDisplayFormat.clear();
+    Main::SplashSetting = 0;
+    Main::SecondsSetting = 0;
+    Main::BrowserName.clear();
+    Main::BrowserPath.clear();
+    Main::SplashPending = 0;
+}
