@@ -321,9 +321,9 @@ TEST_F(WorkspaceTest, MinimizeAllActivatesOnlyTheMostRecentlyFocusedWindow)
     const QList<TMDIChild *> windows = newWindows(4);
     windows.at(0)->BitBtn1Click(); // armed: its Ok button is greyed
     processEvents();
-    ASSERT_FALSE(windows.at(0)->okButton()->isEnabled());
+    ASSERT_FALSE(okButtonOf(*windows.at(0))->isEnabled());
     workspace()->setActiveSubWindow(windows.at(1)->mdiFrame());
-    windows.at(1)->messageField()->setFocus();
+    messageFieldOf(*windows.at(1))->setFocus();
     processEvents();
     ASSERT_EQ(listOrder(), QStringList({"2", "4", "3", "1"}));
 
@@ -350,17 +350,17 @@ TEST_F(WorkspaceTest, MinimizeAllActivatesOnlyTheMostRecentlyFocusedWindow)
         const std::string caption = window->windowTitle().toStdString();
         EXPECT_TRUE(window->mdiFrame()->isMinimized()) << caption;
         EXPECT_TRUE(window->mdiFrame()->isEnabled()) << caption;
-        EXPECT_TRUE(window->messageField()->isEnabled()) << caption;
+        EXPECT_TRUE(messageFieldOf(*window)->isEnabled()) << caption;
         // As a screen reader reads them.
         for (QObject *control : {static_cast<QObject *>(window->mdiFrame()),
-                                 static_cast<QObject *>(window->messageField())}) {
+                                 static_cast<QObject *>(messageFieldOf(*window))}) {
             QAccessibleInterface *access = QAccessible::queryAccessibleInterface(control);
             ASSERT_NE(access, nullptr);
             EXPECT_FALSE(access->state().disabled) << caption << " reads as unavailable";
         }
     }
-    EXPECT_FALSE(windows.at(0)->okButton()->isEnabled()) << "an armed window's Ok came back";
-    EXPECT_TRUE(windows.at(2)->okButton()->isEnabled());
+    EXPECT_FALSE(okButtonOf(*windows.at(0))->isEnabled()) << "an armed window's Ok came back";
+    EXPECT_TRUE(okButtonOf(*windows.at(2))->isEnabled());
     for (const char *command : {"FileCloseItem", "WindowCascadeItem", "WindowTileItem",
                                 "WindowArrangeItem", "WindowMinimizeItem"})
         EXPECT_TRUE(MainForm->action(command)->isEnabled()) << command;
