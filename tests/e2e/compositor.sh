@@ -22,10 +22,7 @@ python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
 
 need_tools unshare mount dbus-run-session xdotool xprop xwininfo xmessage Xwayland
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-need_us_locale
-need_program
+need_accessibility_bus
 case "$case" in
 mutter) need_tools mutter ;;
 kwin) need_tools kwin_wayland ;;

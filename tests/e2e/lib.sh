@@ -84,6 +84,11 @@ need_program() {
 # an English locale, under openbox ($python: the Python with pyatspi).
 need_accessibility_run() {
     need_tools xvfb-run xdotool openbox xprop xwininfo dbus-run-session
+    need_accessibility_bus
+}
+
+# The accessibility bus and its Python reader, the US locale and the program.
+need_accessibility_bus() {
     [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
     "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
     need_us_locale

@@ -24,10 +24,7 @@ python=/usr/bin/python3
 . "$(dirname "$0")/lib.sh"
 
 need_tools weston unshare mount dbus-run-session xdotool
-[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
-"$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-need_us_locale
-need_program
+need_accessibility_bus
 case "$case" in
 xwayland) need_tools Xwayland ;;
 alone)
