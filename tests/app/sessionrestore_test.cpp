@@ -270,8 +270,14 @@ TEST_F(SessionRestoreTest, TheRestoredWorkspaceIsTheOneSavedInEveryOrderPlaceAnd
     newRun();
     session.reset();
     startProgram(key);
+    // Activating every window on the way made a large session slow to open.
+    int activations = 0;
+    QObject watch;
+    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &watch,
+                     [&](const QMdiSubWindow *frame) { activations += frame ? 1 : 0; });
     showMainWindow();
     Workspace restored = workspaceNow();
+    EXPECT_EQ(activations, 1) << "only the last window opened is activated";
     closeActiveWindow(restored);
 
     // The same windows opened one by one with File > New, the least recently
