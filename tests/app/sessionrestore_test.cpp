@@ -182,7 +182,8 @@ TEST_F(SessionRestoreTest, TheRestartBringsBackTheWindowsInOrderArmedOnesArmedBe
 
 // The workspace as the user meets it: the windows in the focus order, in the
 // Window menu's (creation) order and in the workspace's own activation
-// history, where each one stands, which one is active and holds the focus.
+// history, where each one stands, which one is active and holds the focus,
+// and which one closing the active window leaves active.
 struct Workspace
 {
     QStringList focusOrder;
