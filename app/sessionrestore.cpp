@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -121,7 +122,11 @@ void SessionRestore::restore()
     for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
         auto *window = new TMDIChild();
         window->setCaption(AnsiText::fromBytes(it->caption));
-        m_mainForm->adoptReminderWindow(window);
+        // Only the last one opened is activated.
+        if (std::next(it) == session.windows.rend())
+            m_mainForm->adoptReminderWindow(window);
+        else
+            m_mainForm->adoptInactiveReminderWindow(window);
         window->loadReminder(AnsiText::fromBytes(it->message), it->time);
         // A window that cannot be armed is reported; the others still come.
         if (it->armed)

@@ -469,14 +469,36 @@ Form *TMainForm::activeMdiChild() const
 
 void TMainForm::adoptReminderWindow(TMDIChild *window)
 {
-    QMdiSubWindow *frame = ui->mdiArea->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    QMdiSubWindow *frame = addReminderFrame(window);
     // Newest last in the window list; its activation moves it to the front.
     m_focusOrder.append(window);
-    Dispatcher::connect(window, &QObject::destroyed, m_windowsWatch.get(),
-                        [this, window] { reminderWindowGone(window); });
     window->showForm();
     ui->mdiArea->setActiveSubWindow(frame);
+}
+
+void TMainForm::adoptInactiveReminderWindow(TMDIChild *window)
+{
+    // Qt's workspace activates each window it shows, and every activation
+    // deactivates (and lays out the caption of) every other window: opening
+    // many windows one after another cost the square of their number. A
+    // disabled frame is not activated, so the window is shown disabled and
+    // enabled again at once; it stands first in the focus order, where its
+    // activation would have put it. The last window of the batch is adopted
+    // as any other and takes the activation and the focus.
+    QMdiSubWindow *frame = addReminderFrame(window);
+    m_focusOrder.prepend(window);
+    frame->setEnabled(false);
+    window->showForm();
+    frame->setEnabled(true);
+}
+
+QMdiSubWindow *TMainForm::addReminderFrame(TMDIChild *window)
+{
+    QMdiSubWindow *frame = ui->mdiArea->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    Dispatcher::connect(window, &QObject::destroyed, m_windowsWatch.get(),
+                        [this, window] { reminderWindowGone(window); });
+    return frame;
 }
 
 void TMainForm::reminderWindowGone(TMDIChild *window)

@@ -70,6 +70,10 @@ public:
     void setStatusPanelText(int panel, const QString &text) override;
     QString statusPanelText(int panel) const;
     void adoptReminderWindow(TMDIChild *window) override;
+    // One of many windows opened at once, all but the last: adopted without
+    // the activation, as if it had been activated and left. The last one is
+    // adopted with adoptReminderWindow.
+    void adoptInactiveReminderWindow(TMDIChild *window);
     void SaveAs1Click() override;
     QString saveDialogFileName() const override;
 
@@ -95,6 +99,8 @@ private:
     void moreWindowsClick();
     void subWindowActivated(QMdiSubWindow *frame);
     void reminderWindowGone(TMDIChild *window);
+    // In the workspace, followed until it goes; not yet shown.
+    QMdiSubWindow *addReminderFrame(TMDIChild *window);
     // The reminder windows' frames in creation order.
     QList<QMdiSubWindow *> openFrames() const;
     // Restored if minimised, then made the active reminder window.

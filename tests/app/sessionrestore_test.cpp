@@ -28,10 +28,13 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QSessionManager>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -176,6 +179,128 @@ TEST_F(SessionRestoreTest, TheRestartBringsBackTheWindowsInOrderArmedOnesArmedBe
     // Forgetting that session removes its file.
     EXPECT_EQ(QProcess::execute(discard.constFirst(), discard.mid(1)), 0);
     EXPECT_FALSE(QFile::exists(store().filePath(key)));
+}
+
+// The workspace as the user meets it: the windows in the focus order, in the
+// Window menu's (creation) order and in the workspace's own activation
+// history, where each one stands, which one is active and holds the focus,
+// and which one closing the active window leaves active.
+struct Workspace
+{
+    QStringList focusOrder;
+    QStringList creationOrder;
+    QStringList activationHistory;
+    QList<QRect> places;
+    QString active;
+    QString focusedIn;
+    bool allEnabled = true;
+    int armed = 0;
+    QString activeAfterClose;
+
+    bool operator==(const Workspace &) const = default;
+};
+
+void PrintTo(const Workspace &w, std::ostream *out)
+{
+    *out << "focus [" << w.focusOrder.join(", ").toStdString() << "] creation ["
+         << w.creationOrder.join(", ").toStdString() << "] history ["
+         << w.activationHistory.join(", ").toStdString() << "] places [";
+    for (const QRect &place : w.places)
+        *out << place.x() << ',' << place.y() << ' ' << place.width() << 'x' << place.height()
+             << ' ';
+    *out << "] active " << w.active.toStdString() << " focus in " << w.focusedIn.toStdString()
+         << (w.allEnabled ? " all enabled" : " some disabled") << " armed " << w.armed
+         << " after close " << w.activeAfterClose.toStdString();
+}
+
+QString captionOf(const QMdiSubWindow *frame)
+{
+    const auto *window = frame ? qobject_cast<const TMDIChild *>(frame->widget()) : nullptr;
+    return window ? window->caption() : QStringLiteral("(none)");
+}
+
+Workspace workspaceNow()
+{
+    Workspace w;
+    for (const TMDIChild *window : MainForm->reminderWindows())
+        w.focusOrder.append(window->caption());
+    const QMdiArea *area = MainForm->mdiArea();
+    for (const QMdiSubWindow *frame : area->subWindowList(QMdiArea::CreationOrder)) {
+        w.creationOrder.append(captionOf(frame));
+        w.places.append(frame->geometry());
+        w.allEnabled = w.allEnabled && frame->isEnabled() && frame->widget()->isEnabled();
+    }
+    for (const QMdiSubWindow *frame : area->subWindowList(QMdiArea::ActivationHistoryOrder))
+        w.activationHistory.append(captionOf(frame));
+    w.active = captionOf(area->activeSubWindow());
+    for (const QMdiSubWindow *frame : area->subWindowList()) {
+        if (frame->isAncestorOf(QApplication::focusWidget()))
+            w.focusedIn = captionOf(frame);
+    }
+    w.armed = Main::ActiveReminderCount;
+    return w;
+}
+
+// What closing the active window leaves active: the workspace's own choice.
+void closeActiveWindow(Workspace &w)
+{
+    MainForm->FileCloseItemClick();
+    AppFixture::processEvents();
+    w.activeAfterClose = captionOf(MainForm->mdiArea()->activeSubWindow());
+}
+
+TEST_F(SessionRestoreTest, TheRestoredWorkspaceIsTheOneSavedInEveryOrderPlaceAndFocus)
+{
+    storeSettings("\"Splash\"=\"0\"");
+    const auto open = [](const QStringList &captions) {
+        for (const QString &caption : captions) {
+            const QByteArray bytes = caption.toLatin1();
+            openWindow(bytes, bytes, "10:30:00PM", caption.startsWith('F'));
+        }
+    };
+    startProgram();
+    showMainWindow();
+    open({"First", "Second", "Third", "Fourth", "Fifth"});
+    // A window brought to the front again moves up the focus order.
+    MainForm->mdiArea()->setActiveSubWindow(
+        MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1));
+    processEvents();
+    const QStringList focusOrder = workspaceNow().focusOrder;
+    ASSERT_EQ(focusOrder, QStringList({"Second", "Fifth", "Fourth", "Third", "First"}));
+    const QString key = saveSession();
+
+    newRun();
+    session.reset();
+    startProgram(key);
+    // Activating every window on the way made a large session slow to open.
+    int activations = 0;
+    QObject watch;
+    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &watch,
+                     [&](const QMdiSubWindow *frame) { activations += frame ? 1 : 0; });
+    showMainWindow();
+    Workspace restored = workspaceNow();
+    EXPECT_EQ(activations, 1) << "only the last window opened is activated";
+    closeActiveWindow(restored);
+
+    // The same windows opened one by one with File > New, the least recently
+    // focused first, as a restore brings them back.
+    newRun();
+    session.reset();
+    startProgram();
+    showMainWindow();
+    QStringList oldestFirst = focusOrder;
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    open(oldestFirst);
+    Workspace opened = workspaceNow();
+    closeActiveWindow(opened);
+
+    EXPECT_EQ(restored.focusOrder, focusOrder);
+    EXPECT_EQ(restored.creationOrder, oldestFirst);
+    EXPECT_EQ(restored.active, "Second");
+    EXPECT_EQ(restored.focusedIn, "Second");
+    EXPECT_TRUE(restored.allEnabled);
+    EXPECT_EQ(restored.armed, 3);
+    EXPECT_EQ(restored, opened);
 }
 
 TEST_F(SessionRestoreTest, AReminderWhoseSecondPassedWhileAwayFiresOnceAtTheRestart)
