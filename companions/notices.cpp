@@ -6,8 +6,8 @@ namespace Notices {
 
 QString showMeText()
 {
-    return QStringLiteral("To see your picture on the splash screen send me an E-mail message '")
-           + ContactAddress + QLatin1Char('\'');
+    return QStringLiteral("To see your picture on the splash screen send me an E-mail message '") +
+           ContactAddress + QLatin1Char('\'');
 }
 
 void showGameComments()

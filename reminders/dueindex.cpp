@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "time/clock.h"
 #include "remindertimer.h"
+#include "time/clock.h"
 
 namespace {
 

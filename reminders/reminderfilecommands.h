@@ -4,8 +4,8 @@
 // command-line open and Save As, with their two dialogs, which keep their last
 // file name within the run. A reminder travels through the transfer slots.
 
-#include "io/ansitext.h"
 #include "classic/filedialog.h"
+#include "io/ansitext.h"
 
 #include <QString>
 

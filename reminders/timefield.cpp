@@ -28,7 +28,8 @@ QString TimeField::assignedDisplay(const QString &text, QChar separator)
     const QStringView minutes = second < 0 ? afterHours : afterHours.first(second);
     // The rest, seconds and suffix, to four characters.
     const QStringView rest = second < 0 ? QStringView() : afterHours.sliced(second + 1);
-    QString r = fitField(hours, 2) + separator + fitField(minutes, 2) + separator + fitField(rest, 4);
+    QString r =
+        fitField(hours, 2) + separator + fitField(minutes, 2) + separator + fitField(rest, 4);
     r.replace(QLatin1Char(' '), Unfilled);
     return r;
 }

@@ -25,7 +25,8 @@ QMainWindow *shownMainWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<QMainWindow *>(widget);
-        if (window && window->isVisible() && window->findChild<QWidget *>(QStringLiteral("mdiArea")))
+        if (window && window->isVisible() &&
+            window->findChild<QWidget *>(QStringLiteral("mdiArea")))
             return window;
     }
     return nullptr;
@@ -34,7 +35,8 @@ QMainWindow *shownMainWindow()
 void typeText(QWidget *field, const QString &text)
 {
     for (const QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A');
+        const int key =
+            c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A');
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(field, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
@@ -44,7 +46,8 @@ void typeText(QWidget *field, const QString &text)
 
 void armAll(QWidget *workspace)
 {
-    const QString time = QTime::currentTime().addSecs(12 * 3600).toString(QStringLiteral("hhmmssAP"));
+    const QString time =
+        QTime::currentTime().addSecs(12 * 3600).toString(QStringLiteral("hhmmssAP"));
     int armed = 0;
     // Each reminder window's form, whatever frame holds it.
     for (QWidget *form : workspace->findChildren<QWidget *>(QStringLiteral("MDIChild"))) {

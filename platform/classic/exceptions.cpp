@@ -10,8 +10,12 @@ QString messageFor(int code)
         int code;
         const char *message;
     } known[] = {
-        {2, "File not found"},      {3, "Invalid filename"},         {4, "Too many open files"},
-        {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
         {106, "Invalid numeric input"},
     };
     for (const auto &entry : known) {
@@ -23,9 +27,10 @@ QString messageFor(int code)
 
 } // namespace
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_what(m_message.toUtf8())
+Exception::Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8())
 {
 }
 
-EInOutError::EInOutError(int code) : Exception(messageFor(code)), m_code(code) {}
+EInOutError::EInOutError(int code) : Exception(messageFor(code)), m_code(code)
+{
+}

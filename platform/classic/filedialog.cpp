@@ -19,7 +19,9 @@ QString nameFilter(const QString &filter)
 }
 } // namespace
 
-FileDialog::FileDialog(FileDialogKind kind) : m_kind(kind) {}
+FileDialog::FileDialog(FileDialogKind kind) : m_kind(kind)
+{
+}
 
 void FileDialog::setResponder(Responder r)
 {

@@ -10,9 +10,17 @@
 
 class QFileDialog;
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind
+{
+    Open,
+    Save
+};
 // Whether an open dialog accepts only an existing file or any name typed.
-enum class FileExistence { Required, NotRequired };
+enum class FileExistence
+{
+    Required,
+    NotRequired
+};
 
 class FileDialog
 {

@@ -58,8 +58,8 @@ void applyLayoutHints(QWidget *root)
             widget->setToolTip(shortPart(hint));
         // A glyph-only button reads as its tooltip; without one the window
         // names it after its command (an object name means nothing to a user).
-        if (widget->inherits("QAbstractButton") && widget->accessibleName().isEmpty()
-            && widget->property("text").toString().isEmpty() && !shortPart(hint).isEmpty())
+        if (widget->inherits("QAbstractButton") && widget->accessibleName().isEmpty() &&
+            widget->property("text").toString().isEmpty() && !shortPart(hint).isEmpty())
             widget->setAccessibleName(shortPart(hint));
     }
     const QList<QAction *> actions = root->findChildren<QAction *>();

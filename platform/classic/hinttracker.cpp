@@ -1,8 +1,8 @@
 #include "classic/hinttracker.h"
 
-#include "look/classicmenustyle.h"
 #include "classic/dispatcher.h"
 #include "classic/hint.h"
+#include "look/classicmenustyle.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,7 @@
 
 // A process-wide service that tests may replace: the one installed, else the
 // real one, made on first use.
-template <class Service, class Real = Service>
-Service &installedOr(Service *installed)
+template <class Service, class Real = Service> Service &installedOr(Service *installed)
 {
     if (installed)
         return *installed;

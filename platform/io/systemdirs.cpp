@@ -18,8 +18,8 @@ QString windowsDirectory()
 
 QString Folders::windowsDirectory()
 {
-    const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                         + QStringLiteral("/../share/kelvane"));
+    const QString data = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/../share/kelvane"));
     return QDir::toNativeSeparators(data);
 }
 

@@ -61,8 +61,8 @@ QFont map(const QFont &font)
     if (!known || isInstalled(*known, family))
         return font;
     QFont mapped = font;
-    mapped.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                        QStringLiteral("Helvetica")});
+    mapped.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     return mapped;
 }
 

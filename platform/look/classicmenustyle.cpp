@@ -22,8 +22,8 @@ void ClassicMenuStyle::drawControl(ControlElement element, const QStyleOption *o
                                    QPainter *painter, const QWidget *widget) const
 {
     QProxyStyle::drawControl(element, option, painter, widget);
-    if (element == CE_MenuItem && (option->state & State_Selected)
-        && !(option->state & State_Enabled)) {
+    if (element == CE_MenuItem && (option->state & State_Selected) &&
+        !(option->state & State_Enabled)) {
         painter->save();
         painter->setPen(option->palette.color(QPalette::Active, QPalette::Highlight));
         painter->setBrush(Qt::NoBrush);

@@ -3,12 +3,12 @@
 // compositor may: it runs a moment after the showing, once.
 
 #include "appfixture.h"
-#include "io/commandline.h"
+#include "classic/screen.h"
 #include "firstactivationfallback.h"
 #include "form2.h"
+#include "io/commandline.h"
 #include "mainform.h"
 #include "mdichild.h"
-#include "classic/screen.h"
 #include "startup.h"
 #include "testfiles.h"
 #include "whenshown.h"

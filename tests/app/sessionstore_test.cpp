@@ -148,7 +148,8 @@ TEST(SessionStoreTest, ASaveFailingOnTheWayKeepsTheOldFile)
                 ADD_FAILURE() << "a failed save was taken for done";
             } catch (const ESessionFile &error) {
                 EXPECT_EQ(error.kind(), ESessionFile::Kind::Unwritable);
-                EXPECT_TRUE(error.message().contains(store.filePath("key"))) << error.message().toStdString();
+                EXPECT_TRUE(error.message().contains(store.filePath("key")))
+                    << error.message().toStdString();
             }
         }
         EXPECT_EQ(store.load("key"), first);

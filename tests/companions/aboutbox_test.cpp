@@ -2,9 +2,9 @@
 // hint, and the ways it closes (OK, Enter, the close button, not Escape).
 
 #include "aboutbox.h"
-#include "form2.h"
 #include "appfixture.h"
 #include "classic/hint.h"
+#include "form2.h"
 #include "input.h"
 #include "whenshown.h"
 #include "windowmanagerclose.h"
@@ -41,8 +41,7 @@ protected:
         AppFixture::TearDown();
     }
 
-    template<class T = QWidget>
-    T *control(const char *name) const
+    template <class T = QWidget> T *control(const char *name) const
     {
         return box->findChild<T *>(name);
     }
@@ -80,8 +79,10 @@ TEST_F(AboutBoxTest, LabelsLieOnTheBlackPanelWithGreyShadows)
         {"Label1", {119, 84, 53, 13}, "Version 5.5", gray},
         {"Version", {110, 81, 53, 13}, "Version 5.5", aqua},
         {"Copyright", {50, 146, 183, 13}, "Copyright (C) Kelvane team", aqua},
-        {"Comments", {12, 116, 263, 26},
-         "Upgrade to Kelvane Version 1 -> 2.5.  Now MULTI Reminders! And All ACTIVE!", aqua},
+        {"Comments",
+         {12, 116, 263, 26},
+         "Upgrade to Kelvane Version 1 -> 2.5.  Now MULTI Reminders! And All ACTIVE!",
+         aqua},
         {"Image1", {43, 6, 195, 54}, "", {}},
         {"Label2", {102, 97, 85, 13}, "FINAL RELEASE!", aqua},
     };
@@ -155,8 +156,8 @@ TEST_F(AboutBoxTest, OnlyTheAquaFinalReleaseCarriesTheHint)
     EXPECT_EQ(panel->childAt(150, 105), aqua);
     QWidget *edge = panel->childAt(193, 111);
     EXPECT_EQ(edge, grey);
-    for (QWidget *elsewhere : {edge, panel, control("Version"), control("Image1"), control("OKButton"),
-                               static_cast<QWidget *>(box.get())}) {
+    for (QWidget *elsewhere : {edge, panel, control("Version"), control("Image1"),
+                               control("OKButton"), static_cast<QWidget *>(box.get())}) {
         EXPECT_EQ(Hint::longPartUnder(elsewhere), "") << elsewhere->objectName().toStdString();
         EXPECT_EQ(elsewhere->toolTip(), "") << elsewhere->objectName().toStdString();
     }
@@ -176,11 +177,7 @@ TEST_F(AboutBoxTest, OkEnterAndTheCloseButtonCloseItButEscapeDoesNot)
         {"OK clicked", [&] { Input::click(ok); }, true},
         {"Enter", [&] { Input::pressKey(Qt::Key_Return); }, true},
         {"Escape", [&] { Input::pressKey(Qt::Key_Escape); }, false},
-        {"close button",
-         [&] {
-             closeFromWindowManager(box.get());
-         },
-         true},
+        {"close button", [&] { closeFromWindowManager(box.get()); }, true},
     };
     for (const Row &row : rows) {
         QWidget *focused = nullptr;

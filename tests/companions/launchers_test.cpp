@@ -5,13 +5,13 @@
 #include "argumentrecorder.h"
 #include "datafolder.h"
 #include "input.h"
+#include "io/process.h"
+#include "io/systemdirs.h"
 #include "launchers.h"
 #include "launchrecorder.h"
 #include "mainform.h"
 #include "mainstate.h"
 #include "notices.h"
-#include "io/process.h"
-#include "io/systemdirs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,15 +125,22 @@ TEST_F(LaunchersTest, HelpStartsTheBrowserAsStoredWithThePageInTheDataFolder)
     const Row rows[] = {
         {"bare name", "firefox", DataFolder, "firefox " + Page, {"firefox", Page}},
         {"system launcher", "xdg-open", DataFolder, "xdg-open " + Page, {"xdg-open", Page}},
-        {"full path", "/usr/bin/chromium", DataFolder, "/usr/bin/chromium " + Page,
+        {"full path",
+         "/usr/bin/chromium",
+         DataFolder,
+         "/usr/bin/chromium " + Page,
          {"/usr/bin/chromium", Page}},
-        {"quoted path with blanks and an option", R"("/opt/My Browser/browse" --new-window)",
-         DataFolder, R"("/opt/My Browser/browse" --new-window )" + Page,
+        {"quoted path with blanks and an option",
+         R"("/opt/My Browser/browse" --new-window)",
+         DataFolder,
+         R"("/opt/My Browser/browse" --new-window )" + Page,
          {"/opt/My Browser/browse", "--new-window", Page}},
         {"blanks only: the line starts with them", "   ", DataFolder, "    " + Page, {Page}},
         {"exactly 79 characters, whole", fits79, DataFolder, fits79 + " " + Page, {fits79, Page}},
         {"200 characters, whole", long200, DataFolder, long200 + " " + Page, {long200, Page}},
-        {"a data folder with a blank stays one argument", "firefox", "/home/a b/share/kelvane",
+        {"a data folder with a blank stays one argument",
+         "firefox",
+         "/home/a b/share/kelvane",
          R"(firefox "/home/a b/share/kelvane/kvne.html")",
          {"firefox", "/home/a b/share/kelvane/kvne.html"}},
     };

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     FUZZ_CHECK(!text.isEmpty() && !text.endsWith(QLatin1Char(' ')));
     FUZZ_CHECK(SettingsStore::parseFlagNumber(QString::number(*number)) == number);
-    FUZZ_CHECK(SettingsStore::parseFlagNumber(
-                   QStringLiteral("$") + QString::number(quint32(*number), 16)) == number);
+    FUZZ_CHECK(SettingsStore::parseFlagNumber(QStringLiteral("$") +
+                                              QString::number(quint32(*number), 16)) == number);
     return 0;
 }

@@ -3,8 +3,8 @@
 // bytes (so that every line is longer than one read), it reads the same.
 
 #include "fuzzcheck.h"
-#include "reminderfile.h"
 #include "io/textfile.h"
+#include "reminderfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     // One file, read through the program's own open; in memory where the
     // system offers it, as the reader and not the disk is fuzzed.
-    static const QTemporaryDir dir(
-        (QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QDir::tempPath())
-        + QStringLiteral("/kelvane-fuzz-XXXXXX"));
+    static const QTemporaryDir dir((QFile::exists(QStringLiteral("/dev/shm"))
+                                        ? QStringLiteral("/dev/shm")
+                                        : QDir::tempPath()) +
+                                   QStringLiteral("/kelvane-fuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("fuzz.QKR"));
     put(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 

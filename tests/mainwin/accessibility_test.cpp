@@ -4,11 +4,11 @@
 
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
+#include "controls/panelstatusbar.h"
 #include "form1.h"
 #include "mainform.h"
 #include "mainwindowfixture.h"
 #include "mdichild.h"
-#include "controls/panelstatusbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

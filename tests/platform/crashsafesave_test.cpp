@@ -7,9 +7,9 @@
 // The saver is this test program started again with KV_SAVE_LOOP set to the
 // folder: it then saves until it is killed, before any test runs.
 
-#include "registryaccess.h"
 #include "io/registrystore.h"
 #include "io/textfile.h"
+#include "registryaccess.h"
 
 #include <csignal>
 #include <cstdio>
@@ -62,8 +62,8 @@ qint64 settingVersionOf(const QString &folder)
         return -1;
     const auto parsed = RegistryFile::parse(file.readAll());
     RegistryValue value;
-    if (!parsed || parsed->lookup(RegistryStore::keyPath(Section), "Count", &value) !=
-                       RegistryLookup::Found)
+    if (!parsed ||
+        parsed->lookup(RegistryStore::keyPath(Section), "Count", &value) != RegistryLookup::Found)
         return -1;
     bool ok = false;
     const qint64 n = value.data.left(value.data.indexOf(' ')).toLongLong(&ok);
@@ -179,7 +179,7 @@ TEST(CrashSafeSave, KilledSavesLeaveWholeFilesAndNoLastingTemporaries)
                                          {RegistryType::String, settingVersion(lastSetting + 1)}));
     EXPECT_TRUE(temporaries(folder).isEmpty());
     EXPECT_LE(lingering, 1) << "temporaries pile up";
-    std::printf("%d kills, %d of them left a temporary file; last versions %lld and %lld\n",
-                Kills, killedWhileSaving, static_cast<long long>(lastReminder),
+    std::printf("%d kills, %d of them left a temporary file; last versions %lld and %lld\n", Kills,
+                killedWhileSaving, static_cast<long long>(lastReminder),
                 static_cast<long long>(lastSetting));
 }

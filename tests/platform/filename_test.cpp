@@ -17,13 +17,18 @@ TEST(FileName, EveryByteStringComesBackUnchanged)
          QStringLiteral("café € 😀")},
         {"Latin-1 byte", "caf\xE9.QKR", {}},
         {"byte never in UTF-8", "\xFF\xFE", {}},
-        {"overlong slash", "a\xC0\xAF" "b", {}},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         {}},
         {"encoded surrogate", "\xED\xA0\x80", {}},
         {"sequence cut short", "\xE2\x82", {}},
         {"beyond the last code point", "\xF4\x90\x80\x80", {}},
         {"four bytes whose low surrogate looks like an escaped byte", "\xF0\x90\x82\x80",
          QString::fromUcs4(U"\U00010080", 1)},
-        {"a zero-width no-break space inside the name", "a\xEF\xBB\xBF" "b.QKR",
+        {"a zero-width no-break space inside the name",
+         "a\xEF\xBB\xBF"
+         "b.QKR",
          QStringLiteral("a\uFEFFb.QKR")},
     };
     for (const auto &row : rows) {
@@ -37,6 +42,7 @@ TEST(FileName, EveryByteStringComesBackUnchanged)
     for (int byte = 1; byte < 256; ++byte)
         all.append(char(byte));
     EXPECT_EQ(FileName::toBytes(FileName::fromBytes(all)), all);
-    EXPECT_EQ(FileName::toBytes(QString(QChar(0xD800)) + QLatin1Char('a')), "\xEF\xBF\xBD" "a")
+    EXPECT_EQ(FileName::toBytes(QString(QChar(0xD800)) + QLatin1Char('a')), "\xEF\xBF\xBD"
+                                                                            "a")
         << "a lone surrogate that no name carried";
 }

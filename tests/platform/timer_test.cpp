@@ -254,6 +254,5 @@ TEST(Timer, AHandlerThatStopsOrDeletesAnotherDueTimerTakesBackItsTick)
     EXPECT_EQ(stoppedTicks, 0) << "stopped before its tick in the same wake-up";
     EXPECT_EQ(deletedTicks, 0) << "deleted before its tick in the same wake-up";
     EXPECT_EQ(deleted, nullptr);
-    EXPECT_EQ(clock.untilWakeUp(), 800)
-        << "the timer left ticks on";
+    EXPECT_EQ(clock.untilWakeUp(), 800) << "the timer left ticks on";
 }

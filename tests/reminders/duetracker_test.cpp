@@ -4,8 +4,8 @@
 #include "duetracker.h"
 
 #include <ctime>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <QDateTime>
@@ -57,8 +57,9 @@ QString stamp(qint64 utcSecond)
 // A tick every second from `from` to `to` (UTC seconds), a step of the wall
 // clock applied at a chosen tick; the local times at which one of the
 // seconds of the day was in the stretch.
-QStringList fires(qint64 armed, qint64 to, std::vector<int> secondsOfDay,
-                  const std::function<qint64(qint64)> &wallAt = [](qint64 s) { return s; })
+QStringList fires(
+    qint64 armed, qint64 to, std::vector<int> secondsOfDay,
+    const std::function<qint64(qint64)> &wallAt = [](qint64 s) { return s; })
 {
     DueTracker tracker;
     tracker.start(wallAt(armed));
@@ -89,28 +90,53 @@ TEST(DueTracker, DaylightSavingChangesFireOnceAfterASkipAndTwiceInARepeat)
         QStringList expected;
     };
     const Row rows[] = {
-        {"New York, spring: 02:30 is skipped", "America/New_York", "2021-03-13T12:00:00",
-         "2021-03-15T12:00:00", {At(2, 30, 0)},
+        {"New York, spring: 02:30 is skipped",
+         "America/New_York",
+         "2021-03-13T12:00:00",
+         "2021-03-15T12:00:00",
+         {At(2, 30, 0)},
          {"03-14 03:00:00 UTC-4", "03-15 02:30:00 UTC-4"}},
-        {"New York, spring: the first second of the gap", "America/New_York",
-         "2021-03-14T00:00:00", "2021-03-14T12:00:00", {At(2, 0, 0)}, {"03-14 03:00:00 UTC-4"}},
-        {"New York, spring: the first second after the gap fires once", "America/New_York",
-         "2021-03-14T00:00:00", "2021-03-14T12:00:00", {At(3, 0, 0)}, {"03-14 03:00:00 UTC-4"}},
-        {"New York, spring: a time before the gap is untouched", "America/New_York",
-         "2021-03-14T00:00:00", "2021-03-14T12:00:00", {At(1, 59, 59)},
+        {"New York, spring: the first second of the gap",
+         "America/New_York",
+         "2021-03-14T00:00:00",
+         "2021-03-14T12:00:00",
+         {At(2, 0, 0)},
+         {"03-14 03:00:00 UTC-4"}},
+        {"New York, spring: the first second after the gap fires once",
+         "America/New_York",
+         "2021-03-14T00:00:00",
+         "2021-03-14T12:00:00",
+         {At(3, 0, 0)},
+         {"03-14 03:00:00 UTC-4"}},
+        {"New York, spring: a time before the gap is untouched",
+         "America/New_York",
+         "2021-03-14T00:00:00",
+         "2021-03-14T12:00:00",
+         {At(1, 59, 59)},
          {"03-14 01:59:59 UTC-5"}},
-        {"New York, autumn: 01:30 comes twice", "America/New_York", "2021-11-06T12:00:00",
-         "2021-11-08T12:00:00", {At(1, 30, 0)},
-         {"11-07 01:30:00 UTC-4", "11-07 01:30:00 UTC-5",
-          "11-08 01:30:00 UTC-5"}},
-        {"Berlin, spring: 02:30 is skipped", "Europe/Berlin", "2021-03-27T12:00:00",
-         "2021-03-29T12:00:00", {At(2, 30, 0)},
+        {"New York, autumn: 01:30 comes twice",
+         "America/New_York",
+         "2021-11-06T12:00:00",
+         "2021-11-08T12:00:00",
+         {At(1, 30, 0)},
+         {"11-07 01:30:00 UTC-4", "11-07 01:30:00 UTC-5", "11-08 01:30:00 UTC-5"}},
+        {"Berlin, spring: 02:30 is skipped",
+         "Europe/Berlin",
+         "2021-03-27T12:00:00",
+         "2021-03-29T12:00:00",
+         {At(2, 30, 0)},
          {"03-28 03:00:00 UTC+2", "03-29 02:30:00 UTC+2"}},
-        {"Berlin, autumn: 02:30 comes twice", "Europe/Berlin", "2021-10-30T12:00:00",
-         "2021-11-01T12:00:00", {At(2, 30, 0)},
+        {"Berlin, autumn: 02:30 comes twice",
+         "Europe/Berlin",
+         "2021-10-30T12:00:00",
+         "2021-11-01T12:00:00",
+         {At(2, 30, 0)},
          {"10-31 02:30:00 UTC+2", "10-31 02:30:00 UTC+1", "11-01 02:30:00 UTC+1"}},
-        {"Berlin, two seconds of one reminder in the gap fire once", "Europe/Berlin",
-         "2021-03-28T00:00:00", "2021-03-28T12:00:00", {At(2, 10, 0), At(2, 50, 0)},
+        {"Berlin, two seconds of one reminder in the gap fire once",
+         "Europe/Berlin",
+         "2021-03-28T00:00:00",
+         "2021-03-28T12:00:00",
+         {At(2, 10, 0), At(2, 50, 0)},
          {"03-28 03:00:00 UTC+2"}},
     };
     for (const Row &row : rows) {

@@ -7,8 +7,8 @@
 #include "reminderfile.h"
 
 #include "faultysystem.h"
-#include "testfiles.h"
 #include "sanitizer.h"
+#include "testfiles.h"
 
 #include <cerrno>
 #include <functional>

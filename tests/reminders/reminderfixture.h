@@ -6,8 +6,8 @@
 // mouse give it.
 
 #include "appfixture.h"
-#include "input.h"
 #include "fakereminderhost.h"
+#include "input.h"
 #include "time/localetimesettings.h"
 
 #include <QDateTime>
@@ -55,4 +55,3 @@ protected:
     std::unique_ptr<TForm1> notice;
     std::unique_ptr<FakeReminderHost> host;
 };
-

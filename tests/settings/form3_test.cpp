@@ -4,18 +4,18 @@
 // unsaved changes on Cancel, and surviving a store that refuses the save.
 
 #include "appfixture.h"
+#include "classic/menuitem.h"
 #include "controls/bitbtn.h"
+#include "controls/longtextedit.h"
+#include "controls/speedbutton.h"
 #include "faultysystem.h"
 #include "form2.h"
 #include "form3.h"
 #include "input.h"
-#include "controls/longtextedit.h"
+#include "io/registrystore.h"
 #include "mainform.h"
 #include "mainstate.h"
-#include "classic/menuitem.h"
 #include "registryaccess.h"
-#include "io/registrystore.h"
-#include "controls/speedbutton.h"
 #include "startup.h"
 #include "testfiles.h"
 #include "whenshown.h"
@@ -121,16 +121,15 @@ protected:
     QString stored(const QString &name) const
     {
         RegistryValue value;
-        if (RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name, &value)
-            != RegistryLookup::Found)
+        if (RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name, &value) !=
+            RegistryLookup::Found)
             return QStringLiteral("<missing>");
         EXPECT_EQ(value.type, RegistryType::String) << name.toStdString();
         const qsizetype zero = value.data.indexOf('\0');
         return QString::fromUtf8(zero < 0 ? value.data : value.data.left(zero));
     }
 
-    template<class T = QWidget>
-    static T *control(const char *name)
+    template <class T = QWidget> static T *control(const char *name)
     {
         T *found = Form3->findChild<T *>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
@@ -184,7 +183,12 @@ TEST_F(Form3Test, LayoutHasEveryControlWhereTheDialogPutsIt)
         bool takesFocus;
     } controls[] = {
         {"Bevel4", "QFrame", {2, 0, 169, 97}, "", "", "", false},
-        {"CheckBox1", "QCheckBox", {24, 24, 129, 17}, "Show Splash Screen", "", "Show Splash Screen",
+        {"CheckBox1",
+         "QCheckBox",
+         {24, 24, 129, 17},
+         "Show Splash Screen",
+         "",
+         "Show Splash Screen",
          true},
         {"CheckBox2", "QCheckBox", {40, 56, 97, 17}, "Show Seconds", "", "Show Seconds", true},
         {"BitBtn1", "BitBtn", {176, 16, 75, 25}, "&Save Options", "", "Save Options", true},
@@ -193,9 +197,19 @@ TEST_F(Form3Test, LayoutHasEveryControlWhereTheDialogPutsIt)
         {"Label1", "QLabel", {296, 8, 0, 0}, "Internet Browser:-", "", "Internet Browser:-", false},
         {"Edit1", "QLineEdit", {280, 24, 121, 21}, "", "", "Internet Browser:-", true},
         {"Label2", "QLabel", {320, 48, 0, 0}, "Location:-", "", "Location:-", false},
-        {"Edit2", "QLineEdit", {280, 64, 121, 25}, "",
-         "Type in where I can find you internet browser!", "Location:-", true},
-        {"SpeedButton1", "SpeedButton", {400, 64, 17, 25}, "...", "", "Browse for the browser",
+        {"Edit2",
+         "QLineEdit",
+         {280, 64, 121, 25},
+         "",
+         "Type in where I can find you internet browser!",
+         "Location:-",
+         true},
+        {"SpeedButton1",
+         "SpeedButton",
+         {400, 64, 17, 25},
+         "...",
+         "",
+         "Browse for the browser",
          false},
     };
     for (const auto &c : controls) {
@@ -376,7 +390,9 @@ TEST_F(Form3Test, AwkwardTextsComeBackAsTyped)
         {"quotes and backslashes", QStringLiteral("\"C:\\Program Files\\fox.exe\" -new")},
         {"non-ASCII", QStringLiteral("/opt/Zürich/навигатор/火狐")},
         {"four kilobytes", QStringLiteral("/x").repeated(2048)},
-        {"control characters", QStringLiteral("a\tb\x01" "c\x7f" "d")},
+        {"control characters", QStringLiteral("a\tb\x01"
+                                              "c\x7f"
+                                              "d")},
         {"a single space", QStringLiteral(" ")},
     };
     storeSettings("\"Splash\"=\"0\"");
@@ -407,10 +423,10 @@ TEST_F(Form3Test, ATextLongerThanAFieldHoldsIsKeptWholeThroughASave)
 {
     // A hand-made settings file may hold any length; the field shows the
     // start (never half a character) and a save writes the whole text back.
-    const QString name = QString(LongTextEdit::FieldLength - 1, u'n') + QStringLiteral("\U0001F600")
-                         + QStringLiteral("tail");
-    storeSettings("\"Splash\"=\"0\"\r\n\"Browser\"=\"/usr/bin/fox\"\r\n\"BName\"=\""
-                  + name.toUtf8() + "\"");
+    const QString name = QString(LongTextEdit::FieldLength - 1, u'n') +
+                         QStringLiteral("\U0001F600") + QStringLiteral("tail");
+    storeSettings("\"Splash\"=\"0\"\r\n\"Browser\"=\"/usr/bin/fox\"\r\n\"BName\"=\"" +
+                  name.toUtf8() + "\"");
     restart();
     EXPECT_EQ(nameField()->text(), name.left(LongTextEdit::FieldLength - 1));
     EXPECT_TRUE(nameField()->isReadOnly()) << "an edit could not tell which text it changes";
@@ -471,7 +487,7 @@ TEST_F(Form3Test, WorksByKeyboardAloneInItsTabOrder)
     storeSettings("\"Splash\"=\"0\"");
     start();
     openOptions([this] {
-        const QStringList order = {"Edit1",    "Edit2",     "BitBtn1", "BitBtn2",
+        const QStringList order = {"Edit1",     "Edit2",     "BitBtn1", "BitBtn2",
                                    "CheckBox1", "CheckBox2", "Edit1"};
         ASSERT_EQ(QApplication::focusWidget(), nameField());
         for (qsizetype i = 1; i < order.size(); ++i) {
@@ -560,8 +576,7 @@ TEST_F(Form3Test, AFailedSaveIsReportedLosesNothingAndLeavesTheDialogOpen)
          "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\KVNE\\KVNE]\r\n\"BName\"=\"Old\"\r\n",
          // The new file cannot take the old one's place, whoever runs the test.
          [&](const QString &) { faults.emplace(SystemCall::Rename, EACCES); },
-         [&](const QString &) { faults.reset(); },
-         "Failed to set data for 'Splash'."},
+         [&](const QString &) { faults.reset(); }, "Failed to set data for 'Splash'."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,8 +7,8 @@
 #include <QStyleOptionTitleBar>
 
 FrameStyle::FrameStyle(QMdiSubWindow *frame, int titleBarHeight, int borderWidth)
-    : QProxyStyle(new FrameTitleStyle), m_frame(frame),
-      m_titleBarHeight(titleBarHeight), m_borderWidth(borderWidth)
+    : QProxyStyle(new FrameTitleStyle), m_frame(frame), m_titleBarHeight(titleBarHeight),
+      m_borderWidth(borderWidth)
 {
     if (m_frame)
         m_frame->setStyle(this);
@@ -34,7 +34,6 @@ QRect FrameStyle::drawnPart(SubControl part)
     return subControlRect(CC_TitleBar, &m_drawnBar, part, m_frame);
 }
 
-
 int FrameStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
                             const QWidget *widget) const
 {
@@ -49,8 +48,7 @@ void FrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                                     QPainter *painter, const QWidget *widget) const
 {
     if (control == CC_TitleBar && widget == m_frame) {
-        if (const auto *bar = qstyleoption_cast<const QStyleOptionTitleBar *>(option))
-        {
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionTitleBar *>(option)) {
             m_drawnTitle = bar->text;
             m_drawnBar = *bar;
         }

@@ -39,8 +39,7 @@ bool pressKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
 namespace {
 
 // Each key goes to the control `target` names at that moment.
-template<class Target>
-void typeInto(Target target, const QString &script)
+template <class Target> void typeInto(Target target, const QString &script)
 {
     struct Named
     {
@@ -145,8 +144,7 @@ void drag(QWidget *target, QPoint from, QPoint to)
     const QPoint origin = target->mapToGlobal(QPoint(0, 0));
     auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(at), QPointF(origin + at), button, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), QPointF(origin + at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     };
     send(QEvent::MouseMove, from, Qt::NoButton);
