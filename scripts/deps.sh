@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-qpa-plugins
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
