@@ -1,11 +1,11 @@
 #include "classic/application.h"
-#include "io/commandline.h"
 #include "displayplatform.h"
 #include "firstactivationfallback.h"
-#include "time/localetimesettings.h"
+#include "io/commandline.h"
 #include "mainform.h"
 #include "sessionrestore.h"
 #include "startup.h"
+#include "time/localetimesettings.h"
 
 #include <QApplication>
 #include <QIcon>
