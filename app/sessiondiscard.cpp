@@ -1,7 +1,9 @@
 #include "sessiondiscard.h"
 
+#include "classic/exceptions.h"
+#include "io/textfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -33,12 +35,13 @@ QStringList SessionDiscard::command(const QString &sessionFile)
 {
     const QStringList plain = {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"),
                                sessionFile};
-    QSaveFile file(scriptPath(sessionFile));
-    if (!file.open(QIODevice::WriteOnly))
+    try {
+        TextFile file(scriptPath(sessionFile), TextFile::Mode::Replace);
+        file.write(script(sessionFile));
+        file.close();
+    } catch (const EInOutError &) {
         return plain;
-    file.write(script(sessionFile));
-    if (!file.commit())
-        return plain;
+    }
     if (!QFile::setPermissions(scriptPath(sessionFile),
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         QFile::remove(scriptPath(sessionFile));
