@@ -45,6 +45,21 @@ bool isWindowListEntry(const QAction *item)
 {
     return item->property("windowListEntry").toBool();
 }
+
+// Qt's workspace activates a frame it shows or minimises, and every
+// activation deactivates (and lays out the caption of) every other frame, so
+// doing that to many frames one after another costs the square of their
+// number. A disabled frame is not activated: the step runs with the frame
+// disabled, which is enabled again at once if it was before.
+template <class Step> void withoutActivating(QMdiSubWindow *frame, Step step)
+{
+    const bool enabled = frame->isEnabled();
+    if (enabled)
+        frame->setEnabled(false);
+    step();
+    if (enabled)
+        frame->setEnabled(true);
+}
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
@@ -365,26 +380,18 @@ void TMainForm::WindowMinimizeItemClick()
     }
     if (frames.isEmpty())
         return;
-    // The workspace activates each frame it minimises, and every activation
-    // deactivates (and lays out the caption of) every other frame; hiding a
-    // frame's controls also asks the window system where the pointer is, once
-    // a control. Both make the command cost the square of the windows open.
-    // A disabled frame is not activated, so every frame but the last is
-    // minimised disabled and enabled again; the last one takes the activation
-    // as it always did, which leaves the most recently focused window active
-    // and focused. While the workspace holds the mouse grab, hiding controls
-    // sends no enter or leave events, so nothing asks for the pointer.
+    // Every frame but the last is minimised without its activation; the last
+    // one takes the activation as it always did, which leaves the most
+    // recently focused window active and focused. Hiding a frame's controls
+    // also asks the window system where the pointer is, once a control; while
+    // the workspace holds the mouse grab, hiding controls sends no enter or
+    // leave events, so nothing asks for the pointer.
     const bool grab = QWidget::mouseGrabber() == nullptr && ui->mdiArea->isVisible();
     if (grab)
         ui->mdiArea->grabMouse();
     for (qsizetype i = 0; i + 1 < frames.size(); ++i) {
         QMdiSubWindow *frame = frames.at(i);
-        const bool enabled = frame->isEnabled();
-        if (enabled)
-            frame->setEnabled(false);
-        frame->showMinimized();
-        if (enabled)
-            frame->setEnabled(true);
+        withoutActivating(frame, [frame] { frame->showMinimized(); });
     }
     if (grab)
         ui->mdiArea->releaseMouse();
@@ -478,18 +485,13 @@ void TMainForm::adoptReminderWindow(TMDIChild *window)
 
 void TMainForm::adoptInactiveReminderWindow(TMDIChild *window)
 {
-    // Qt's workspace activates each window it shows, and every activation
-    // deactivates (and lays out the caption of) every other window: opening
-    // many windows one after another cost the square of their number. A
-    // disabled frame is not activated, so the window is shown disabled and
-    // enabled again at once; it stands first in the focus order, where its
-    // activation would have put it. The last window of the batch is adopted
-    // as any other and takes the activation and the focus.
+    // Shown without its activation, so a batch of windows costs in proportion
+    // to its number; it stands first in the focus order, where its activation
+    // would have put it. The last window of the batch is adopted as any other
+    // and takes the activation and the focus.
     QMdiSubWindow *frame = addReminderFrame(window);
     m_focusOrder.prepend(window);
-    frame->setEnabled(false);
-    window->showForm();
-    frame->setEnabled(true);
+    withoutActivating(frame, [window] { window->showForm(); });
 }
 
 QMdiSubWindow *TMainForm::addReminderFrame(TMDIChild *window)
