@@ -32,12 +32,7 @@ esac
 
 in_private_x_sockets KV_COMPOSITOR_INSIDE "$@"
 
-start_work "" all
-start_accessibility_bus
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-private_settings '"Splash"="0"'
+start_wayland_work
 screen_w=1280
 screen_h=1024
 

@@ -104,6 +104,18 @@ start_accessibility_bus() {
     export PYTHONPATH
 }
 
+# The start of a script inside its own Wayland session: its work folder, the
+# accessibility bus, a private runtime folder for the compositor's socket,
+# and settings with the splash screen off.
+start_wayland_work() {
+    start_work "" all
+    start_accessibility_bus
+    mkdir -p "$work/runtime"
+    chmod 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+    private_settings '"Splash"="0"'
+}
+
 # A scratch folder and the processes started into $pids, both gone at exit.
 start_work() { # failure picture, logs shown on failure (see fail)
     fail_shot=${1:-}

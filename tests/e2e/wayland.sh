@@ -37,12 +37,7 @@ esac
 # Inside a private folder of X sockets and a private session bus.
 in_private_x_sockets KV_WAYLAND_INSIDE "$@"
 
-start_work "" all
-start_accessibility_bus
-mkdir -p "$work/runtime"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-private_settings '"Splash"="0"'
+start_wayland_work
 
 weston_options=(--backend=headless-backend.so --socket=kelvane-test --width=1024 --height=768
     --idle-time=0 --log="$work/weston.log")
