@@ -1,4 +1,4 @@
-#include "firstactivationfallback.h"
+#include "app/firstactivationfallback.h"
 
 #include "classic/form.h"
 #include "classic/modalshowing.h"

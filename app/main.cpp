@@ -1,11 +1,11 @@
+#include "app/displayplatform.h"
+#include "app/firstactivationfallback.h"
+#include "app/sessionrestore.h"
+#include "app/startup.h"
 #include "classic/application.h"
-#include "displayplatform.h"
-#include "firstactivationfallback.h"
+#include "core/localetimesettings.h"
 #include "io/commandline.h"
-#include "mainform.h"
-#include "sessionrestore.h"
-#include "startup.h"
-#include "time/localetimesettings.h"
+#include "mainwin/mainform.h"
 
 #include <QApplication>
 #include <QIcon>

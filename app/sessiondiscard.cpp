@@ -1,7 +1,7 @@
-#include "sessiondiscard.h"
+#include "app/sessiondiscard.h"
 
-#include "classic/exceptions.h"
-#include "io/textfile.h"
+#include "core/exceptions.h"
+#include "core/textfile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "sessionpruning.h"
+#include "app/sessionpruning.h"
 
-#include "sessiondiscard.h"
+#include "app/sessiondiscard.h"
 
 #include <QDir>
 #include <QFile>

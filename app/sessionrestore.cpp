@@ -1,13 +1,13 @@
-#include "sessionrestore.h"
+#include "app/sessionrestore.h"
 
+#include "app/sessiondiscard.h"
+#include "app/sessionpruning.h"
 #include "classic/dispatcher.h"
 #include "classic/screen.h"
-#include "classic/warningtext.h"
-#include "io/ansitext.h"
-#include "mainform.h"
-#include "mdichild.h"
-#include "sessiondiscard.h"
-#include "sessionpruning.h"
+#include "core/ansitext.h"
+#include "core/warningtext.h"
+#include "mainwin/mainform.h"
+#include "reminders/mdichild.h"
 #include "time/clock.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 // start goes on as ever. Without a session manager nothing is saved, and the
 // farewell box at the session's end (the close query) stays as it is.
 
-#include "sessionstore.h"
+#include "app/sessionstore.h"
 
 #include <QByteArray>
 #include <QMetaObject>

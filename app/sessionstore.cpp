@@ -1,7 +1,7 @@
-#include "sessionstore.h"
+#include "app/sessionstore.h"
 
-#include "classic/exceptions.h"
-#include "io/textfile.h"
+#include "core/exceptions.h"
+#include "core/textfile.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 // under $XDG_STATE_HOME/kelvane/ (~/.local/state/kelvane/ without it), named
 // after the session's key, written whole or not at all.
 
-#include "sessionfile.h"
+#include "core/sessionfile.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "aboutbox.h"
 #include "classic/application.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "mainform.h"
+#include "companions/aboutbox.h"
+#include "companions/form2.h"
+#include "mainwin/mainform.h"
+#include "reminders/form1.h"
+#include "settings/form3.h"
 
 void createLongLivedForms(Application &application)
 {

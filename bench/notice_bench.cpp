@@ -5,7 +5,7 @@
 // means each added message costs what one does, whatever came before it.
 
 #include "classic/application.h"
-#include "form1.h"
+#include "reminders/form1.h"
 #include "windowcontrols.h"
 
 #include <QApplication>

@@ -18,12 +18,12 @@
 
 #include "classic/dispatcher.h"
 #include "coldcaches.h"
-#include "mainstate.h"
+#include "core/localetimesettings.h"
 #include "mainstatereset.h"
 #include "manualclock.h"
-#include "maskedit.h"
-#include "mdichild.h"
-#include "time/localetimesettings.h"
+#include "reminders/maskedit.h"
+#include "reminders/mdichild.h"
+#include "state/mainstate.h"
 #include "time/timer.h"
 #include "windowcontrols.h"
 

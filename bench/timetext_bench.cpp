@@ -3,9 +3,9 @@
 // (the clock's own work each second). The ratio says how the due test compares
 // on whatever machine runs this.
 
-#include "maskedit.h"
-#include "time/localetimesettings.h"
-#include "timetext.h"
+#include "core/localetimesettings.h"
+#include "core/timetext.h"
+#include "reminders/maskedit.h"
 
 #include <QString>
 

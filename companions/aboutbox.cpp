@@ -1,4 +1,4 @@
-#include "aboutbox.h"
+#include "companions/aboutbox.h"
 #include "ui_aboutbox.h"
 
 #include "classic/dispatcher.h"

@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "companions/form2.h"
 #include "ui_form2.h"
 
 #include "classic/dispatcher.h"

@@ -1,4 +1,4 @@
-#include "launchers.h"
+#include "companions/launchers.h"
 
 #include "io/process.h"
 #include "io/systemdirs.h"

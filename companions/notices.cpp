@@ -1,4 +1,4 @@
-#include "notices.h"
+#include "companions/notices.h"
 
 #include "classic/application.h"
 

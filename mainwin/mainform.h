@@ -5,7 +5,7 @@
 // (creation, activation, close query, destruction) drives the whole run.
 
 #include "classic/form.h"
-#include "reminderhost.h"
+#include "reminders/reminderhost.h"
 
 #include <QList>
 #include <QSize>

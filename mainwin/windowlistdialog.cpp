@@ -1,4 +1,4 @@
-#include "windowlistdialog.h"
+#include "mainwin/windowlistdialog.h"
 #include "ui_windowlistdialog.h"
 
 #include "classic/dispatcher.h"

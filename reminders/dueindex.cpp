@@ -1,9 +1,9 @@
-#include "dueindex.h"
+#include "reminders/dueindex.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "remindertimer.h"
+#include "reminders/remindertimer.h"
 #include "time/clock.h"
 
 namespace {

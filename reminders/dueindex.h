@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "duetracker.h"
+#include "core/duetracker.h"
 #include "time/timer.h"
 
 class ReminderTimer;

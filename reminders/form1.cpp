@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "reminders/form1.h"
 #include "ui_form1.h"
 
 #include <QAccessible>

@@ -1,10 +1,10 @@
-#include "maskedit.h"
+#include "reminders/maskedit.h"
 
 #include "classic/dispatcher.h"
-#include "classic/exceptions.h"
-#include "maskeditaccessible.h"
-#include "time/localetimesettings.h"
-#include "timefield.h"
+#include "core/exceptions.h"
+#include "core/localetimesettings.h"
+#include "core/timefield.h"
+#include "reminders/maskeditaccessible.h"
 
 #include <QAbstractButton>
 #include <QApplication>

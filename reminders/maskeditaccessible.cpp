@@ -1,6 +1,6 @@
-#include "maskeditaccessible.h"
+#include "reminders/maskeditaccessible.h"
 
-#include "maskedit.h"
+#include "reminders/maskedit.h"
 
 #include <QFontMetrics>
 

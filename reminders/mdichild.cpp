@@ -1,4 +1,4 @@
-#include "mdichild.h"
+#include "reminders/mdichild.h"
 #include "ui_mdichild.h"
 
 #include <algorithm>
@@ -17,15 +17,15 @@
 #include "classic/hint.h"
 #include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
-#include "form1.h"
+#include "core/reminderfile.h"
+#include "core/timetext.h"
 #include "look/classicfonts.h"
 #include "look/frametitlestyle.h"
 #include "look/textfit.h"
-#include "mainstate.h"
-#include "maskedit.h"
-#include "reminderfile.h"
-#include "reminderhost.h"
-#include "timetext.h"
+#include "reminders/form1.h"
+#include "reminders/maskedit.h"
+#include "reminders/reminderhost.h"
+#include "state/mainstate.h"
 
 namespace {
 // The layout's client area: every control shows whole in it.

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "classic/form.h"
-#include "io/ansitext.h"
-#include "remindertimer.h"
+#include "core/ansitext.h"
+#include "reminders/remindertimer.h"
 
 struct LocaleTimeSettings;
 

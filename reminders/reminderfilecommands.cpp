@@ -1,11 +1,11 @@
-#include "reminderfilecommands.h"
+#include "reminders/reminderfilecommands.h"
 
-#include "io/ansitext.h"
-#include "mainstate.h"
-#include "mdichild.h"
-#include "reminderfile.h"
-#include "reminderfilename.h"
-#include "reminderhost.h"
+#include "core/ansitext.h"
+#include "core/reminderfile.h"
+#include "core/reminderfilename.h"
+#include "reminders/mdichild.h"
+#include "reminders/reminderhost.h"
+#include "state/mainstate.h"
 
 ReminderFileCommands::ReminderFileCommands(ReminderHost *host) : m_host(host)
 {

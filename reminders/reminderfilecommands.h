@@ -5,7 +5,7 @@
 // file name within the run. A reminder travels through the transfer slots.
 
 #include "classic/filedialog.h"
-#include "io/ansitext.h"
+#include "core/ansitext.h"
 
 #include <QString>
 

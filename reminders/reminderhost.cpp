@@ -1,4 +1,4 @@
-#include "reminderhost.h"
+#include "reminders/reminderhost.h"
 
 namespace {
 ReminderHost *theHost = nullptr;

@@ -1,7 +1,7 @@
-#include "remindertimer.h"
+#include "reminders/remindertimer.h"
 
 #include "classic/dispatcher.h"
-#include "dueindex.h"
+#include "reminders/dueindex.h"
 
 ReminderTimer::~ReminderTimer()
 {

@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "settings/form3.h"
 #include "ui_form3.h"
 
 #include "classic/dispatcher.h"
@@ -6,8 +6,8 @@
 #include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
 #include "controls/speedbutton.h"
-#include "mainstate.h"
-#include "settingsstore.h"
+#include "settings/settingsstore.h"
+#include "state/mainstate.h"
 
 TForm3 *Form3 = nullptr;
 

@@ -20,8 +20,8 @@
 
 #include <QString>
 
-#include "io/registryfile.h"
-#include "settingstable.h"
+#include "core/registryfile.h"
+#include "core/settingstable.h"
 
 class RegistryStore;
 
@@ -51,11 +51,6 @@ public:
     void WriteFlag(const QString &section, const QString &name, bool value);
     void WriteText(const QString &section, const QString &name, const QString &value);
     void CloseSettings();
-
-    // The number a stored flag text stands for ("0x1F" and "$1F" are hex,
-    // " 12" and "-3" decimal), or nothing when the text is not a whole 32-bit
-    // number.
-    static std::optional<qint32> parseFlagNumber(const QString &text);
 
 private:
     QByteArray sectionKey(const QString &section) const;

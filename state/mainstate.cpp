@@ -1,4 +1,4 @@
-#include "mainstate.h"
+#include "state/mainstate.h"
 
 namespace Main {
 

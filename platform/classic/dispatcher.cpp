@@ -1,7 +1,7 @@
 #include "classic/dispatcher.h"
 
-#include "classic/exceptions.h"
-#include "classic/warningtext.h"
+#include "core/exceptions.h"
+#include "core/warningtext.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 #include "classic/form.h"
 
 #include "classic/dispatcher.h"
-#include "classic/exceptions.h"
 #include "classic/modalshowing.h"
 #include "classic/monitors.h"
+#include "core/exceptions.h"
 #include "look/classicfonts.h"
 #include "look/textfit.h"
 

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "io/ansitext.h"
+#include "core/ansitext.h"
 
 // A one-line field that can be given text of any length. A line edit lays out
 // its whole text on every change, so a huge text (a hand-made file) would

@@ -1,6 +1,6 @@
 #include "io/commandline.h"
 
-#include "io/filename.h"
+#include "core/filename.h"
 
 namespace {
 QStringList taken;

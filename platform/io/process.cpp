@@ -10,7 +10,7 @@
 
 #include <climits>
 
-#include "classic/installable.h"
+#include "core/installable.h"
 
 namespace {
 

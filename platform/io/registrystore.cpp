@@ -8,9 +8,9 @@
 #include <QLockFile>
 #include <QThread>
 
-#include "classic/exceptions.h"
-#include "io/filename.h"
-#include "io/textfile.h"
+#include "core/exceptions.h"
+#include "core/filename.h"
+#include "core/textfile.h"
 
 namespace {
 

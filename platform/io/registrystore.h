@@ -33,7 +33,7 @@
 // opened (no key exists, no change succeeds), so a damaged file waits for its
 // owner instead of being replaced.
 
-#include "io/registryfile.h"
+#include "core/registryfile.h"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "classic/installable.h"
+#include "core/installable.h"
 
 namespace {
 SystemDirs::Folders *installedFolders = nullptr;

@@ -1,6 +1,6 @@
 #include "time/clock.h"
 
-#include "classic/installable.h"
+#include "core/installable.h"
 
 namespace {
 
@@ -13,11 +13,6 @@ public:
 Clock *installedClock = nullptr;
 
 } // namespace
-
-int Clock::utcOffsetAt(qint64 utcSecond)
-{
-    return QDateTime::fromSecsSinceEpoch(utcSecond).offsetFromUtc();
-}
 
 Clock &Clock::instance()
 {

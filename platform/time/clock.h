@@ -1,8 +1,7 @@
 #pragma once
 
-// The only source of "now" in the program, and of the local zone's offset.
-// Production reads the system clock; tests install a ManualClock and drive
-// time themselves.
+// The only source of "now" in the program. Production reads the system
+// clock; tests install a ManualClock and drive time themselves.
 
 #include <QDateTime>
 
@@ -15,10 +14,6 @@ public:
     virtual qint64 msecsSinceEpoch() const = 0;
     // Local date and time of day, to the millisecond, in the system time zone.
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch()); }
-    // The local zone's offset from UTC at a second (UTC seconds since the
-    // epoch), in seconds, by the system's rules as they are now: a change of
-    // the zone shows at the next reading.
-    static int utcOffsetAt(qint64 utcSecond);
 
     static Clock &instance();
     // The system clock, whichever clock is installed.

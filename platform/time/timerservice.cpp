@@ -1,6 +1,6 @@
 #include "time/timerservice.h"
 
-#include "classic/installable.h"
+#include "core/installable.h"
 #include "time/clock.h"
 #include "time/waketimer.h"
 

@@ -1,7 +1,7 @@
 // The display platform asked for at start: the user's choice wins, a Wayland
 // session with an X server runs under X11 so the notice can stay on top.
 
-#include "displayplatform.h"
+#include "app/displayplatform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // window system never gives the shown main window the focus, as a Wayland
 // compositor may: it runs a moment after the showing, once.
 
+#include "app/firstactivationfallback.h"
+#include "app/startup.h"
 #include "appfixture.h"
 #include "classic/screen.h"
-#include "firstactivationfallback.h"
-#include "form2.h"
+#include "companions/form2.h"
 #include "io/commandline.h"
-#include "mainform.h"
-#include "mdichild.h"
-#include "startup.h"
+#include "mainwin/mainform.h"
+#include "reminders/mdichild.h"
 #include "testfiles.h"
 #include "whenshown.h"
 

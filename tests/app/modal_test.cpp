@@ -4,20 +4,20 @@
 // what the disabled windows refuse while they are up, and what happens when
 // the program is told to end under one.
 
-#include "aboutbox.h"
+#include "app/startup.h"
 #include "appfixture.h"
 #include "classic/screen.h"
+#include "companions/aboutbox.h"
+#include "companions/form2.h"
 #include "controls/bitbtn.h"
+#include "core/localetimesettings.h"
 #include "dialoganswerer.h"
-#include "form2.h"
 #include "input.h"
 #include "io/commandline.h"
-#include "mainform.h"
-#include "mainstate.h"
-#include "maskedit.h"
-#include "mdichild.h"
-#include "startup.h"
-#include "time/localetimesettings.h"
+#include "mainwin/mainform.h"
+#include "reminders/maskedit.h"
+#include "reminders/mdichild.h"
+#include "state/mainstate.h"
 #include "windowcontrols.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // own script, run as a session manager may run it: the first element alone,
 // with no arguments, or through a shell.
 
-#include "sessiondiscard.h"
+#include "app/sessiondiscard.h"
 
 #include <QDir>
 #include <QFile>

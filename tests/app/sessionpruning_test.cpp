@@ -2,7 +2,7 @@
 // but for the one the session manager may still hold; no other file is
 // touched.
 
-#include "sessionpruning.h"
+#include "app/sessionpruning.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Where the session files live and how they are written: under
 // $XDG_STATE_HOME/kelvane/, one per session, replaced in one step.
 
-#include "sessionstore.h"
+#include "app/sessionstore.h"
 
 #include "faultysystem.h"
 #include "testfiles.h"

@@ -1,10 +1,10 @@
 // The About box: its layout on the black panel with the grey shadows, the one
 // hint, and the ways it closes (OK, Enter, the close button, not Escape).
 
-#include "aboutbox.h"
 #include "appfixture.h"
 #include "classic/hint.h"
-#include "form2.h"
+#include "companions/aboutbox.h"
+#include "companions/form2.h"
 #include "input.h"
 #include "whenshown.h"
 #include "windowmanagerclose.h"

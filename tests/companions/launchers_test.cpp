@@ -3,15 +3,15 @@
 
 #include "appfixture.h"
 #include "argumentrecorder.h"
+#include "companions/launchers.h"
+#include "companions/notices.h"
 #include "datafolder.h"
 #include "input.h"
 #include "io/process.h"
 #include "io/systemdirs.h"
-#include "launchers.h"
 #include "launchrecorder.h"
-#include "mainform.h"
-#include "mainstate.h"
-#include "notices.h"
+#include "mainwin/mainform.h"
+#include "state/mainstate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,14 +3,14 @@
 // place); the notice opens where the user works. Runs where the display has
 // two monitors side by side (the offscreen platform given two screens).
 
-#include "aboutbox.h"
 #include "appfixture.h"
+#include "companions/aboutbox.h"
+#include "companions/form2.h"
 #include "dialoganswerer.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
 #include "input.h"
-#include "mainform.h"
+#include "mainwin/mainform.h"
+#include "reminders/form1.h"
+#include "settings/form3.h"
 #include "whenshown.h"
 
 #include <QApplication>

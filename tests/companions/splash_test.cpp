@@ -3,7 +3,7 @@
 // began when it was created.
 
 #include "appfixture.h"
-#include "form2.h"
+#include "companions/form2.h"
 #include "input.h"
 #include "whenshown.h"
 #include "windowmanagerclose.h"

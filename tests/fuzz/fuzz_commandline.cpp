@@ -2,9 +2,9 @@
 // bytes): Qt is given the program's name only, a first "--" is dropped, and
 // every other argument reaches the program as the bytes given.
 
+#include "core/filename.h"
 #include "fuzzcheck.h"
 #include "io/commandline.h"
-#include "io/filename.h"
 
 #include <cstddef>
 #include <cstdint>

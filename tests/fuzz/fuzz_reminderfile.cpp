@@ -2,9 +2,9 @@
 // reminder file, reads back as the same two lines; read in pieces of a few
 // bytes (so that every line is longer than one read), it reads the same.
 
+#include "core/reminderfile.h"
+#include "core/textfile.h"
 #include "fuzzcheck.h"
-#include "io/textfile.h"
-#include "reminderfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // gives back at most the windows a session keeps, which written and read
 // again are the same session, byte for byte the second time.
 
+#include "core/sessionfile.h"
 #include "fuzzcheck.h"
-#include "sessionfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // after changes (a value set again, one added, keys added) the text written
 // parses to the same keys and values.
 
+#include "core/registryfile.h"
 #include "fuzzcheck.h"
-#include "io/registryfile.h"
 
 #include <cstddef>
 #include <cstdint>

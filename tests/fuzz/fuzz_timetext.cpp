@@ -3,10 +3,10 @@
 // converts to a time gives one within the day, whose long rendering converts
 // back to the same time.
 
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
+#include "core/timefield.h"
+#include "core/timetext.h"
 #include "fuzzcheck.h"
-#include "timefield.h"
-#include "timetext.h"
 
 #include <cstddef>
 #include <cstdint>

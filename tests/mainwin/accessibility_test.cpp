@@ -3,12 +3,12 @@
 // interfaces (the ones the AT-SPI bridge serves).
 
 #include "classic/dispatcher.h"
-#include "classic/exceptions.h"
 #include "controls/panelstatusbar.h"
-#include "form1.h"
-#include "mainform.h"
+#include "core/exceptions.h"
+#include "mainwin/mainform.h"
 #include "mainwindowfixture.h"
-#include "mdichild.h"
+#include "reminders/form1.h"
+#include "reminders/mdichild.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,8 +4,8 @@
 // hands due reminders to; no splash, no start sequence.
 
 #include "appfixture.h"
-#include "form1.h"
-#include "mainform.h"
+#include "mainwin/mainform.h"
+#include "reminders/form1.h"
 
 #include <QApplication>
 

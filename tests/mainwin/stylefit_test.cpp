@@ -4,14 +4,14 @@
 // their captions, buttons their captions, the time field its whole time.
 // Run once at the normal font resolution and once at 1.25x (120 dpi).
 
-#include "aboutbox.h"
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
+#include "companions/aboutbox.h"
+#include "companions/form2.h"
 #include "look/textfit.h"
 #include "mainwindowfixture.h"
-#include "maskedit.h"
-#include "mdichild.h"
+#include "reminders/form1.h"
+#include "reminders/maskedit.h"
+#include "reminders/mdichild.h"
+#include "settings/form3.h"
 
 #include <QApplication>
 #include <QCheckBox>

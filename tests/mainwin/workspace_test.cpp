@@ -6,10 +6,10 @@
 #include "dialoganswerer.h"
 #include "framestyle.h"
 #include "input.h"
-#include "mainform.h"
+#include "mainwin/mainform.h"
 #include "mainwindowfixture.h"
-#include "maskedit.h"
-#include "mdichild.h"
+#include "reminders/maskedit.h"
+#include "reminders/mdichild.h"
 #include "windowcontrols.h"
 
 #include <QAccessible>

@@ -7,8 +7,8 @@
 // The saver is this test program started again with KV_SAVE_LOOP set to the
 // folder: it then saves until it is killed, before any test runs.
 
+#include "core/textfile.h"
 #include "io/registrystore.h"
-#include "io/textfile.h"
 #include "registryaccess.h"
 
 #include <csignal>

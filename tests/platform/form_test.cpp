@@ -3,10 +3,10 @@
 
 #include "appfixture.h"
 #include "classic/dispatcher.h"
-#include "classic/exceptions.h"
 #include "classic/form.h"
 #include "classic/messageboxdialog.h"
 #include "classic/screen.h"
+#include "core/exceptions.h"
 #include "dialoganswerer.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 // start, unrounded; errors and deletions inside a wake-up.
 
 #include "classic/application.h"
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
 #include "manualclock.h"
 #include "messageboxrecorder.h"
 #include "time/timer.h"

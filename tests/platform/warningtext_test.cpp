@@ -2,8 +2,8 @@
 // would act on, and no more than a line's worth of it.
 
 #include "classic/dispatcher.h"
-#include "classic/exceptions.h"
-#include "classic/warningtext.h"
+#include "core/exceptions.h"
+#include "core/warningtext.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "fakereminderhost.h"
 
-#include "classic/exceptions.h"
-#include "mainstate.h"
-#include "mdichild.h"
+#include "core/exceptions.h"
+#include "reminders/mdichild.h"
+#include "state/mainstate.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -4,7 +4,7 @@
 // hold them, status panels that keep their texts, and a Save As command that
 // records what it was asked to save and answers as the test tells it.
 
-#include "reminderhost.h"
+#include "reminders/reminderhost.h"
 
 #include <QByteArray>
 #include <QMap>

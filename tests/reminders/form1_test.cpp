@@ -17,8 +17,8 @@
 #include <QTextEdit>
 
 #include "accessibilityevents.h"
-#include "form1.h"
 #include "reminderfixture.h"
+#include "reminders/form1.h"
 #include "windowcontrols.h"
 
 namespace {

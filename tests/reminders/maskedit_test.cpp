@@ -2,10 +2,10 @@
 // the field check on Enter and on leaving, what assistive technology reads.
 
 #include "classic/dispatcher.h"
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
+#include "core/localetimesettings.h"
 #include "input.h"
-#include "maskedit.h"
-#include "time/localetimesettings.h"
+#include "reminders/maskedit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -19,13 +19,13 @@
 
 #include "classic/hint.h"
 #include "controls/bitbtn.h"
-#include "form1.h"
+#include "core/localetimesettings.h"
 #include "framestyle.h"
-#include "mainstate.h"
-#include "maskedit.h"
-#include "mdichild.h"
 #include "reminderfixture.h"
-#include "time/localetimesettings.h"
+#include "reminders/form1.h"
+#include "reminders/maskedit.h"
+#include "reminders/mdichild.h"
+#include "state/mainstate.h"
 #include "windowcontrols.h"
 
 namespace {

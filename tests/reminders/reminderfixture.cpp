@@ -1,8 +1,8 @@
 #include "reminderfixture.h"
 
-#include "form1.h"
-#include "maskedit.h"
-#include "mdichild.h"
+#include "reminders/form1.h"
+#include "reminders/maskedit.h"
+#include "reminders/mdichild.h"
 #include "windowcontrols.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // mouse give it.
 
 #include "appfixture.h"
+#include "core/localetimesettings.h"
 #include "fakereminderhost.h"
 #include "input.h"
-#include "time/localetimesettings.h"
 
 #include <QDateTime>
 #include <QString>

@@ -6,7 +6,7 @@
 // memory, which is left unchecked under the address sanitizer.
 
 #include "manualclock.h"
-#include "remindertimer.h"
+#include "reminders/remindertimer.h"
 #include "sanitizer.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // rendering, the due test, the assignment rules, and all of it with the
 // settings of real locales, typed into a real time field.
 
-#include "classic/exceptions.h"
-#include "maskedit.h"
-#include "time/localetimesettings.h"
-#include "timetext.h"
+#include "core/exceptions.h"
+#include "core/localetimesettings.h"
+#include "core/timetext.h"
+#include "reminders/maskedit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,20 +3,20 @@
 // settings into the store and switching the clock at its next tick, keeping
 // unsaved changes on Cancel, and surviving a store that refuses the save.
 
+#include "app/startup.h"
 #include "appfixture.h"
 #include "classic/menuitem.h"
+#include "companions/form2.h"
 #include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
 #include "controls/speedbutton.h"
 #include "faultysystem.h"
-#include "form2.h"
-#include "form3.h"
 #include "input.h"
 #include "io/registrystore.h"
-#include "mainform.h"
-#include "mainstate.h"
+#include "mainwin/mainform.h"
 #include "registryaccess.h"
-#include "startup.h"
+#include "settings/form3.h"
+#include "state/mainstate.h"
 #include "testfiles.h"
 #include "whenshown.h"
 

@@ -4,7 +4,7 @@
 // The writers are this test program started again with KV_SETTINGS_WRITER set:
 // it then writes its values and ends before any test runs.
 
-#include "settingsstore.h"
+#include "settings/settingsstore.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +20,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "classic/exceptions.h"
-#include "io/registryfile.h"
+#include "core/exceptions.h"
+#include "core/registryfile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reads, the Options dialog's writes, how stored values read, and every
 // failure the user can meet.
 
-#include "settingsstore.h"
+#include "settings/settingsstore.h"
 
 #include <cerrno>
 #include <chrono>
@@ -28,10 +28,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
+#include "core/textfile.h"
 #include "faultysystem.h"
 #include "io/registrystore.h"
-#include "io/textfile.h"
 #include "registryaccess.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "classic/filedialog.h"
+#include "core/filename.h"
 #include "io/commandline.h"
-#include "io/filename.h"
 #include "mainstatereset.h"
 #include "testfiles.h"
 

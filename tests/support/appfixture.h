@@ -6,9 +6,9 @@
 // command-line arguments.
 
 #include "classic/application.h"
+#include "core/localetimesettings.h"
 #include "manualclock.h"
 #include "messageboxrecorder.h"
-#include "time/localetimesettings.h"
 
 #include <QTemporaryDir>
 

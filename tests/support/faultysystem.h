@@ -6,7 +6,7 @@
 // read-only folder is writable; a disk is seldom full). Installed for its
 // lifetime.
 
-#include "io/textfile.h"
+#include "core/textfile.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "mainstatereset.h"
 
-#include "mainstate.h"
+#include "state/mainstate.h"
 
 void resetMainState()
 {

@@ -1,6 +1,6 @@
 #include "testfiles.h"
 
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QDir>
 #include <QFile>

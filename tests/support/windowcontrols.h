@@ -11,7 +11,7 @@
 #include <QtGlobal>
 
 #include "controls/bitbtn.h"
-#include "maskedit.h"
+#include "reminders/maskedit.h"
 
 template <class Control> Control *controlOf(const QWidget &window, const char *name)
 {

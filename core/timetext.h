@@ -5,7 +5,7 @@
 // Pure functions of their arguments and the locale time settings; the time
 // field's own text rules are timefield.h, the field itself maskedit.h.
 
-#include "time/localetimesettings.h"
+#include "core/localetimesettings.h"
 
 #include <QString>
 

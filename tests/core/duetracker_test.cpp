@@ -1,7 +1,7 @@
 // The stretch of local time an armed reminder looks at, tick by tick, across
 // daylight-saving changes of real zones, clock steps and sleeps: no widgets.
 
-#include "duetracker.h"
+#include "core/duetracker.h"
 
 #include <ctime>
 #include <functional>

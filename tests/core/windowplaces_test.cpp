@@ -1,7 +1,7 @@
 // Where Tile puts windows, worked out alone: the edges of the workspace's
 // size and of the number of windows.
 
-#include "windowplaces.h"
+#include "core/windowplaces.h"
 
 #include <gtest/gtest.h>
 

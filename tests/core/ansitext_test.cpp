@@ -1,7 +1,7 @@
 // Texts from files: UTF-8 when the bytes are UTF-8, Windows-1252 otherwise,
 // and the original bytes back for a text the user left alone.
 
-#include "io/ansitext.h"
+#include "core/ansitext.h"
 
 #include <QByteArray>
 #include <QSet>

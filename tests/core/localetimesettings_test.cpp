@@ -2,7 +2,7 @@
 // locale's own time rendering shows; the long time format; the settings in
 // force and their re-reading on a locale change.
 
-#include "time/localetimesettings.h"
+#include "core/localetimesettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTime>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -173,10 +172,10 @@ TEST_F(LocaleTimeSettingsTest, ApplicationLocaleChangeReReadsTheSystemLocale)
     LocaleTimeSettings::watchSystemChanges(context.get());
 
     LocaleTimeSettings::setCurrent(odd);
-    QWidget widget;
-    QEvent widgetChange(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(&widget, &widgetChange);
-    EXPECT_EQ(LocaleTimeSettings::current(), odd) << "a widget's own locale is no system change";
+    QObject window;
+    QEvent windowChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&window, &windowChange);
+    EXPECT_EQ(LocaleTimeSettings::current(), odd) << "a window's own locale is no system change";
 
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);

@@ -1,4 +1,4 @@
-#include "sessionfile.h"
+#include "core/sessionfile.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 // The rule that turns a stored flag text into a number: hex after "$" or
 // "0x", signed decimal otherwise, 32 bits, leading spaces only.
 
-#include "settingsstore.h"
+#include "core/flagnumber.h"
 
 #include <limits>
 
@@ -71,7 +71,6 @@ TEST(FlagNumber, ParsesByTheRule)
         {"\xEF\xBC\x91", std::nullopt}, // FULLWIDTH DIGIT ONE
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(SettingsStore::parseFlagNumber(QString::fromUtf8(c.text)), c.number)
-            << "'" << c.text << "'";
+        EXPECT_EQ(FlagNumber::parse(QString::fromUtf8(c.text)), c.number) << "'" << c.text << "'";
     }
 }

@@ -1,6 +1,6 @@
 // File names carry the bytes the user gave, valid UTF-8 or not.
 
-#include "io/filename.h"
+#include "core/filename.h"
 
 #include <gtest/gtest.h>
 

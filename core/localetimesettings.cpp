@@ -1,4 +1,4 @@
-#include "time/localetimesettings.h"
+#include "core/localetimesettings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "clockformat.h"
+#include "core/clockformat.h"
 
-#include "time/localetimesettings.h"
-#include "timetext.h"
+#include "core/localetimesettings.h"
+#include "core/timetext.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 // Text files: the classic line rules over real files, the OS errors as classic
 // codes, and replacing a file without ever destroying the old one.
 
-#include "io/textfile.h"
+#include "core/textfile.h"
 
 #include "faultysystem.h"
 #include "testfiles.h"
@@ -31,7 +31,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
 
 using TestFiles::codeOf;
 using TestFiles::contents;

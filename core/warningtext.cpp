@@ -1,4 +1,4 @@
-#include "classic/warningtext.h"
+#include "core/warningtext.h"
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
-#include "reminderfile.h"
+#include "core/reminderfile.h"
 
-#include "io/ansitext.h"
-#include "io/textfile.h"
+#include "core/ansitext.h"
+#include "core/textfile.h"
 
 namespace {
 

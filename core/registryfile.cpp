@@ -1,6 +1,6 @@
-#include "io/registryfile.h"
+#include "core/registryfile.h"
 
-#include "io/ansitext.h"
+#include "core/ansitext.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // reads back the same, byte for byte, and a file that is damaged or of a newer
 // version is refused whole, saying which.
 
-#include "sessionfile.h"
+#include "core/sessionfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reminderfilename.h"
+#include "core/reminderfilename.h"
 
 QString withReminderExtension(const QString &name)
 {

@@ -1,6 +1,6 @@
-#include "io/filename.h"
+#include "core/filename.h"
 
-#include "io/ansitext.h"
+#include "core/ansitext.h"
 
 namespace {
 

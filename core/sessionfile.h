@@ -16,7 +16,7 @@
 // The texts may hold any byte, line ends included. A later version of the
 // program may write a higher version, which this one does not read.
 
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QByteArray>
 

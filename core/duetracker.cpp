@@ -1,8 +1,8 @@
-#include "duetracker.h"
+#include "core/duetracker.h"
 
 #include <algorithm>
 
-#include "time/clock.h"
+#include <QDateTime>
 
 namespace {
 
@@ -15,6 +15,14 @@ qint64 floorMod(qint64 value, qint64 divisor)
     return rest < 0 ? rest + divisor : rest;
 }
 
+// The local zone's offset from UTC at a second (UTC seconds since the
+// epoch), in seconds, by the system's rules as they are now: a change of the
+// zone shows at the next reading.
+int utcOffsetAt(qint64 utcSecond)
+{
+    return QDateTime::fromSecsSinceEpoch(utcSecond).offsetFromUtc();
+}
+
 } // namespace
 
 int DueTracker::secondOfDay(qint64 localSecond)
@@ -25,18 +33,18 @@ int DueTracker::secondOfDay(qint64 localSecond)
 void DueTracker::start(qint64 utcSecond)
 {
     m_last = utcSecond;
-    m_lastOffset = Clock::utcOffsetAt(utcSecond);
+    m_lastOffset = utcOffsetAt(utcSecond);
     m_stretch[0] = m_stretch[1] = Interval{};
 }
 
 bool DueTracker::advanceTo(qint64 now)
 {
     m_stretch[0] = m_stretch[1] = Interval{};
-    const int offsetNow = Clock::utcOffsetAt(now);
+    const int offsetNow = utcOffsetAt(now);
     // The clock was set back: this second comes again and is looked at again.
     if (now < m_last) {
         m_last = now - 1;
-        m_lastOffset = Clock::utcOffsetAt(m_last);
+        m_lastOffset = utcOffsetAt(m_last);
     }
     const qint64 first = std::max(m_last + 1, now - MaxCatchUpSeconds + 1);
     if (first > now)
@@ -47,7 +55,7 @@ bool DueTracker::advanceTo(qint64 now)
     // once); read again when it did, which tells a change of the time (the
     // offset at that second stays) from a change of the zone (it moves too).
     const int offsetBefore =
-        before == m_last && offsetNow == m_lastOffset ? m_lastOffset : Clock::utcOffsetAt(before);
+        before == m_last && offsetNow == m_lastOffset ? m_lastOffset : utcOffsetAt(before);
     m_last = now;
     m_lastOffset = offsetNow;
 
@@ -59,7 +67,7 @@ bool DueTracker::advanceTo(qint64 now)
         qint64 after = now;
         while (after - lastBeforeChange > 1) {
             const qint64 middle = lastBeforeChange + (after - lastBeforeChange) / 2;
-            (Clock::utcOffsetAt(middle) == offsetBefore ? lastBeforeChange : after) = middle;
+            (utcOffsetAt(middle) == offsetBefore ? lastBeforeChange : after) = middle;
         }
     }
 

@@ -1,4 +1,4 @@
-#include "windowplaces.h"
+#include "core/windowplaces.h"
 
 #include <algorithm>
 

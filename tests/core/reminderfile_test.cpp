@@ -4,7 +4,7 @@
 // disk, too many open files) are tested with the text file itself; here the
 // OS calls are made to fail so that the reminder-level promises can be checked.
 
-#include "reminderfile.h"
+#include "core/reminderfile.h"
 
 #include "faultysystem.h"
 #include "sanitizer.h"
@@ -29,11 +29,11 @@
 
 #include <gtest/gtest.h>
 
-#include "classic/exceptions.h"
-#include "io/ansitext.h"
-#include "io/textfile.h"
-#include "reminderfilename.h"
-#include "timefield.h"
+#include "core/ansitext.h"
+#include "core/exceptions.h"
+#include "core/reminderfilename.h"
+#include "core/textfile.h"
+#include "core/timefield.h"
 
 using TestFiles::codeOf;
 using TestFiles::contents;

@@ -1,4 +1,4 @@
-#include "timefield.h"
+#include "core/timefield.h"
 
 namespace {
 

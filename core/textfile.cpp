@@ -1,4 +1,4 @@
-#include "io/textfile.h"
+#include "core/textfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,9 +18,9 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include "classic/exceptions.h"
-#include "classic/installable.h"
-#include "io/filename.h"
+#include "core/exceptions.h"
+#include "core/filename.h"
+#include "core/installable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "timetext.h"
+#include "core/timetext.h"
 
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
 
 #include <QStringView>
 

@@ -1,4 +1,4 @@
-#include "classic/exceptions.h"
+#include "core/exceptions.h"
 
 namespace {
 

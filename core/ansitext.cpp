@@ -1,4 +1,4 @@
-#include "io/ansitext.h"
+#include "core/ansitext.h"
 
 #include <algorithm>
 
