@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "reminders/remindertimer.h"
 #include "time/clock.h"
 
 namespace {
@@ -28,13 +27,13 @@ DueIndex::DueIndex()
     m_ticker.setOnTimer([this] { tick(); });
 }
 
-quint64 DueIndex::arm(ReminderTimer *timer)
+quint64 DueIndex::arm(std::function<void()> fire)
 {
     const qint64 now = nowSecond();
     if (m_armed.empty())
         m_tracker.start(now);
     const quint64 number = ++m_lastNumber;
-    m_armed.emplace(number, Armed{.timer = timer, .armedAt = now});
+    m_armed.emplace(number, Armed{.fire = std::move(fire), .armedAt = now});
     m_unknown.insert(number);
     m_ticker.setEnabled(true);
     return number;
@@ -157,8 +156,9 @@ void DueIndex::tick()
             looked = &sinceArmed;
         }
         const DueTracker *outer = std::exchange(m_stretch, looked);
-        // May close its window: `armed` is not used after.
-        armed.timer->fire();
+        // May close its window, which takes `armed` away: run from a copy.
+        const std::function<void()> fire = armed.fire;
+        fire();
         m_stretch = outer;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -19,17 +20,15 @@
 #include "core/duetracker.h"
 #include "time/timer.h"
 
-class ReminderTimer;
-
 class DueIndex
 {
 public:
     static DueIndex &instance();
 
-    // Arms a timer: its due second is to be worked out at the next tick,
-    // which looks at the seconds from now on. Returns its number: later
-    // numbers tick after earlier ones.
-    quint64 arm(ReminderTimer *timer);
+    // Arms a timer, which a tick runs through `fire`: its due second is to
+    // be worked out at the next tick, which looks at the seconds from now on.
+    // Returns its number: later numbers tick after earlier ones.
+    quint64 arm(std::function<void()> fire);
     void disarm(quint64 number);
     // An armed timer's first tick looks at the local time from this second
     // on (UTC seconds since the epoch), when that is earlier than its arming:
@@ -37,7 +36,7 @@ public:
     void lookSince(quint64 number, qint64 utcSecond);
 
     bool dueSecondWanted(quint64 number) const;
-    // The second of the local day it is due in, or ReminderTimer::NoSecond.
+    // The second of the local day it is due in, or none (negative).
     void place(quint64 number, int secondOfDay);
     // Its due second is to be worked out again at the next tick.
     void forget(quint64 number);
@@ -50,7 +49,7 @@ private:
 
     struct Armed
     {
-        ReminderTimer *timer = nullptr;
+        std::function<void()> fire;
         int second = Unknown;
         // The second it was armed in, until its first tick: that tick looks
         // at the local time from then on.

@@ -13,7 +13,7 @@ void ReminderTimer::setEnabled(bool enabled)
     if (enabled == this->enabled())
         return;
     if (enabled) {
-        m_number = DueIndex::instance().arm(this);
+        m_number = DueIndex::instance().arm([this] { fire(); });
     } else {
         DueIndex::instance().disarm(m_number);
         m_number = 0;

@@ -45,7 +45,6 @@ public:
     bool dueNow() const;
 
 private:
-    friend class DueIndex;
     void fire();
 
     // The number DueIndex gave it when it was armed; 0 while disarmed.
