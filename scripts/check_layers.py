@@ -9,7 +9,7 @@ fails when
   - the engine (kv_core) or another library that links Qt Core alone includes
     a header of any Qt module but Qt Core,
   - a test folder includes a header of a library its test program does not
-    link.
+    link, or holds a test source its program leaves out.
 It prints the graph as a table: each library, its lines, what it links.
 """
 
@@ -174,7 +174,11 @@ def main():
         reach = closure(lists.get("LINKS", []) + ([] if folder == "core" else
                                                    ["kv_classic", "kv_io", "kv_look", "kv_time",
                                                     "kv_state"]))
-        for source in lists.get("SOURCES", []):
+        listed = set(lists.get("SOURCES", []))
+        for missing in sorted({os.path.basename(p) for p in
+                               glob.glob(os.path.join(directory, folder, "*.cpp"))} - listed):
+            faults.append(f"tests/{folder}/{missing} is not in test_{folder}'s source list")
+        for source in sorted(listed):
             quoted, _angled = includes(os.path.join(directory, folder, source))
             for header in quoted:
                 other = by_folder.get(header.split("/")[0]) if "/" in header else None
