@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 using namespace TimeField;
 
 namespace {
@@ -57,17 +59,27 @@ const QWidget *formOf(const QWidget *widget)
     return nullptr;
 }
 
-bool isNavigation(const QKeyEvent *event)
+// The mask that holds `display` as it stands. Every data position is
+// optional to Qt: an assigned text may leave any of them unfilled, and Qt
+// would carry a blank at a required position on to the next optional one.
+// A position that an assignment filled with what typing could not put there
+// takes any character, so the text stays where it was put; what the user
+// types is checked against the position before it reaches the mask.
+QString maskFor(const QString &display, QChar separator)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy);
+    QString mask;
+    for (int i = 0; i < Length; ++i) {
+        if (isSeparatorPosition(i)) {
+            // Escaped, so that any separator stands for itself.
+            mask += QLatin1Char('\\');
+            mask += separator;
+        } else if (display.at(i) != Unfilled && acceptedAt(i, display.at(i)) != display.at(i)) {
+            mask += QLatin1Char('x');
+        } else {
+            mask += isDigitPosition(i) ? QLatin1Char('0') : QLatin1Char('a');
+        }
     }
+    return mask + QLatin1Char(';') + Unfilled;
 }
 
 // Text the keyboard typed, not a shortcut. Ctrl+Alt is how some keyboards
@@ -90,17 +102,8 @@ MaskEdit::MaskEdit(QWidget *parent)
     : QLineEdit(parent), m_separator(LocaleTimeSettings::current().timeSeparator)
 {
     MaskEditAccessible::install();
-    setMaxLength(Length);
     setAcceptDrops(false);
-    m_display = assignedDisplay(QString(), m_separator);
-    m_restorePoint = m_display;
-    showDisplay(0);
-
-    // Whatever changes the text around the editing commands (a base-class
-    // call, an accessibility client) is taken as an assignment, so the
-    // display keeps its ten positions.
-    Dispatcher::connect(this, &QLineEdit::textChanged, this,
-                        [this](const QString &text) { adoptForeignText(text); });
+    assignText(QString());
     LocaleTimeSettings::onChange(
         this, [this] { useSeparator(LocaleTimeSettings::current().timeSeparator); });
 }
@@ -118,37 +121,38 @@ QString MaskEdit::invalidInputMessage()
 
 QString MaskEdit::reminderTimeText() const
 {
-    return yieldedText(m_display);
+    return yieldedText(displayText());
 }
 
 void MaskEdit::assignText(const QString &text)
 {
-    m_display = assignedDisplay(text, m_separator);
-    m_restorePoint = m_display;
-    setModified(false);
-    showDisplay(0);
+    showDisplay(assignedDisplay(text, m_separator));
+    m_restorePoint = displayText();
 }
 
-void MaskEdit::showDisplay(int cursor)
+void MaskEdit::showDisplay(const QString &display)
 {
-    // QLineEdit::setText clears the modified flag; the field keeps its own.
-    const bool modified = isModified();
-    QLineEdit::setText(m_display);
-    setModified(modified);
-    setCursorPosition(cursor);
+    // Qt's mask holds printable characters only: a control character that a
+    // file put into the time shows as a blank, which it would look like
+    // anyway.
+    QString shown = display;
+    for (int i = 0; i < Length; ++i) {
+        if (!isSeparatorPosition(i) && !shown.at(i).isPrint())
+            shown[i] = Unfilled;
+    }
+    const QString mask = maskFor(shown, m_separator);
+    if (mask != inputMask())
+        setInputMask(mask);
+    // Clears the modified flag, as an assignment and Escape do.
+    QLineEdit::setText(shown);
+    placeCursor(0);
 }
 
-void MaskEdit::edited(int cursor)
+void MaskEdit::placeCursor(int position)
 {
-    setModified(true);
-    showDisplay(cursor);
-}
-
-void MaskEdit::adoptForeignText(const QString &text)
-{
-    if (text == m_display)
-        return;
-    assignText(text);
+    // setCursorPosition() would step off a separator; a selection of nothing
+    // puts the cursor exactly there.
+    setSelection(position, 0);
 }
 
 void MaskEdit::useSeparator(QChar separator)
@@ -156,31 +160,16 @@ void MaskEdit::useSeparator(QChar separator)
     if (separator == m_separator)
         return;
     m_separator = separator;
-    for (QString *text : {&m_display, &m_restorePoint}) {
+    QString display = displayText();
+    for (QString *text : {&display, &m_restorePoint}) {
         (*text)[2] = separator;
         (*text)[5] = separator;
     }
-    showDisplay(cursorPosition());
-}
-
-void MaskEdit::eraseSelection()
-{
-    const int start = selectionStart();
-    const int end = start + selectionLength();
-    for (int i = start; i < end && i < Length; ++i) {
-        if (!isSeparatorPosition(i))
-            m_display[i] = Unfilled;
-    }
-}
-
-bool MaskEdit::eraseSelectedText()
-{
-    if (!hasSelectedText())
-        return false;
-    const int start = selectionStart();
-    eraseSelection();
-    edited(start);
-    return true;
+    const bool modified = isModified();
+    const int cursor = cursorPosition();
+    showDisplay(display);
+    setModified(modified);
+    placeCursor(cursor);
 }
 
 void MaskEdit::typeCharacter(QChar c)
@@ -189,28 +178,50 @@ void MaskEdit::typeCharacter(QChar c)
     const int position = dataPositionFrom(from);
     const QChar accepted = position < Length ? acceptedAt(position, c) : QChar();
     if (!accepted.isNull()) {
-        if (hasSelectedText())
-            eraseSelection();
-        m_display[position] = accepted;
-        edited(dataPositionFrom(position + 1));
+        // The mask overwrites, after emptying a selection, and steps over
+        // the separators.
+        insert(QString(accepted));
         return;
     }
+    // Qt's mask would put the character at the next position that takes
+    // it, and takes a separator typed just after one as typed already.
     if (c == m_separator && from <= 5) {
-        setCursorPosition(from <= 2 ? 3 : 6);
+        placeCursor(from <= 2 ? 3 : 6);
         return;
     }
     QApplication::beep();
 }
 
-void MaskEdit::pasteText(const QString &text)
+void MaskEdit::moveCursorBy(int step, bool extend)
 {
-    eraseSelectedText();
+    // Qt's mask moves the cursor over a separator; here it stops on it, so
+    // that an arrow key is one position.
+    const int cursor = cursorPosition();
+    if (!extend && hasSelectedText()) {
+        placeCursor(step > 0 ? selectionEnd() : selectionStart());
+        return;
+    }
+    const int target = std::clamp(cursor + step, 0, Length);
+    int anchor = cursor;
+    if (extend && hasSelectedText())
+        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+    if (extend)
+        setSelection(anchor, target - anchor);
+    else
+        placeCursor(target);
+}
+
+void MaskEdit::paste(QClipboard::Mode mode)
+{
+    const QString text = QApplication::clipboard()->text(mode);
+    if (hasSelectedText())
+        del();
     int cursor = cursorPosition();
-    bool changed = false;
     bool dropped = false;
     for (const QChar c : text) {
         const int position = dataPositionFrom(cursor);
-        if (c == m_separator && !(position < Length && !acceptedAt(position, c).isNull())) {
+        QChar accepted = position < Length ? acceptedAt(position, c) : QChar();
+        if (c == m_separator && accepted.isNull()) {
             // Already past it when the cursor stepped over a separator.
             if (cursor > 0 && isSeparatorPosition(cursor - 1))
                 continue;
@@ -224,70 +235,27 @@ void MaskEdit::pasteText(const QString &text)
             dropped = true;
             break;
         }
-        QChar accepted = acceptedAt(position, c);
         if (c == QLatin1Char(' ') || c == Unfilled)
             accepted = Unfilled;
         if (accepted.isNull()) {
             dropped = true;
             continue;
         }
-        m_display[position] = accepted;
-        cursor = dataPositionFrom(position + 1);
-        changed = true;
+        placeCursor(position);
+        insert(QString(accepted));
+        cursor = cursorPosition();
     }
-    if (changed)
-        edited(cursor);
-    else
-        setCursorPosition(cursor);
+    placeCursor(cursor);
     if (dropped)
         QApplication::beep();
 }
 
-void MaskEdit::cut()
-{
-    if (!hasSelectedText())
-        return;
-    copy();
-    eraseSelectedText();
-}
-
-void MaskEdit::paste()
-{
-    pasteText(QApplication::clipboard()->text());
-}
-
-void MaskEdit::deleteForward()
-{
-    if (eraseSelectedText())
-        return;
-    const int cursor = cursorPosition();
-    if (cursor >= Length || isSeparatorPosition(cursor))
-        return;
-    m_display[cursor] = Unfilled;
-    edited(cursor);
-}
-
-void MaskEdit::deleteBackward()
-{
-    if (eraseSelectedText())
-        return;
-    int position = cursorPosition() - 1;
-    if (position >= 0 && isSeparatorPosition(position))
-        --position;
-    if (position < 0)
-        return;
-    m_display[position] = Unfilled;
-    edited(position);
-}
-
 void MaskEdit::restore()
 {
-    m_display = m_restorePoint;
-    setModified(false);
     // Back to the start, as when the field is entered: the check that failed
     // left the cursor on its first unfilled position, and a time typed from
     // there would land a field too far on.
-    showDisplay(0);
+    showDisplay(m_restorePoint);
 }
 
 int MaskEdit::firstUnfilledPosition() const
@@ -296,7 +264,7 @@ int MaskEdit::firstUnfilledPosition() const
     for (int i = 1; i < Length; ++i) {
         if (isSeparatorPosition(i))
             continue;
-        const QChar c = m_display.at(i);
+        const QChar c = displayText().at(i);
         if (c == Unfilled || c == QLatin1Char(' '))
             return i;
     }
@@ -334,17 +302,17 @@ void MaskEdit::validateEdit()
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
+    if (event->matches(QKeySequence::Paste)) {
         paste();
-    } else if (isNavigation(event)) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    } else if (event->key() == Qt::Key_Delete) {
-        deleteForward();
-    } else if (event->key() == Qt::Key_Backspace) {
-        deleteBackward();
+    } else if (event->matches(QKeySequence::MoveToNextChar) ||
+               event->matches(QKeySequence::SelectNextChar)) {
+        moveCursorBy(1, event->matches(QKeySequence::SelectNextChar));
+    } else if (event->matches(QKeySequence::MoveToPreviousChar) ||
+               event->matches(QKeySequence::SelectPreviousChar)) {
+        moveCursorBy(-1, event->matches(QKeySequence::SelectPreviousChar));
+    } else if (event->matches(QKeySequence::Delete) && !hasSelectedText() &&
+               isSeparatorPosition(cursorPosition())) {
+        // The separator stays, and nothing was edited.
     } else if (event->key() == Qt::Key_Escape) {
         if (!isModified()) {
             event->ignore(); // a dialog's Cancel may want it
@@ -361,9 +329,15 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         for (const QChar c : event->text())
             typeCharacter(c);
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-        // Undo would bypass the mask; Escape is the field's way back.
-    } else {
+        // Undo would bypass the typing rules; Escape is the field's way back.
+    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        // A shortcut's letter: Qt would type it past the typing rules.
         event->ignore();
+        return;
+    } else {
+        // Home, End, Backspace, Delete, selecting, copying and cutting keep
+        // the mask as they are.
+        QLineEdit::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -387,7 +361,7 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
     const bool sameVisit = reason == Qt::ActiveWindowFocusReason ||
                            reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
     if (!m_retakingFocus && !sameVisit)
-        m_restorePoint = m_display;
+        m_restorePoint = displayText();
 }
 
 bool MaskEdit::checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const
@@ -473,8 +447,8 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     // X11's middle-button paste goes through the mask too.
     if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        setCursorPosition(cursorPositionAt(event->position().toPoint()));
-        pasteText(QApplication::clipboard()->text(QClipboard::Selection));
+        placeCursor(cursorPositionAt(event->position().toPoint()));
+        paste(QClipboard::Selection);
         event->accept();
         return;
     }
@@ -483,7 +457,8 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Our own menu: the standard one would edit around the mask.
+    // Our own menu: the standard one's Paste and Undo would get past the
+    // typing rules.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool selected = hasSelectedText();
@@ -495,7 +470,7 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     addItem(tr("Cu&t"), selected, [this] { cut(); });
     addItem(tr("&Copy"), selected, [this] { copy(); });
     addItem(tr("&Paste"), !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
-    addItem(tr("Delete"), selected, [this] { deleteForward(); });
+    addItem(tr("Delete"), selected, [this] { del(); });
     menu->addSeparator();
     addItem(tr("Select All"), true, [this] { selectAll(); });
     menu->popup(event->globalPos());

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -201,17 +202,34 @@ TEST_F(MaskEditTest, AssignmentFollowsTheFieldRulesAndNeverFails)
     }
 }
 
-TEST_F(MaskEditTest, LayoutTextAndBaseClassCallsGoThroughTheAssignment)
+TEST_F(MaskEditTest, LayoutTextGoesThroughTheAssignmentAndBaseClassCallsKeepTheMask)
 {
-    // A layout sets the "text" property; other code may hold a QLineEdit*.
+    // A layout sets the "text" property.
+    field->setProperty("text", QStringLiteral("9:30:00PM"));
+    EXPECT_EQ(field->displayText(), "_9:30:00PM");
     field->setProperty("text", QStringLiteral("  :  :    "));
     EXPECT_EQ(field->displayText(), "__:__:____");
-    static_cast<QLineEdit *>(field)->setText(QStringLiteral("9:30:00PM"));
-    EXPECT_EQ(field->displayText(), "_9:30:00PM");
-    static_cast<QLineEdit *>(field)->clear();
-    EXPECT_EQ(field->displayText(), "__:__:____");
-    static_cast<QLineEdit *>(field)->setText(QStringLiteral("12345678901234"));
-    EXPECT_EQ(field->displayText(), "90:__:____");
+
+    // Other code may hold a QLineEdit*: whatever it sets, the field keeps
+    // its ten positions and its separators, and yields what it shows.
+    const auto asLineEdit = [this] { return static_cast<QLineEdit *>(field); };
+    const std::function<void()> calls[] = {
+        [&] { asLineEdit()->setText(QStringLiteral("9:30:00PM")); },
+        [&] { asLineEdit()->setText(QStringLiteral("12345678901234")); },
+        [&] { asLineEdit()->setText(QStringLiteral("ab:cd")); },
+        [&] { asLineEdit()->clear(); },
+        [&] { asLineEdit()->insert(QStringLiteral("P")); },
+    };
+    for (const auto &call : calls) {
+        field->assignText(QStringLiteral("10:30:00PM"));
+        call();
+        const QString shown = field->displayText();
+        SCOPED_TRACE(shown.toStdString());
+        ASSERT_EQ(shown.size(), 10);
+        EXPECT_EQ(shown.at(2), u':');
+        EXPECT_EQ(shown.at(5), u':');
+        EXPECT_EQ(field->reminderTimeText(), QString(shown).replace(u'_', u' '));
+    }
 }
 
 TEST_F(MaskEditTest, EscapeGoesBackToWhereTheUserEnteredOnlyWhenModified)
