@@ -202,6 +202,40 @@ TEST_F(MaskEditTest, AssignmentFollowsTheFieldRulesAndNeverFails)
     }
 }
 
+// A file can give the field what typing never could: it stays where the
+// assignment put it, and the user types over it by the typing rules.
+TEST_F(MaskEditTest, AnAssignedTextTypingCouldNotGiveStaysAndIsTypedOver)
+{
+    struct Case
+    {
+        const char *name;
+        QString assigned;
+        const char *display;
+        const char *script;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"letters in the minutes", QStringLiteral("9:30 PM"), "_9:PM:____",
+         "{Home}{Right}{Right}{Right}x3", "_9:3M:____"},
+        {"a lower-case suffix", QStringLiteral("7:5:3am"), "_7:_5:_3am", "{End}{BS}m",
+         "_7:_5:_3aM"},
+        {"separators in the suffix", QStringLiteral("::::::"), "__:__:::::", "{End}{BS}{BS}1P",
+         "__:__:::P_"},
+        {"blanks in required places", QStringLiteral("22:30:  00"), "22:30:__00", "{End}{BS}{BS}p",
+         "22:30:__P_"},
+        {"a control character shows as unfilled", QStringLiteral("\t9:30:00PM"), "_9:30:00PM",
+         "{Home}1", "19:30:00PM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->assignText(c.assigned);
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.display));
+        EXPECT_EQ(field->reminderTimeText(), QString::fromLatin1(c.display).replace(u'_', u' '));
+        type(QString::fromLatin1(c.script));
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.typed));
+    }
+}
+
 TEST_F(MaskEditTest, LayoutTextGoesThroughTheAssignmentAndBaseClassCallsKeepTheMask)
 {
     // A layout sets the "text" property.
