@@ -172,7 +172,7 @@ void MaskEdit::useSeparator(QChar separator)
     placeCursor(cursor);
 }
 
-void MaskEdit::typeCharacter(QChar c)
+bool MaskEdit::typeCharacter(QChar c)
 {
     const int from = hasSelectedText() ? selectionStart() : cursorPosition();
     const int position = dataPositionFrom(from);
@@ -181,34 +181,44 @@ void MaskEdit::typeCharacter(QChar c)
         // The mask overwrites, after emptying a selection, and steps over
         // the separators.
         insert(QString(accepted));
-        return;
+        return true;
     }
     // Qt's mask would put the character at the next position that takes
     // it, and takes a separator typed just after one as typed already.
     if (c == m_separator && from <= 5) {
         placeCursor(from <= 2 ? 3 : 6);
-        return;
+        return true;
     }
-    QApplication::beep();
+    return false;
+}
+
+void MaskEdit::type(const QString &text)
+{
+    bool refused = false;
+    for (const QChar c : text)
+        refused |= !typeCharacter(c);
+    if (refused)
+        QApplication::beep();
 }
 
 void MaskEdit::moveCursorBy(int step, bool extend)
 {
     // Qt's mask moves the cursor over a separator; here it stops on it, so
     // that an arrow key is one position.
-    const int cursor = cursorPosition();
     if (!extend && hasSelectedText()) {
         placeCursor(step > 0 ? selectionEnd() : selectionStart());
         return;
     }
+    const int cursor = cursorPosition();
     const int target = std::clamp(cursor + step, 0, Length);
-    int anchor = cursor;
-    if (extend && hasSelectedText())
-        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
-    if (extend)
-        setSelection(anchor, target - anchor);
-    else
+    if (!extend) {
         placeCursor(target);
+        return;
+    }
+    int anchor = cursor;
+    if (hasSelectedText())
+        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+    setSelection(anchor, target - anchor);
 }
 
 void MaskEdit::paste(QClipboard::Mode mode)
@@ -216,37 +226,24 @@ void MaskEdit::paste(QClipboard::Mode mode)
     const QString text = QApplication::clipboard()->text(mode);
     if (hasSelectedText())
         del();
-    int cursor = cursorPosition();
-    bool dropped = false;
+    bool refused = false;
     for (const QChar c : text) {
-        const int position = dataPositionFrom(cursor);
-        QChar accepted = position < Length ? acceptedAt(position, c) : QChar();
-        if (c == m_separator && accepted.isNull()) {
-            // Already past it when the cursor stepped over a separator.
-            if (cursor > 0 && isSeparatorPosition(cursor - 1))
-                continue;
-            if (cursor <= 5)
-                cursor = cursor <= 2 ? 3 : 6;
-            else
-                dropped = true;
+        const int cursor = cursorPosition();
+        // Already past it when the cursor stepped over a separator.
+        if (c == m_separator && cursor > 0 && isSeparatorPosition(cursor - 1))
+            continue;
+        if (c == QLatin1Char(' ') || c == Unfilled) {
+            const int position = dataPositionFrom(cursor);
+            refused |= position >= Length;
+            if (position < Length) {
+                placeCursor(position);
+                insert(QString(Unfilled));
+            }
             continue;
         }
-        if (position >= Length) {
-            dropped = true;
-            break;
-        }
-        if (c == QLatin1Char(' ') || c == Unfilled)
-            accepted = Unfilled;
-        if (accepted.isNull()) {
-            dropped = true;
-            continue;
-        }
-        placeCursor(position);
-        insert(QString(accepted));
-        cursor = cursorPosition();
+        refused |= !typeCharacter(c);
     }
-    placeCursor(cursor);
-    if (dropped)
+    if (refused)
         QApplication::beep();
 }
 
@@ -261,10 +258,11 @@ void MaskEdit::restore()
 int MaskEdit::firstUnfilledPosition() const
 {
     // The first position may stay unfilled: " 9:30:00PM" is a time.
+    const QString display = displayText();
     for (int i = 1; i < Length; ++i) {
         if (isSeparatorPosition(i))
             continue;
-        const QChar c = displayText().at(i);
+        const QChar c = display.at(i);
         if (c == Unfilled || c == QLatin1Char(' '))
             return i;
     }
@@ -326,8 +324,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         event->ignore(); // on to a default button
         return;
     } else if (isTyping(event)) {
-        for (const QChar c : event->text())
-            typeCharacter(c);
+        type(event->text());
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // Undo would bypass the typing rules; Escape is the field's way back.
     } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
@@ -346,8 +343,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 void MaskEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     // Only committed text counts; a composition in progress is not typed yet.
-    for (const QChar c : event->commitString())
-        typeCharacter(c);
+    type(event->commitString());
     event->accept();
 }
 
@@ -362,6 +358,12 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
                            reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
     if (!m_retakingFocus && !sameVisit)
         m_restorePoint = displayText();
+    // Tabbing in selects the whole time, as in any edit; Qt's mask would
+    // only put the cursor on the first position.
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason;
+    if (byKeyboard && !hasSelectedText())
+        selectAll();
 }
 
 bool MaskEdit::checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const

@@ -54,7 +54,10 @@ protected:
 private:
     void showDisplay(const QString &display);
     void placeCursor(int position);
-    void typeCharacter(QChar c);
+    // Puts `c` where the cursor is by the typing rules; false when refused.
+    bool typeCharacter(QChar c);
+    // Types each character, with one beep if any was refused.
+    void type(const QString &text);
     void moveCursorBy(int step, bool extend);
     // Pasted characters go through the typing rules, except that a separator
     // right after a separator position is taken as already passed and a

@@ -293,6 +293,23 @@ TEST_F(MaskEditTest, RestorePointIsWhereTheFocusLastCameInNotWhereACheckSentItBa
     EXPECT_EQ(field->displayText(), "10:30:00PM");
 }
 
+TEST_F(MaskEditTest, TabbingInSelectsTheWholeTimeSoThatTypingReplacesIt)
+{
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        field->assignText(QStringLiteral("10:30:00PM"));
+        other->setFocus(Qt::TabFocusReason);
+        field->setFocus(reason);
+        EXPECT_EQ(field->selectedText(), "10:30:00PM");
+        type(QStringLiteral("9"));
+        EXPECT_EQ(field->displayText(), "9_:__:____");
+    }
+    // A click puts the cursor where it lands instead.
+    field->assignText(QStringLiteral("10:30:00PM"));
+    other->setFocus(Qt::TabFocusReason);
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(field->hasSelectedText());
+}
+
 // Escape after a refused check: a time typed afterwards, digits and letters
 // only, is the time typed, wherever the check left the cursor.
 TEST_F(MaskEditTest, ATimeTypedAfterEscapeIsTheTimeTyped)
