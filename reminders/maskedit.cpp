@@ -445,6 +445,16 @@ bool MaskEdit::eventFilter(QObject *watched, QEvent *event)
     return swallow;
 }
 
+void MaskEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click puts the cursor where it lands, a separator too: Qt's mask
+    // would move it to a neighbour, the one on the side it came from.
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        !hasSelectedText())
+        placeCursor(cursorPositionAt(event->position().toPoint()));
+}
+
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     // X11's middle-button paste goes through the mask too.

@@ -310,6 +310,25 @@ TEST_F(MaskEditTest, TabbingInSelectsTheWholeTimeSoThatTypingReplacesIt)
     EXPECT_FALSE(field->hasSelectedText());
 }
 
+// The cursor stands where the click lands, on a separator too, whichever
+// side it came from; typing there goes on to the next digit.
+TEST_F(MaskEditTest, AClickOnASeparatorPutsTheCursorThere)
+{
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(field)->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (const char *from : {"{Home}", "{End}"}) {
+        SCOPED_TRACE(from);
+        field->assignText(QStringLiteral("10:30:00PM"));
+        type(QString::fromLatin1(from));
+        const QRect separator = text->characterRect(2);
+        Input::clickAt(field,
+                       field->mapFromGlobal(QPoint(separator.left() + 1, separator.center().y())));
+        EXPECT_EQ(field->cursorPosition(), 2);
+        type(QStringLiteral("5"));
+        EXPECT_EQ(field->displayText(), "10:50:00PM");
+    }
+}
+
 // Escape after a refused check: a time typed afterwards, digits and letters
 // only, is the time typed, wherever the check left the cursor.
 TEST_F(MaskEditTest, ATimeTypedAfterEscapeIsTheTimeTyped)
