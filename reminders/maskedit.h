@@ -29,6 +29,7 @@ public:
     // assistive technology reads it. text() and displayText() give the
     // display itself.
     QString reminderTimeText() const;
+    // QLineEdit::text() would leave the unfilled marks out.
     QString text() const { return displayText(); }
 
     // The program assigns a text: the display follows the assignment rules,
