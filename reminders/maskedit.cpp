@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 using namespace TimeField;
 
 namespace {
@@ -57,17 +59,27 @@ const QWidget *formOf(const QWidget *widget)
     return nullptr;
 }
 
-bool isNavigation(const QKeyEvent *event)
+// The mask that holds `display` as it stands. Every data position is
+// optional to Qt: an assigned text may leave any of them unfilled, and Qt
+// would carry a blank at a required position on to the next optional one.
+// A position that an assignment filled with what typing could not put there
+// takes any character, so the text stays where it was put; what the user
+// types is checked against the position before it reaches the mask.
+QString maskFor(const QString &display, QChar separator)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy);
+    QString mask;
+    for (int i = 0; i < Length; ++i) {
+        if (isSeparatorPosition(i)) {
+            // Escaped, so that any separator stands for itself.
+            mask += QLatin1Char('\\');
+            mask += separator;
+        } else if (display.at(i) != Unfilled && acceptedAt(i, display.at(i)) != display.at(i)) {
+            mask += QLatin1Char('x');
+        } else {
+            mask += isDigitPosition(i) ? QLatin1Char('0') : QLatin1Char('a');
+        }
     }
+    return mask + QLatin1Char(';') + Unfilled;
 }
 
 // Text the keyboard typed, not a shortcut. Ctrl+Alt is how some keyboards
@@ -90,17 +102,8 @@ MaskEdit::MaskEdit(QWidget *parent)
     : QLineEdit(parent), m_separator(LocaleTimeSettings::current().timeSeparator)
 {
     MaskEditAccessible::install();
-    setMaxLength(Length);
     setAcceptDrops(false);
-    m_display = assignedDisplay(QString(), m_separator);
-    m_restorePoint = m_display;
-    showDisplay(0);
-
-    // Whatever changes the text around the editing commands (a base-class
-    // call, an accessibility client) is taken as an assignment, so the
-    // display keeps its ten positions.
-    Dispatcher::connect(this, &QLineEdit::textChanged, this,
-                        [this](const QString &text) { adoptForeignText(text); });
+    assignText(QString());
     LocaleTimeSettings::onChange(
         this, [this] { useSeparator(LocaleTimeSettings::current().timeSeparator); });
 }
@@ -118,37 +121,38 @@ QString MaskEdit::invalidInputMessage()
 
 QString MaskEdit::reminderTimeText() const
 {
-    return yieldedText(m_display);
+    return yieldedText(displayText());
 }
 
 void MaskEdit::assignText(const QString &text)
 {
-    m_display = assignedDisplay(text, m_separator);
-    m_restorePoint = m_display;
-    setModified(false);
-    showDisplay(0);
+    showDisplay(assignedDisplay(text, m_separator));
+    m_restorePoint = displayText();
 }
 
-void MaskEdit::showDisplay(int cursor)
+void MaskEdit::showDisplay(const QString &display)
 {
-    // QLineEdit::setText clears the modified flag; the field keeps its own.
-    const bool modified = isModified();
-    QLineEdit::setText(m_display);
-    setModified(modified);
-    setCursorPosition(cursor);
+    // Qt's mask holds printable characters only: a control character that a
+    // file put into the time shows as a blank, which it would look like
+    // anyway.
+    QString shown = display;
+    for (int i = 0; i < Length; ++i) {
+        if (!isSeparatorPosition(i) && !shown.at(i).isPrint())
+            shown[i] = Unfilled;
+    }
+    const QString mask = maskFor(shown, m_separator);
+    if (mask != inputMask())
+        setInputMask(mask);
+    // Clears the modified flag, as an assignment and Escape do.
+    QLineEdit::setText(shown);
+    placeCursor(0);
 }
 
-void MaskEdit::edited(int cursor)
+void MaskEdit::placeCursor(int position)
 {
-    setModified(true);
-    showDisplay(cursor);
-}
-
-void MaskEdit::adoptForeignText(const QString &text)
-{
-    if (text == m_display)
-        return;
-    assignText(text);
+    // setCursorPosition() would step off a separator; a selection of nothing
+    // puts the cursor exactly there.
+    setSelection(position, 0);
 }
 
 void MaskEdit::useSeparator(QChar separator)
@@ -156,147 +160,109 @@ void MaskEdit::useSeparator(QChar separator)
     if (separator == m_separator)
         return;
     m_separator = separator;
-    for (QString *text : {&m_display, &m_restorePoint}) {
+    QString display = displayText();
+    for (QString *text : {&display, &m_restorePoint}) {
         (*text)[2] = separator;
         (*text)[5] = separator;
     }
-    showDisplay(cursorPosition());
+    const bool modified = isModified();
+    const int cursor = cursorPosition();
+    showDisplay(display);
+    setModified(modified);
+    placeCursor(cursor);
 }
 
-void MaskEdit::eraseSelection()
-{
-    const int start = selectionStart();
-    const int end = start + selectionLength();
-    for (int i = start; i < end && i < Length; ++i) {
-        if (!isSeparatorPosition(i))
-            m_display[i] = Unfilled;
-    }
-}
-
-bool MaskEdit::eraseSelectedText()
-{
-    if (!hasSelectedText())
-        return false;
-    const int start = selectionStart();
-    eraseSelection();
-    edited(start);
-    return true;
-}
-
-void MaskEdit::typeCharacter(QChar c)
+bool MaskEdit::typeCharacter(QChar c)
 {
     const int from = hasSelectedText() ? selectionStart() : cursorPosition();
     const int position = dataPositionFrom(from);
     const QChar accepted = position < Length ? acceptedAt(position, c) : QChar();
     if (!accepted.isNull()) {
-        if (hasSelectedText())
-            eraseSelection();
-        m_display[position] = accepted;
-        edited(dataPositionFrom(position + 1));
-        return;
+        // The mask overwrites, after emptying a selection, and steps over
+        // the separators.
+        insert(QString(accepted));
+        return true;
     }
+    // Qt's mask would put the character at the next position that takes
+    // it, and takes a separator typed just after one as typed already.
     if (c == m_separator && from <= 5) {
-        setCursorPosition(from <= 2 ? 3 : 6);
-        return;
+        placeCursor(from <= 2 ? 3 : 6);
+        return true;
     }
-    QApplication::beep();
+    return false;
 }
 
-void MaskEdit::pasteText(const QString &text)
+void MaskEdit::type(const QString &text)
 {
-    eraseSelectedText();
-    int cursor = cursorPosition();
-    bool changed = false;
-    bool dropped = false;
-    for (const QChar c : text) {
-        const int position = dataPositionFrom(cursor);
-        if (c == m_separator && !(position < Length && !acceptedAt(position, c).isNull())) {
-            // Already past it when the cursor stepped over a separator.
-            if (cursor > 0 && isSeparatorPosition(cursor - 1))
-                continue;
-            if (cursor <= 5)
-                cursor = cursor <= 2 ? 3 : 6;
-            else
-                dropped = true;
-            continue;
-        }
-        if (position >= Length) {
-            dropped = true;
-            break;
-        }
-        QChar accepted = acceptedAt(position, c);
-        if (c == QLatin1Char(' ') || c == Unfilled)
-            accepted = Unfilled;
-        if (accepted.isNull()) {
-            dropped = true;
-            continue;
-        }
-        m_display[position] = accepted;
-        cursor = dataPositionFrom(position + 1);
-        changed = true;
-    }
-    if (changed)
-        edited(cursor);
-    else
-        setCursorPosition(cursor);
-    if (dropped)
+    bool refused = false;
+    for (const QChar c : text)
+        refused |= !typeCharacter(c);
+    if (refused)
         QApplication::beep();
 }
 
-void MaskEdit::cut()
+void MaskEdit::moveCursorBy(int step, bool extend)
 {
-    if (!hasSelectedText())
+    // Qt's mask moves the cursor over a separator; here it stops on it, so
+    // that an arrow key is one position.
+    if (!extend && hasSelectedText()) {
+        placeCursor(step > 0 ? selectionEnd() : selectionStart());
         return;
-    copy();
-    eraseSelectedText();
-}
-
-void MaskEdit::paste()
-{
-    pasteText(QApplication::clipboard()->text());
-}
-
-void MaskEdit::deleteForward()
-{
-    if (eraseSelectedText())
-        return;
+    }
     const int cursor = cursorPosition();
-    if (cursor >= Length || isSeparatorPosition(cursor))
+    const int target = std::clamp(cursor + step, 0, Length);
+    if (!extend) {
+        placeCursor(target);
         return;
-    m_display[cursor] = Unfilled;
-    edited(cursor);
+    }
+    int anchor = cursor;
+    if (hasSelectedText())
+        anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+    setSelection(anchor, target - anchor);
 }
 
-void MaskEdit::deleteBackward()
+void MaskEdit::paste(QClipboard::Mode mode)
 {
-    if (eraseSelectedText())
-        return;
-    int position = cursorPosition() - 1;
-    if (position >= 0 && isSeparatorPosition(position))
-        --position;
-    if (position < 0)
-        return;
-    m_display[position] = Unfilled;
-    edited(position);
+    const QString text = QApplication::clipboard()->text(mode);
+    if (hasSelectedText())
+        del();
+    bool refused = false;
+    for (const QChar c : text) {
+        const int cursor = cursorPosition();
+        // Already past it when the cursor stepped over a separator.
+        if (c == m_separator && cursor > 0 && isSeparatorPosition(cursor - 1))
+            continue;
+        if (c == QLatin1Char(' ') || c == Unfilled) {
+            const int position = dataPositionFrom(cursor);
+            refused |= position >= Length;
+            if (position < Length) {
+                placeCursor(position);
+                insert(QString(Unfilled));
+            }
+            continue;
+        }
+        refused |= !typeCharacter(c);
+    }
+    if (refused)
+        QApplication::beep();
 }
 
 void MaskEdit::restore()
 {
-    m_display = m_restorePoint;
-    setModified(false);
     // Back to the start, as when the field is entered: the check that failed
     // left the cursor on its first unfilled position, and a time typed from
     // there would land a field too far on.
-    showDisplay(0);
+    showDisplay(m_restorePoint);
 }
 
 int MaskEdit::firstUnfilledPosition() const
 {
     // The first position may stay unfilled: " 9:30:00PM" is a time.
+    const QString display = displayText();
     for (int i = 1; i < Length; ++i) {
         if (isSeparatorPosition(i))
             continue;
-        const QChar c = m_display.at(i);
+        const QChar c = display.at(i);
         if (c == Unfilled || c == QLatin1Char(' '))
             return i;
     }
@@ -334,17 +300,17 @@ void MaskEdit::validateEdit()
 
 void MaskEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
+    if (event->matches(QKeySequence::Paste)) {
         paste();
-    } else if (isNavigation(event)) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    } else if (event->key() == Qt::Key_Delete) {
-        deleteForward();
-    } else if (event->key() == Qt::Key_Backspace) {
-        deleteBackward();
+    } else if (event->matches(QKeySequence::MoveToNextChar) ||
+               event->matches(QKeySequence::SelectNextChar)) {
+        moveCursorBy(1, event->matches(QKeySequence::SelectNextChar));
+    } else if (event->matches(QKeySequence::MoveToPreviousChar) ||
+               event->matches(QKeySequence::SelectPreviousChar)) {
+        moveCursorBy(-1, event->matches(QKeySequence::SelectPreviousChar));
+    } else if (event->matches(QKeySequence::Delete) && !hasSelectedText() &&
+               isSeparatorPosition(cursorPosition())) {
+        // The separator stays, and nothing was edited.
     } else if (event->key() == Qt::Key_Escape) {
         if (!isModified()) {
             event->ignore(); // a dialog's Cancel may want it
@@ -358,12 +324,17 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         event->ignore(); // on to a default button
         return;
     } else if (isTyping(event)) {
-        for (const QChar c : event->text())
-            typeCharacter(c);
+        type(event->text());
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-        // Undo would bypass the mask; Escape is the field's way back.
-    } else {
+        // Undo would bypass the typing rules; Escape is the field's way back.
+    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        // A shortcut's letter: Qt would type it past the typing rules.
         event->ignore();
+        return;
+    } else {
+        // Home, End, Backspace, Delete, selecting, copying and cutting keep
+        // the mask as they are.
+        QLineEdit::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -372,8 +343,7 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
 void MaskEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     // Only committed text counts; a composition in progress is not typed yet.
-    for (const QChar c : event->commitString())
-        typeCharacter(c);
+    type(event->commitString());
     event->accept();
 }
 
@@ -387,7 +357,13 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
     const bool sameVisit = reason == Qt::ActiveWindowFocusReason ||
                            reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
     if (!m_retakingFocus && !sameVisit)
-        m_restorePoint = m_display;
+        m_restorePoint = displayText();
+    // Tabbing in selects the whole time, as in any edit; Qt's mask would
+    // only put the cursor on the first position.
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason;
+    if (byKeyboard && !hasSelectedText())
+        selectAll();
 }
 
 bool MaskEdit::checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const
@@ -469,12 +445,22 @@ bool MaskEdit::eventFilter(QObject *watched, QEvent *event)
     return swallow;
 }
 
+void MaskEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click puts the cursor where it lands, a separator too: Qt's mask
+    // would move it to a neighbour, the one on the side it came from.
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        !hasSelectedText())
+        placeCursor(cursorPositionAt(event->position().toPoint()));
+}
+
 void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     // X11's middle-button paste goes through the mask too.
     if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        setCursorPosition(cursorPositionAt(event->position().toPoint()));
-        pasteText(QApplication::clipboard()->text(QClipboard::Selection));
+        placeCursor(cursorPositionAt(event->position().toPoint()));
+        paste(QClipboard::Selection);
         event->accept();
         return;
     }
@@ -483,7 +469,8 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Our own menu: the standard one would edit around the mask.
+    // Our own menu: the standard one's Paste and Undo would get past the
+    // typing rules.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool selected = hasSelectedText();
@@ -495,7 +482,7 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
     addItem(tr("Cu&t"), selected, [this] { cut(); });
     addItem(tr("&Copy"), selected, [this] { copy(); });
     addItem(tr("&Paste"), !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
-    addItem(tr("Delete"), selected, [this] { deleteForward(); });
+    addItem(tr("Delete"), selected, [this] { del(); });
     menu->addSeparator();
     addItem(tr("Select All"), true, [this] { selectAll(); });
     menu->popup(event->globalPos());

@@ -1,14 +1,17 @@
 #pragma once
 
-// The reminder time field: a masked edit of ten positions, "99:99:99LL" with
-// the locale's time separator, in overwrite mode. Digits go only to digit
-// positions, letters (turned to upper case) only to the last two; a typed
-// separator jumps past the next separator. The field check (every position
-// but the first filled) runs on Enter and when the focus moves to another
-// control of the same window; when it fails the focus stays, a click that
-// moved the focus is swallowed, and the error reaches the default error report
-// through the dispatcher.
+// The reminder time field: QLineEdit's input mask over ten positions,
+// "99:99:99LL" with the locale's time separator, "_" for an unfilled
+// position. On top of the mask, the field keeps the long-standing ways: a
+// text the program assigns is placed field by field, a character its
+// position does not take is refused instead of carried on to a later one,
+// the cursor may stand on a separator, Escape goes back to where the user
+// entered, and the field check (every position but the first filled) runs on
+// Enter and when the focus moves to another control of the same window; when
+// it fails the focus stays, a click that moved the focus is swallowed, and
+// the error reaches the default error report through the dispatcher.
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QString>
 
@@ -26,6 +29,8 @@ public:
     // assistive technology reads it. text() and displayText() give the
     // display itself.
     QString reminderTimeText() const;
+    // QLineEdit::text() would leave the unfilled marks out.
+    QString text() const { return displayText(); }
 
     // The program assigns a text: the display follows the assignment rules,
     // the modified flag is cleared and the restore point moves; never fails.
@@ -38,35 +43,30 @@ public:
     void validateEdit();
     static QString invalidInputMessage();
 
-    // Editing commands that keep the mask (the keys and the context menu use
-    // them). Pasted characters go through the typing rules, except that a
-    // separator right after a separator position is taken as already passed
-    // and a blank or "_" empties its position.
-    void cut();
-    void paste();
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showDisplay(int cursor);
-    void edited(int cursor);
-    void typeCharacter(QChar c);
-    void pasteText(const QString &text);
-    void eraseSelection();
-    // Deleting a selection as an edit; false when nothing is selected.
-    bool eraseSelectedText();
-    void deleteForward();
-    void deleteBackward();
+    void showDisplay(const QString &display);
+    void placeCursor(int position);
+    // Puts `c` where the cursor is by the typing rules; false when refused.
+    bool typeCharacter(QChar c);
+    // Types each character, with one beep if any was refused.
+    void type(const QString &text);
+    void moveCursorBy(int step, bool extend);
+    // Pasted characters go through the typing rules, except that a separator
+    // right after a separator position is taken as already passed and a
+    // blank or "_" empties its position.
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard);
     void restore();
     void useSeparator(QChar separator);
-    void adoptForeignText(const QString &text);
 
     int firstUnfilledPosition() const;
     bool checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const;
@@ -78,7 +78,6 @@ private:
     void swallowClicksUntilIdle();
     void updateClickFilter();
 
-    QString m_display;
     QString m_restorePoint;
     QChar m_separator;
     bool m_retakingFocus = false;

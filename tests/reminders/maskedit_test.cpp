@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -201,17 +202,68 @@ TEST_F(MaskEditTest, AssignmentFollowsTheFieldRulesAndNeverFails)
     }
 }
 
-TEST_F(MaskEditTest, LayoutTextAndBaseClassCallsGoThroughTheAssignment)
+// A file can give the field what typing never could: it stays where the
+// assignment put it, and the user types over it by the typing rules.
+TEST_F(MaskEditTest, AnAssignedTextTypingCouldNotGiveStaysAndIsTypedOver)
 {
-    // A layout sets the "text" property; other code may hold a QLineEdit*.
+    struct Case
+    {
+        const char *name;
+        QString assigned;
+        const char *display;
+        const char *script;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"letters in the minutes", QStringLiteral("9:30 PM"), "_9:PM:____",
+         "{Home}{Right}{Right}{Right}x3", "_9:3M:____"},
+        {"a lower-case suffix", QStringLiteral("7:5:3am"), "_7:_5:_3am", "{End}{BS}m",
+         "_7:_5:_3aM"},
+        {"separators in the suffix", QStringLiteral("::::::"), "__:__:::::", "{End}{BS}{BS}1P",
+         "__:__:::P_"},
+        {"blanks in required places", QStringLiteral("22:30:  00"), "22:30:__00", "{End}{BS}{BS}p",
+         "22:30:__P_"},
+        {"a control character shows as unfilled", QStringLiteral("\t9:30:00PM"), "_9:30:00PM",
+         "{Home}1", "19:30:00PM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->assignText(c.assigned);
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.display));
+        EXPECT_EQ(field->reminderTimeText(), QString::fromLatin1(c.display).replace(u'_', u' '));
+        type(QString::fromLatin1(c.script));
+        EXPECT_EQ(field->displayText(), QString::fromLatin1(c.typed));
+    }
+}
+
+TEST_F(MaskEditTest, LayoutTextGoesThroughTheAssignmentAndBaseClassCallsKeepTheMask)
+{
+    // A layout sets the "text" property.
+    field->setProperty("text", QStringLiteral("9:30:00PM"));
+    EXPECT_EQ(field->displayText(), "_9:30:00PM");
     field->setProperty("text", QStringLiteral("  :  :    "));
     EXPECT_EQ(field->displayText(), "__:__:____");
-    static_cast<QLineEdit *>(field)->setText(QStringLiteral("9:30:00PM"));
-    EXPECT_EQ(field->displayText(), "_9:30:00PM");
-    static_cast<QLineEdit *>(field)->clear();
-    EXPECT_EQ(field->displayText(), "__:__:____");
-    static_cast<QLineEdit *>(field)->setText(QStringLiteral("12345678901234"));
-    EXPECT_EQ(field->displayText(), "90:__:____");
+
+    // Other code may hold a QLineEdit*: whatever it sets, the field keeps
+    // its ten positions and its separators, and yields what it shows.
+    const auto asLineEdit = [this] { return static_cast<QLineEdit *>(field); };
+    const std::function<void()> calls[] = {
+        [&] { asLineEdit()->setText(QStringLiteral("9:30:00PM")); },
+        [&] { asLineEdit()->setText(QStringLiteral("12345678901234")); },
+        [&] { asLineEdit()->setText(QStringLiteral("ab:cd")); },
+        [&] { asLineEdit()->clear(); },
+        [&] { asLineEdit()->insert(QStringLiteral("P")); },
+    };
+    for (const auto &call : calls) {
+        field->assignText(QStringLiteral("10:30:00PM"));
+        call();
+        const QString shown = field->displayText();
+        SCOPED_TRACE(shown.toStdString());
+        ASSERT_EQ(shown.size(), 10);
+        EXPECT_EQ(shown.at(2), u':');
+        EXPECT_EQ(shown.at(5), u':');
+        EXPECT_EQ(field->reminderTimeText(), QString(shown).replace(u'_', u' '));
+    }
 }
 
 TEST_F(MaskEditTest, EscapeGoesBackToWhereTheUserEnteredOnlyWhenModified)
@@ -239,6 +291,42 @@ TEST_F(MaskEditTest, RestorePointIsWhereTheFocusLastCameInNotWhereACheckSentItBa
     ASSERT_EQ(QApplication::focusWidget(), field);
     type(QStringLiteral("{Esc}"));
     EXPECT_EQ(field->displayText(), "10:30:00PM");
+}
+
+TEST_F(MaskEditTest, TabbingInSelectsTheWholeTimeSoThatTypingReplacesIt)
+{
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        field->assignText(QStringLiteral("10:30:00PM"));
+        other->setFocus(Qt::TabFocusReason);
+        field->setFocus(reason);
+        EXPECT_EQ(field->selectedText(), "10:30:00PM");
+        type(QStringLiteral("9"));
+        EXPECT_EQ(field->displayText(), "9_:__:____");
+    }
+    // A click puts the cursor where it lands instead.
+    field->assignText(QStringLiteral("10:30:00PM"));
+    other->setFocus(Qt::TabFocusReason);
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(field->hasSelectedText());
+}
+
+// The cursor stands where the click lands, on a separator too, whichever
+// side it came from; typing there goes on to the next digit.
+TEST_F(MaskEditTest, AClickOnASeparatorPutsTheCursorThere)
+{
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(field)->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (const char *from : {"{Home}", "{End}"}) {
+        SCOPED_TRACE(from);
+        field->assignText(QStringLiteral("10:30:00PM"));
+        type(QString::fromLatin1(from));
+        const QRect separator = text->characterRect(2);
+        Input::clickAt(field,
+                       field->mapFromGlobal(QPoint(separator.left() + 1, separator.center().y())));
+        EXPECT_EQ(field->cursorPosition(), 2);
+        type(QStringLiteral("5"));
+        EXPECT_EQ(field->displayText(), "10:50:00PM");
+    }
 }
 
 // Escape after a refused check: a time typed afterwards, digits and letters
