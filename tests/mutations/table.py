@@ -103,7 +103,7 @@ MUTATIONS = [
         why="a settings file that does not parse is never overwritten",
         find="    if (!m_model)\n        return false;\n    switch (change(*m_model)) {",
         replace="    if (!m_model)\n        m_model = RegistryFile();\n    switch (change(*m_model)) {",
-        tests=["test_platform:RegistryStoreTest.*", "test_settings", "test_platform"],
+        tests=["test_settings:SettingsStoreTest.*", "test_settings", "test_platform"],
     ),
     dict(
         name="store-key-created",
