@@ -204,7 +204,7 @@ MUTATIONS = [
         why="the command-line reminder opens at the first activation only",
         find="    if (m_commandLineOpened)\n        return;\n",
         replace="",
-        tests=["test_mainwin:CommandLineOpenTest.*", "test_mainwin", "test_app"],
+        tests=["test_app:StartupTest.*", "test_mainwin:CommandLineOpenTest.*", "test_mainwin", "test_app"],
     ),
     dict(
         name="key-grace-length",
