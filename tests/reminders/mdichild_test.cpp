@@ -838,6 +838,25 @@ TEST_F(ReminderWindowTest, AWindowLookedUpByItsSecondFiresAsIfItLookedAtEverySec
              LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
          },
          {day(0, "22:30:30")}},
+        // Its second was known already: the change must make it read anew.
+        {"a locale change makes its valid time rejected",
+         QTime(22, 30, 0, 300),
+         "103030XM",
+         [this](TMDIChild *) {
+             LocaleTimeSettings withX;
+             withX.pmDesignator = QStringLiteral("XM");
+             LocaleTimeSettings::setCurrent(withX);
+             boxes->clear();
+             advanceTo(localTime(2000, 1, 1, 22, 30, 5, 500));
+             ASSERT_TRUE(boxes->boxes().isEmpty()) << "a valid time reported";
+             LocaleTimeSettings::setCurrent(LocaleTimeSettings{});
+             advanceTo(localTime(2000, 1, 1, 22, 30, 10, 500));
+             EXPECT_EQ(boxes->texts(),
+                       QStringList(5, QStringLiteral("'10:30:30XM' is not a valid time.")))
+                 << "not reported at every tick after the change";
+             advanceTo(localTime(2000, 1, 1, 22, 31, 0));
+         },
+         {}},
     };
     for (const Row &row : rows) {
         notices.clear();

@@ -469,6 +469,38 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeOpenedIsNeverWritten)
     }
 }
 
+// The file read at the opening is replaced before a write (by the user's
+// editor, or another program) with one the store cannot read: the write
+// fails and leaves that file as it is, not a fresh one in its place.
+TEST_F(SettingsStoreTest, AFileSpoiledAfterTheOpeningIsNeverWritten)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"binary junk", [&] { install("junk.bin"); }},
+        {"cut short", [&] { install("truncated.reg"); }},
+        {"larger than a settings file may be", [&] { writeLargeFile(); }},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        useFolder(QStringLiteral("spoiled%1").arg(++row));
+        install("kept.reg");
+        SettingsStore store;
+        store.OpenSettings(Kvne);
+        c.spoil();
+        const QByteArray spoiled = fileBytes(file());
+
+        EXPECT_EQ(
+            errorOf([&] { store.WriteText(Kvne, QStringLiteral("Browser"), QStringLiteral("b")); }),
+            QStringLiteral("Failed to create key KVNE"))
+            << c.name;
+        store.CloseSettings();
+        EXPECT_EQ(fileBytes(file()), spoiled) << c.name;
+    }
+}
+
 // ---- files a user may have, and files that must not stop the start ---------
 
 namespace {
