@@ -17,21 +17,21 @@ MUTATIONS = [
         why="12 AM is midnight and 12 PM noon",
         find="            if (hours == 12)\n                hours = 0;\n",
         replace="",
-        tests=["test_reminders:ParseTimeOfDay.*:DueSecond.*", "test_reminders"],
+        tests=["test_core:ParseTimeOfDay.*:DueSecond.*", "test_reminders"],
     ),
     dict(
         name="catch-up",
         why="a tick looks at every second it missed, not only the current one",
         find="const qint64 first = std::max(m_last + 1, now - MaxCatchUpSeconds + 1);",
         replace="const qint64 first = std::max(m_last + 1, now);",
-        tests=["test_reminders:DueTracker.*", "test_reminders"],
+        tests=["test_core:DueTracker.*", "test_reminders"],
     ),
     dict(
         name="zone-change",
         why="a change of zone rules is told from a change of the time",
         find="before == m_last && offsetNow == m_lastOffset ? m_lastOffset : Clock::utcOffsetAt(before);",
         replace="before == m_last ? m_lastOffset : Clock::utcOffsetAt(before);",
-        tests=["test_reminders:DueTracker.*", "test_reminders"],
+        tests=["test_core:DueTracker.*", "test_reminders"],
     ),
     dict(
         name="locale-change",
@@ -73,21 +73,21 @@ MUTATIONS = [
         why="a replaced file keeps its permission bits",
         find="        if (::fchmod(m_fd, old.st_mode & 07777) != 0)\n            fail(errno);\n",
         replace="",
-        tests=["test_platform:TextFile*:RegistryStoreTest.*", "test_platform"],
+        tests=["test_core:TextFile*", "test_platform:RegistryStoreTest.*", "test_platform"],
     ),
     dict(
         name="crlf",
         why="a reminder file's lines end in CR LF",
         find='    file.write(message);\n    file.write("\\r\\n");\n',
         replace='    file.write(message);\n    file.write("\\n");\n',
-        tests=["test_reminders:ReminderFile*", "test_reminders", "test_mainwin"],
+        tests=["test_core:ReminderFile*", "test_reminders", "test_mainwin"],
     ),
     dict(
         name="ctrl-z",
         why="0x1A ends the text of a file",
         find="return eot ? static_cast<const char *>(eot) - piece : length;",
         replace="return length;",
-        tests=["test_platform:TextFileReading.*", "test_reminders:ReminderFile*", "test_platform",
+        tests=["test_core:TextFileReading.*", "test_core:ReminderFile*", "test_platform",
                "test_reminders"],
     ),
     dict(
@@ -95,7 +95,7 @@ MUTATIONS = [
         why="a name that ends in .qkr in any case gets no second extension",
         find="if (name.endsWith(Extension, Qt::CaseInsensitive))",
         replace="if (name.endsWith(Extension))",
-        tests=["test_reminders:ReminderFileName.*", "test_mainwin:FileCommandsTest.*",
+        tests=["test_core:ReminderFileName.*", "test_mainwin:FileCommandsTest.*",
                "test_reminders", "test_mainwin"],
     ),
     dict(
@@ -126,7 +126,7 @@ MUTATIONS = [
         why="the lowest 32-bit number reads as a number",
         find="constexpr qint64 Limit = qint64(std::numeric_limits<qint32>::max()) + 1;",
         replace="constexpr qint64 Limit = std::numeric_limits<qint32>::max();",
-        tests=["test_settings:FlagNumber.*", "test_settings"],
+        tests=["test_core:FlagNumber.*", "test_settings"],
     ),
     dict(
         name="tab-in-flag",
@@ -135,7 +135,7 @@ MUTATIONS = [
              "        return std::nullopt;\n",
         replace="    while (i < size && (text[i] == u' ' || text[i] == u'\\t'))\n        ++i;\n"
                 "    if (i == size)\n        return std::nullopt;\n",
-        tests=["test_settings:FlagNumber.*", "test_settings"],
+        tests=["test_core:FlagNumber.*", "test_settings"],
     ),
     dict(
         name="window-list-order",
@@ -225,6 +225,6 @@ MUTATIONS = [
         why="a save makes its rename durable by syncing the folder",
         find="    m_temp.clear();\n    syncFolder(m_target);\n",
         replace="    m_temp.clear();\n",
-        tests=["test_platform:TextFile*:CrashSafeSave.*", "test_platform"],
+        tests=["test_core:TextFile*", "test_platform:CrashSafeSave.*", "test_platform"],
     ),
 ]
