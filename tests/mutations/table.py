@@ -29,8 +29,8 @@ MUTATIONS = [
     dict(
         name="zone-change",
         why="a change of zone rules is told from a change of the time",
-        find="before == m_last && offsetNow == m_lastOffset ? m_lastOffset : Clock::utcOffsetAt(before);",
-        replace="before == m_last ? m_lastOffset : Clock::utcOffsetAt(before);",
+        find="before == m_last && offsetNow == m_lastOffset ? m_lastOffset : utcOffsetAt(before);",
+        replace="before == m_last ? m_lastOffset : utcOffsetAt(before);",
         tests=["test_core:DueTracker.*", "test_reminders"],
     ),
     dict(
