@@ -2,6 +2,7 @@
 // error report.
 
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "classic/dispatcher.h"
 #include "classic/exceptions.h"
 #include "classic/form.h"
@@ -68,7 +69,7 @@ using FormTest = AppFixture;
 
 TEST_F(FormTest, ModalShowingRefusesAVisibleForm)
 {
-    CountingForm dialog;
+    Dialog dialog;
     dialog.show();
     try {
         dialog.showModal();
@@ -80,7 +81,8 @@ TEST_F(FormTest, ModalShowingRefusesAVisibleForm)
 
 TEST_F(FormTest, ModalShowingDisablesOtherWindowsAndRestoresThem)
 {
-    CountingForm main, other, hiddenOne, alreadyDisabled, dialog;
+    CountingForm main, other, hiddenOne, alreadyDisabled;
+    Dialog dialog;
     main.show();
     other.show();
     alreadyDisabled.show();
@@ -107,7 +109,8 @@ TEST_F(FormTest, ModalShowingDisablesOtherWindowsAndRestoresThem)
 
 TEST_F(FormTest, ModalShowingRestoresTheRecordWithoutANewActivation)
 {
-    CountingForm main, dialog;
+    CountingForm main;
+    Dialog dialog;
     main.show();
     activate(main);
     ASSERT_EQ(Screen::instance()->activeForm(), &main);
