@@ -3,14 +3,19 @@
 #include "classic/exceptions.h"
 #include "classic/modalshowing.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPushButton>
 
 Dialog::Dialog(QWidget *parent) : QDialog(parent), m_traits(std::make_unique<FormTraits>(this))
 {
     // Shown through the program's own modal showing, never Qt's.
     setWindowModality(Qt::NonModal);
+    // After the buttons' own handling of the focus change.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *from, QWidget *to) {
+        if ((from && from->window() == this) || (to && to->window() == this))
+            showDefaultButton();
+    });
 }
 
 Dialog::~Dialog()
@@ -33,22 +38,20 @@ bool Dialog::isShownModal() const
 
 void Dialog::setModalResult(int result)
 {
+    setResult(result);
+    // Only a result ends a showing; None (QDialog's "rejected") leaves it up.
     if (result != ModalResult::None && isShownModal())
-        done(result);
-    else
-        setResult(result);
+        Q_EMIT finished(result);
 }
 
 void Dialog::done(int result)
 {
-    if (!isShownModal()) {
-        QDialog::done(result);
-        return;
-    }
     // The showing hides the dialog once the windows it disabled are back, so
     // the window manager never passes the focus to a disabled one.
-    setResult(result);
-    Q_EMIT finished(result);
+    if (isShownModal())
+        setModalResult(result);
+    else
+        QDialog::done(result);
 }
 
 void Dialog::showForm()
@@ -76,19 +79,26 @@ void Dialog::setVisible(bool visible)
         return;
     }
     m_traits->aboutToShow();
-    // A dialog without a default button would make its first push button the
-    // default as it shows, and Enter in any field would press it. The
-    // layout's own default button alone is pressed by Enter.
-    QList<QPushButton *> autoDefaults;
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        if (button->autoDefault() && !button->isDefault()) {
-            button->setAutoDefault(false);
-            autoDefaults.append(button);
-        }
-    }
     QDialog::setVisible(true);
-    for (QPushButton *button : std::as_const(autoDefaults))
-        button->setAutoDefault(true);
+    // QDialog makes a push button the default as it shows.
+    showDefaultButton();
+}
+
+void Dialog::showDefaultButton()
+{
+    // The focused push button is the default while it has the focus, the
+    // layout's default button (if any) otherwise. QDialog would make a button
+    // that once had the focus, or its first one, the default for good.
+    auto *focused = qobject_cast<QPushButton *>(focusWidget());
+    QPushButton *current =
+        focused && focused->autoDefault() && focused->hasFocus() ? focused : m_defaultButton.data();
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button != current && button->isDefault())
+            button->setDefault(false);
+    }
+    if (current && !current->isDefault())
+        current->setDefault(true);
 }
 
 bool Dialog::event(QEvent *event)
@@ -123,28 +133,4 @@ void Dialog::closeEvent(QCloseEvent *event)
     }
     // The close operation of a dialog that is not shown modally hides it.
     event->accept();
-}
-
-void Dialog::keyPressEvent(QKeyEvent *event)
-{
-    // Escape presses a dialog's cancel button, and none of the program's
-    // dialogs has one.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->ignore();
-        return;
-    }
-    // Enter that no control took presses the layout's default button. Not
-    // QDialog's rule: a push button that once had the focus would stay the
-    // default for good.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool plain = event->modifiers() == Qt::NoModifier ||
-                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-    if (enter && plain) {
-        if (m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled())
-            m_defaultButton->click();
-        else
-            event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

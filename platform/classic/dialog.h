@@ -6,8 +6,10 @@
 //   (ModalShowing::showDialog) until its modal result is set; the close box,
 //   the system menu's Close and closeForm() set it to Cancel meanwhile.
 // - Shown otherwise, the close operation hides it.
-// - Enter clicks the layout's default button or the focused button; Escape
-//   clicks no button (none of the program's dialogs has a cancel button).
+// - Enter presses the focused push button, or else the layout's default
+//   button if it has one. What QDialog takes for "rejected" (Escape,
+//   reject()) is the modal result None, which ends no showing: Escape closes
+//   none of the program's dialogs (none has a cancel button).
 // - Placement, fonts and pictures as every window of the program (FormTraits).
 
 #include "classic/formtraits.h"
@@ -59,17 +61,18 @@ public:
     bool isDestroying() const { return m_traits->isDestroying(); }
 
     void setVisible(bool visible) override;
-    // Sets the modal result; a modal showing then ends and hides the dialog
-    // after it has enabled the windows it disabled.
+    // Shown modally: sets the modal result (see setModalResult). Otherwise
+    // hides the dialog, as QDialog does.
     void done(int result) override;
 
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showDefaultButton();
+
     std::unique_ptr<FormTraits> m_traits;
     QPointer<QPushButton> m_defaultButton;
 };

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -125,6 +126,59 @@ TEST_F(FormTest, ModalShowingRestoresTheRecordWithoutANewActivation)
     activate(main);
     EXPECT_EQ(Screen::instance()->activeForm(), &main);
     EXPECT_EQ(main.activations, before) << "closing a dialog is no new activation";
+}
+
+// A dialog's modal showing ends with a modal result, and only with one: what
+// a QDialog takes for "rejected" (Escape, reject(), the result None) leaves
+// it up, while the close operation gives Cancel.
+TEST_F(FormTest, ADialogsModalShowingEndsOnlyWithAModalResult)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(Dialog &)> act;
+        bool ends;
+        int result; // what the showing returns; a showing left up is closed
+    };
+    const Row rows[] = {
+        {"Escape",
+         [](Dialog &dialog) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&dialog, &escape);
+         },
+         false, ModalResult::Cancel},
+        {"QDialog's reject", [](Dialog &dialog) { dialog.reject(); }, false, ModalResult::Cancel},
+        {"the result None", [](Dialog &dialog) { dialog.setModalResult(ModalResult::None); }, false,
+         ModalResult::Cancel},
+        {"the result Ok", [](Dialog &dialog) { dialog.setModalResult(ModalResult::Ok); }, true,
+         ModalResult::Ok},
+        {"QDialog's accept", [](Dialog &dialog) { dialog.accept(); }, true, ModalResult::Ok},
+        {"the window manager's close", [](Dialog &dialog) { dialog.close(); }, true,
+         ModalResult::Cancel},
+    };
+    CountingForm main;
+    main.show();
+    activate(main);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dialog dialog;
+        int finishes = 0;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&] { ++finishes; });
+        bool endedByTheAct = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            row.act(dialog);
+            endedByTheAct = finishes > 0;
+            if (!endedByTheAct) {
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_FALSE(main.isEnabled()) << "the others came back while it is up";
+                dialog.closeForm();
+            }
+        });
+        EXPECT_EQ(dialog.showModal(), row.result);
+        EXPECT_EQ(endedByTheAct, row.ends);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(main.isEnabled());
+    }
 }
 
 TEST_F(FormTest, FocusArrivingFromAnotherFormActivates)
