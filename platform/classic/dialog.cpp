@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 Dialog::Dialog(QWidget *parent) : QDialog(parent), m_traits(std::make_unique<FormTraits>(this))
 {
     // Shown through the program's own modal showing, never Qt's.
@@ -20,6 +22,8 @@ Dialog::Dialog(QWidget *parent) : QDialog(parent), m_traits(std::make_unique<For
 
 Dialog::~Dialog()
 {
+    // The focus leaves the controls as they go, after this part of the dialog.
+    disconnect(qApp, nullptr, this, nullptr);
     m_traits->beginDestruction();
 }
 
@@ -79,6 +83,14 @@ void Dialog::setVisible(bool visible)
         return;
     }
     m_traits->aboutToShow();
+    // The layout's default button, before QDialog picks one of its own.
+    if (!m_defaultButtonKnown) {
+        m_defaultButtonKnown = true;
+        const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+        const auto declared = std::find_if(buttons.cbegin(), buttons.cend(),
+                                           [](const QPushButton *b) { return b->isDefault(); });
+        m_defaultButton = declared == buttons.cend() ? nullptr : *declared;
+    }
     QDialog::setVisible(true);
     // QDialog makes a push button the default as it shows.
     showDefaultButton();
@@ -104,15 +116,6 @@ void Dialog::showDefaultButton()
 bool Dialog::event(QEvent *event)
 {
     m_traits->windowEvent(event);
-    // The layout's controls are all made: its default button is known.
-    if (event->type() == QEvent::Polish) {
-        for (QPushButton *button : findChildren<QPushButton *>()) {
-            if (button->isDefault()) {
-                m_defaultButton = button;
-                break;
-            }
-        }
-    }
     return QDialog::event(event);
 }
 

@@ -75,4 +75,5 @@ private:
 
     std::unique_ptr<FormTraits> m_traits;
     QPointer<QPushButton> m_defaultButton;
+    bool m_defaultButtonKnown = false;
 };
