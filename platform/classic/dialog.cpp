@@ -58,16 +58,6 @@ void Dialog::done(int result)
         QDialog::done(result);
 }
 
-void Dialog::showForm()
-{
-    if (isVisible())
-        return;
-    showNormal();
-    raise();
-    if (!isActiveWindow())
-        activateWindow();
-}
-
 void Dialog::closeForm()
 {
     if (isShownModal())

@@ -53,8 +53,6 @@ public:
     // Ends a modal showing when not None.
     void setModalResult(int result);
 
-    // Makes the dialog visible and active, without a modal showing.
-    void showForm();
     // The close operation (close box, system menu, code).
     void closeForm();
 

@@ -10,7 +10,6 @@
 #include <QWindow>
 
 #include <algorithm>
-
 #include <vector>
 
 namespace {

@@ -152,10 +152,10 @@ TEST_F(StyleFitTest, EveryTextIsWholeUnderEveryInstalledStyle)
             {"Options dialog", std::make_unique<TForm3>()},
         };
         for (Window &w : windows) {
-            if (auto *dialog = qobject_cast<Dialog *>(w.form.get()))
-                dialog->showForm();
+            if (auto *form = qobject_cast<Form *>(w.form.get()))
+                form->showForm();
             else
-                static_cast<Form *>(w.form.get())->showForm();
+                w.form->show();
             processEvents();
             cut << clipped(w.form.get(), style + QLatin1Char(' ') + QLatin1String(w.name));
             w.form->hide();
