@@ -57,6 +57,27 @@ public:
     }
 };
 
+// Runs a step as a window hides.
+class OnHide final : public QObject
+{
+public:
+    OnHide(QWidget &window, std::function<void()> step) : m_step(std::move(step))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_step();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
 void activate(QWidget &window)
 {
     window.activateWindow();
@@ -130,7 +151,9 @@ TEST_F(FormTest, ModalShowingRestoresTheRecordWithoutANewActivation)
 
 // A dialog's modal showing ends with a modal result, and only with one: what
 // a QDialog takes for "rejected" (Escape, reject(), the result None) leaves
-// it up, while the close operation gives Cancel.
+// it up, while the close operation gives Cancel. The dialog hides once the
+// windows it disabled are back, so none of them is left to the window manager
+// disabled.
 TEST_F(FormTest, ADialogsModalShowingEndsOnlyWithAModalResult)
 {
     struct Row
@@ -164,6 +187,8 @@ TEST_F(FormTest, ADialogsModalShowingEndsOnlyWithAModalResult)
         Dialog dialog;
         int finishes = 0;
         QObject::connect(&dialog, &QDialog::finished, &dialog, [&] { ++finishes; });
+        bool othersBackWhenHidden = false;
+        const OnHide hidden(dialog, [&] { othersBackWhenHidden = main.isEnabled(); });
         bool endedByTheAct = false;
         QTimer::singleShot(0, &dialog, [&] {
             row.act(dialog);
@@ -176,6 +201,7 @@ TEST_F(FormTest, ADialogsModalShowingEndsOnlyWithAModalResult)
         });
         EXPECT_EQ(dialog.showModal(), row.result);
         EXPECT_EQ(endedByTheAct, row.ends);
+        EXPECT_TRUE(othersBackWhenHidden) << "hidden while the others were disabled";
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_TRUE(main.isEnabled());
     }
