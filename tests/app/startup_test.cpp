@@ -4,6 +4,7 @@
 
 #include "aboutbox.h"
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "controls/bitbtn.h"
 #include "datafolder.h"
 #include "form1.h"

@@ -5,6 +5,7 @@
 
 #include "aboutbox.h"
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "dialoganswerer.h"
 #include "form1.h"
 #include "form2.h"

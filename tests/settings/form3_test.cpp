@@ -4,6 +4,7 @@
 // unsaved changes on Cancel, and surviving a store that refuses the save.
 
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "classic/menuitem.h"
 #include "controls/bitbtn.h"
 #include "controls/longtextedit.h"
