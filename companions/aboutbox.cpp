@@ -61,8 +61,7 @@ QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget *parent)
-    : Form(FormStyle::Normal, parent), ui(std::make_unique<Ui::AboutBox>())
+TAboutBox::TAboutBox(QWidget *parent) : Dialog(parent), ui(std::make_unique<Ui::AboutBox>())
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(panelAccessible);

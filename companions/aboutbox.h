@@ -2,7 +2,7 @@
 
 // The About box, shown modally from Help > About.
 
-#include "classic/form.h"
+#include "classic/dialog.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ namespace Ui {
 class AboutBox;
 }
 
-class TAboutBox final : public Form
+class TAboutBox final : public Dialog
 {
     Q_OBJECT
 

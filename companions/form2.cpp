@@ -9,8 +9,7 @@
 TForm2 *Form2 = nullptr;
 
 TForm2::TForm2(QWidget *parent)
-    : Form(FormStyle::StayOnTop, parent), ui(std::make_unique<Ui::Form2>()),
-      m_timer1(new Timer(this))
+    : Dialog(parent), ui(std::make_unique<Ui::Form2>()), m_timer1(new Timer(this))
 {
     Form2 = this;
     ui->setupUi(this);
@@ -47,5 +46,5 @@ void TForm2::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    Form::closeEvent(event);
+    Dialog::closeEvent(event);
 }

@@ -3,7 +3,7 @@
 // The splash screen: borderless and on top, shown modally at the first
 // activation when the setting asks for it; its timer closes it.
 
-#include "classic/form.h"
+#include "classic/dialog.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ class Form2;
 
 class Timer;
 
-class TForm2 final : public Form
+class TForm2 final : public Dialog
 {
     Q_OBJECT
 

@@ -12,8 +12,7 @@
 TForm3 *Form3 = nullptr;
 
 TForm3::TForm3(QWidget *parent)
-    : Form(FormStyle::Normal, parent), ui(std::make_unique<Ui::Form3>()),
-      m_openDialog1(FileDialogKind::Open)
+    : Dialog(parent), ui(std::make_unique<Ui::Form3>()), m_openDialog1(FileDialogKind::Open)
 {
     Form3 = this;
     ui->setupUi(this);

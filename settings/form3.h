@@ -6,8 +6,8 @@
 // Saving writes the four settings to the store and switches the clock format
 // at once; everything else a save changes shows at the next start.
 
+#include "classic/dialog.h"
 #include "classic/filedialog.h"
-#include "classic/form.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace Ui {
 class Form3;
 }
 
-class TForm3 final : public Form
+class TForm3 final : public Dialog
 {
     Q_OBJECT
 

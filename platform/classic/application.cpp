@@ -65,16 +65,18 @@ void Application::setTitle(const QString &title)
     QCoreApplication::setApplicationName(title);
 }
 
-void Application::adopt(std::unique_ptr<Form> form)
+void Application::adopt(std::unique_ptr<QWidget> window)
 {
-    Form *raw = form.get();
-    raw->setOwnedByApplication();
-    Dispatcher::connect(raw, &Form::freed, this, [this, raw] { onFormFreed(raw); });
-    if (!m_mainForm) {
-        m_mainForm = raw;
-        ModalShowing::setMainWindow(raw);
+    // A dialog only lives as long as the run; a form can end itself ("free").
+    if (auto *form = qobject_cast<Form *>(window.get())) {
+        form->setOwnedByApplication();
+        Dispatcher::connect(form, &Form::freed, this, [this, form] { onFormFreed(form); });
+        if (!m_mainForm) {
+            m_mainForm = form;
+            ModalShowing::setMainWindow(form);
+        }
     }
-    m_forms.push_back(std::move(form));
+    m_forms.push_back(std::move(window));
 }
 
 void Application::onFormFreed(Form *form)

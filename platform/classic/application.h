@@ -16,6 +16,7 @@
 
 class Form;
 class QSessionManager;
+class QWidget;
 class Screen;
 class HintTracker;
 
@@ -33,14 +34,14 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title);
 
-    // Creates a long-lived form and sets the reference to it. The first form
-    // created is the main form. An error in the form's creation handler is
-    // reported and the form still exists.
+    // Creates a long-lived form or dialog and sets the reference to it. The
+    // first form created is the main form. An error in the window's creation
+    // handler is reported and the window still exists.
     template <class T> void createForm(T *&reference)
     {
-        auto form = std::make_unique<T>();
-        reference = form.get();
-        adopt(std::move(form));
+        auto window = std::make_unique<T>();
+        reference = window.get();
+        adopt(std::move(window));
     }
 
     Form *mainForm() const { return m_mainForm; }
@@ -81,7 +82,7 @@ Q_SIGNALS:
     void terminating();
 
 private:
-    void adopt(std::unique_ptr<Form> form);
+    void adopt(std::unique_ptr<QWidget> window);
     void onFormFreed(Form *form);
     void onCommitDataRequest(QSessionManager &manager);
 
@@ -91,7 +92,7 @@ private:
     QString m_hint;
     std::unique_ptr<Screen> m_screen;
     std::unique_ptr<HintTracker> m_hintTracker;
-    std::vector<std::unique_ptr<Form>> m_forms;
+    std::vector<std::unique_ptr<QWidget>> m_forms;
     Form *m_mainForm = nullptr;
     bool m_running = false;
     bool m_terminated = false;

@@ -1,18 +1,19 @@
 #pragma once
 
-// The base of every window of the program: close actions, the close query,
-// activation, modal showing with a nested loop, first-showing placement.
-// Subclasses override the *Event hooks to run their named handlers.
+// The base of the program's windows that are not dialogs (the main window,
+// the reminder windows, the notice): close actions, the close query,
+// activation, first-showing placement. Subclasses override the *Event hooks
+// to run their named handlers. Dialogs are Dialog.
+
+#include "classic/formtraits.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
-#include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QMdiSubWindow;
 class QScreen;
-class ModalShowing;
 
 enum class CloseAction
 {
@@ -28,21 +29,6 @@ enum class FormStyle
     MdiChild,
     StayOnTop
 };
-// Default: where the window system puts a new window; ScreenCenter: in the
-// middle of its monitor; Designed: at the layout's place on its monitor.
-enum class FormPosition
-{
-    Default,
-    ScreenCenter,
-    Designed
-};
-
-namespace ModalResult {
-constexpr int None = 0;
-constexpr int Ok = 1;
-constexpr int Cancel = 2;
-} // namespace ModalResult
-
 class Form : public QMainWindow
 {
     Q_OBJECT
@@ -52,30 +38,17 @@ public:
     ~Form() override;
 
     // Placement at the first showing.
-    void setPosition(FormPosition position) { m_position = position; }
+    void setPosition(FormPosition position) { m_traits->setPosition(position); }
     // The layout's place, taken from the top left of the form's monitor.
-    void setDesignedPosition(const QPoint &at)
-    {
-        m_position = FormPosition::Designed;
-        m_designedAt = at;
-    }
+    void setDesignedPosition(const QPoint &at) { m_traits->setDesignedPosition(at); }
 
-    // A dialog frame: a caption with a close box, no minimize or maximize
-    // box, not resizable (the form's client size is fixed to its size now).
-    void setDialogBorder();
+    // A dialog frame (a notice): a caption with a close box, no minimize or
+    // maximize box, not resizable (the client size is fixed to its size now).
+    void setDialogBorder() { FormTraits::setDialogBorder(this); }
 
     // Outer size including the frame (applied to an MDI child's frame).
     void setOuterSize(int width, int height);
     QSize outerSize() const { return m_outerSize; }
-
-    // Shows the form, runs a nested loop (timers keep ticking) until its modal
-    // result is set, hides it (see ModalShowing). Throws EInvalidOperation for
-    // a visible form, and EAbort when the program was told to end meanwhile,
-    // so the handler that showed it ends there.
-    int showModal();
-    bool isShownModal() const { return m_modal; }
-    int modalResult() const { return m_modalResult; }
-    void setModalResult(int result);
 
     // Makes the form visible: nothing if it is visible already; otherwise
     // placed at the first showing, shown normally and activated.
@@ -97,11 +70,8 @@ public:
     // Called by the screen when this form is activated.
     void activateEvent();
 
-    // Told at the start of every form's destruction, while the form is still
-    // whole (the screen forgets it then).
-    static void setOnDestroying(std::function<void(Form *)> handler);
     // Being destroyed: the screen activates it no more, nor a window in it.
-    bool isDestroying() const { return m_destroying; }
+    bool isDestroying() const { return m_traits->isDestroying(); }
 
     // The application owns the long-lived forms: "free" then ends the form
     // through the application instead of deleting it.
@@ -131,23 +101,10 @@ protected:
 private:
     CloseAction defaultCloseAction() const;
     bool pressAccelerator(QKeyEvent *key);
-    void placeAtFirstShowing();
-    // Places the window's frame, as far as it is known, in its monitor's middle.
-    void centreOnScreen();
 
     FormStyle m_style;
-    FormPosition m_position = FormPosition::Default;
-    QPoint m_designedAt;
-    QPointer<QScreen> m_placedOn;
-    bool m_shownBefore = false;
-    bool m_picturesLoaded = false;
-    bool m_centreWhenFramed = false;
-    QPoint m_centredClientAt;
-    bool m_modal = false;
+    std::unique_ptr<FormTraits> m_traits;
     bool m_ownedByApplication = false;
     bool m_freed = false;
-    bool m_destroying = false;
-    int m_modalResult = ModalResult::None;
     QSize m_outerSize;
-    ModalShowing *m_modalShowing = nullptr;
 };

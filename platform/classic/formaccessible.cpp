@@ -1,16 +1,22 @@
 #include "classic/formaccessible.h"
 
+#include "classic/dialog.h"
 #include "classic/form.h"
+#include "classic/modalshowing.h"
 
 namespace {
 
-QAccessibleInterface *dialogFormAccessible(const QString &className, QObject *object)
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("Dialog")) {
+        auto *dialog = qobject_cast<Dialog *>(object);
+        return dialog ? new FormAccessible(dialog) : nullptr;
+    }
     if (className != QLatin1String("Form"))
         return nullptr;
     auto *form = qobject_cast<Form *>(object);
-    // Other forms (the main window, reminder windows, the splash screen)
-    // keep what Qt gives a window.
+    // Other forms (the main window, reminder windows) keep what Qt gives a
+    // window.
     if (!form || form->windowType() != Qt::Dialog)
         return nullptr;
     return new FormAccessible(form);
@@ -18,26 +24,22 @@ QAccessibleInterface *dialogFormAccessible(const QString &className, QObject *ob
 
 } // namespace
 
-FormAccessible::FormAccessible(Form *form, QAccessible::Role role) : QAccessibleWidget(form, role)
+FormAccessible::FormAccessible(QWidget *window, QAccessible::Role role)
+    : QAccessibleWidget(window, role)
 {
-}
-
-Form *FormAccessible::form() const
-{
-    return static_cast<Form *>(widget());
 }
 
 QAccessible::State FormAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
-    state.modal = form()->isShownModal();
+    state.modal = ModalShowing::isShowing(widget());
     return state;
 }
 
 void FormAccessible::install()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(dialogFormAccessible);
+        QAccessible::installFactory(formAccessible);
         return true;
     }();
     Q_UNUSED(installed)

@@ -1,12 +1,15 @@
 #include "classic/modalshowing.h"
 
 #include "classic/windowdisabler.h"
+#include "core/exceptions.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -15,6 +18,8 @@ bool ending = false;
 QPointer<QWidget> mainWindow;
 // The nested loops running now, innermost last.
 std::vector<QEventLoop *> loops;
+// The windows shown modally now, innermost last.
+std::vector<const QWidget *> shown;
 ModalShowing::RecordKeeper recordKeeper;
 } // namespace
 
@@ -64,15 +69,35 @@ int ModalShowing::depth()
 
 ModalEnd ModalShowing::showDialog(QDialog &dialog)
 {
+    if (dialog.isVisible() || isShowing(&dialog))
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     if (programEnding())
         return ModalEnd::ProgramEnding;
+
     ModalShowing modal(&dialog);
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [&modal] { modal.quit(); });
-    dialog.show();
+    dialog.setResult(0);
+    // Connected before the showing: a dialog may finish as it shows.
+    const QMetaObject::Connection finished =
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&modal] { modal.quit(); });
+    shown.push_back(&dialog);
+    const auto leave = qScopeGuard([&dialog, finished] {
+        QObject::disconnect(finished);
+        std::erase(shown, &dialog);
+    });
+    dialog.showNormal();
+    dialog.raise();
     dialog.activateWindow();
+    // Ends when the dialog finishes, or when the program ends.
     const ModalEnd end = modal.exec();
+    // No longer modal while the others come back.
+    std::erase(shown, &dialog);
     modal.finish();
     return end;
+}
+
+bool ModalShowing::isShowing(const QWidget *window)
+{
+    return std::find(shown.cbegin(), shown.cend(), window) != shown.cend();
 }
 
 bool ModalShowing::programEnding()

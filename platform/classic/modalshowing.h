@@ -1,7 +1,7 @@
 #pragma once
 
-// The one way the program shows a window modally: forms, message boxes and
-// file dialogs all go through it.
+// The one way the program shows a window modally: its dialogs, message boxes,
+// file dialogs and the window list all go through showDialog().
 //
 // - The window gets an owner (transient-for): the window that was active, or
 //   the main form, so the window manager keeps it above the windows it
@@ -33,25 +33,12 @@ enum class ModalEnd
 class ModalShowing
 {
 public:
-    // Records the active window and the focused-form record, gives the window
-    // its owner and disables the others. The caller shows the window.
-    explicit ModalShowing(QWidget *window);
-    // finish(), if not done yet.
-    ~ModalShowing();
-    ModalShowing(const ModalShowing &) = delete;
-    ModalShowing &operator=(const ModalShowing &) = delete;
-
-    // Runs the nested loop until quit() or until the program ends.
-    ModalEnd exec();
-    void quit();
-
-    // Enables the other windows again, restores the record, hides the window
-    // and activates the window that was active before.
-    void finish();
-
-    // Shows a dialog (a message box, a file dialog) modally until it
-    // finishes; nothing is shown once the program is ending.
+    // Shows a dialog modally until it finishes (QDialog::finished), then
+    // hides it; nothing is shown once the program is ending. Throws
+    // EInvalidOperation for a dialog that is visible or shown modally already.
     static ModalEnd showDialog(QDialog &dialog);
+    // The window is being shown modally now.
+    static bool isShowing(const QWidget *window);
 
     // How many modal showings are running their loops now.
     static int depth();
@@ -76,6 +63,21 @@ public:
     static void setRecordKeeper(RecordKeeper keeper);
 
 private:
+    // Records the active window and the focused-form record, gives the window
+    // its owner and disables the others. The caller shows the window.
+    explicit ModalShowing(QWidget *window);
+    // finish(), if not done yet.
+    ~ModalShowing();
+    ModalShowing(const ModalShowing &) = delete;
+    ModalShowing &operator=(const ModalShowing &) = delete;
+
+    // Runs the nested loop until quit() or until the program ends.
+    ModalEnd exec();
+    void quit();
+    // Enables the other windows again, restores the record, hides the window
+    // and activates the window that was active before.
+    void finish();
+
     void setOwner();
 
     QPointer<QWidget> m_window;

@@ -1,5 +1,6 @@
 #include "classic/screen.h"
 
+#include "classic/dialog.h"
 #include "classic/dispatcher.h"
 #include "classic/form.h"
 #include "classic/modalshowing.h"
@@ -19,7 +20,7 @@ Screen::Screen()
     auto *app = qApp;
     Dispatcher::connect(app, &QApplication::focusChanged, this, [this] { update(); });
     Dispatcher::connect(app, &QGuiApplication::focusWindowChanged, this, [this] { update(); });
-    Form::setOnDestroying([this](Form *form) { formDestroyed(form); });
+    FormTraits::setOnDestroying([this](QWidget *form) { formDestroyed(form); });
     ModalShowing::setRecordKeeper({.keepRecord = [this] { return keepRecord(); },
                                    .loopLevel = [this](int step) { m_modalLevel += step; }});
 }
@@ -29,7 +30,7 @@ Screen::~Screen()
     if (theScreen != this)
         return;
     theScreen = nullptr;
-    Form::setOnDestroying({});
+    FormTraits::setOnDestroying({});
     ModalShowing::setRecordKeeper({});
 }
 
@@ -38,14 +39,16 @@ Screen *Screen::instance()
     return theScreen;
 }
 
-Form *Screen::activeForm() const
+QWidget *Screen::activeForm() const
 {
     return m_record;
 }
 
-Form *Screen::focusedForm() const
+QWidget *Screen::focusedForm() const
 {
     QWidget *window = QApplication::activeWindow();
+    if (auto *dialog = qobject_cast<Dialog *>(window))
+        return dialog->isDestroying() ? nullptr : dialog;
     auto *form = window ? qobject_cast<Form *>(window) : m_withoutFocus.data();
     // A form on its way out is activated no more, nor are the windows in it:
     // their handlers would run in a window half destroyed.
@@ -75,12 +78,13 @@ void Screen::update()
     m_updatingLevel = level;
     do {
         m_changedMeanwhile = false;
-        Form *form = focusedForm();
-        if (!form || form == m_record)
+        QWidget *window = focusedForm();
+        if (!window || window == m_record)
             continue;
-        m_record = form;
+        m_record = window;
         Q_EMIT activeFormChanged();
-        if (m_record == form)
+        // Dialogs have no activation handler.
+        if (auto *form = qobject_cast<Form *>(window); form && m_record == window)
             form->activateEvent();
     } while (m_changedMeanwhile);
     m_updatingLevel = outerLevel;
@@ -101,7 +105,7 @@ std::function<void()> Screen::keepRecord()
     };
 }
 
-void Screen::formDestroyed(Form *form)
+void Screen::formDestroyed(QWidget *form)
 {
     if (m_record.data() != form)
         return;

@@ -6,12 +6,14 @@
 #include <functional>
 
 class Form;
+class QWidget;
 
 // Keeps the record of the program's focused form and raises the
-// active-form-change event. A form is activated when the keyboard focus
-// arrives in it while the record names another form or none. Windows that are
-// not forms (message boxes) and other programs leave the record alone; a modal
-// showing restores the record it found without a new activation.
+// active-form-change event. The record names a form (Form) or one of the
+// program's dialogs (Dialog). A form is activated when the keyboard focus
+// arrives in it while the record names another window or none. Other windows
+// (message boxes, file dialogs) and other programs leave the record alone; a
+// modal showing restores the record it found without a new activation.
 class Screen : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
 
     static Screen *instance();
 
-    Form *activeForm() const;
+    // The form or dialog the record names, or none.
+    QWidget *activeForm() const;
 
     // Looks again at where the focus is and updates the record.
     void update();
@@ -35,14 +38,14 @@ Q_SIGNALS:
     void activeFormChanged();
 
 private:
-    Form *focusedForm() const;
-    // A form is going away: the record becomes none if it named it.
-    void formDestroyed(Form *form);
+    QWidget *focusedForm() const;
+    // A form or dialog is going away: the record becomes none if it named it.
+    void formDestroyed(QWidget *form);
     // The record as it is now, to put back later without an activation or
     // event (a modal showing, once it ends).
     std::function<void()> keepRecord();
 
-    QPointer<Form> m_record;
+    QPointer<QWidget> m_record;
     QPointer<Form> m_withoutFocus;
     // The modal level whose update is running (-1: none), and whether the
     // focus moved again while it ran.

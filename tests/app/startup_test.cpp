@@ -3,6 +3,7 @@
 // reminder named on the command line), and the farewell on every way out.
 
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "companions/aboutbox.h"
 #include "companions/form2.h"
 #include "controls/bitbtn.h"
@@ -80,7 +81,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         Q_UNUSED(event)
-        if (qobject_cast<Form *>(watched) && !forms.contains(watched))
+        if ((qobject_cast<Form *>(watched) || qobject_cast<Dialog *>(watched)) &&
+            !forms.contains(watched))
             forms.append(watched);
         return false;
     }
@@ -250,7 +252,7 @@ TEST_F(StartupTest, SettingsReadFailureEndsTheCreationHandlerAndTheProgramGoesOn
     EXPECT_EQ(Main::TimeDisplayFormat, "");
     EXPECT_FALSE(helpItemEnabled());
     EXPECT_EQ(MainForm->statusPanelText(1), "0") << "set before the settings were read";
-    for (Form *form : std::initializer_list<Form *>{MainForm, AboutBox, Form1, Form2, Form3})
+    for (QWidget *form : std::initializer_list<QWidget *>{MainForm, AboutBox, Form1, Form2, Form3})
         EXPECT_NE(form, nullptr) << "every window is still created";
 
     WhenShown splash(Form2, {});
@@ -281,7 +283,7 @@ TEST_F(StartupTest, FiveWindowsAreCreatedInOrderAndStayHidden)
 
     struct Window
     {
-        Form *form;
+        QWidget *form;
         const char *caption;
         QSize size; // empty: the system chooses
     };
@@ -443,7 +445,7 @@ TEST_F(StartupTest, ModalWindowsAndLaterActivationsShowNoSecondSplashOrReminder)
     showMainWindow();
     ASSERT_EQ(splash.shows, 1);
     ASSERT_EQ(MainForm->reminderWindows().size(), 1);
-    Form *const record = Screen::instance()->activeForm();
+    QWidget *const record = Screen::instance()->activeForm();
     ASSERT_EQ(record, MainForm->reminderWindows().constFirst());
 
     // About box closed by its OK button, the Options dialog by its close

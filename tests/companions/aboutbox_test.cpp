@@ -120,7 +120,7 @@ TEST_F(AboutBoxTest, LabelsLieOnTheBlackPanelWithGreyShadows)
     auto *ok = control<QPushButton>("OKButton");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->geometry(), QRect(111, 180, 75, 25));
-    EXPECT_EQ(ok->parentWidget(), box->centralWidget());
+    EXPECT_EQ(ok->parentWidget(), box.get());
     EXPECT_TRUE(ok->isDefault());
 }
 

@@ -4,6 +4,7 @@
 // two monitors side by side (the offscreen platform given two screens).
 
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "companions/aboutbox.h"
 #include "companions/form2.h"
 #include "dialoganswerer.h"
@@ -68,7 +69,7 @@ TEST_F(TwoMonitorsTest, DialogsAndTheSplashOpenOnTheMainWindowsMonitor)
     struct Row
     {
         const char *name;
-        std::function<std::unique_ptr<Form>()> make;
+        std::function<std::unique_ptr<Dialog>()> make;
         bool centred; // else at the layout's place
     };
     const Row rows[] = {
@@ -77,7 +78,7 @@ TEST_F(TwoMonitorsTest, DialogsAndTheSplashOpenOnTheMainWindowsMonitor)
         {"Options dialog", [] { return std::make_unique<TForm3>(); }, false},
     };
     for (const Row &row : rows) {
-        std::unique_ptr<Form> form = row.make();
+        std::unique_ptr<Dialog> form = row.make();
         QRect frame;
         QPoint at;
         WhenShown shown(form.get(), [&] {

@@ -143,7 +143,7 @@ TEST_F(StyleFitTest, EveryTextIsWholeUnderEveryInstalledStyle)
         struct Window
         {
             const char *name;
-            std::unique_ptr<Form> form;
+            std::unique_ptr<QWidget> form;
         };
         Window windows[] = {
             {"notice", std::make_unique<TForm1>()},
@@ -152,7 +152,10 @@ TEST_F(StyleFitTest, EveryTextIsWholeUnderEveryInstalledStyle)
             {"Options dialog", std::make_unique<TForm3>()},
         };
         for (Window &w : windows) {
-            w.form->showForm();
+            if (auto *form = qobject_cast<Form *>(w.form.get()))
+                form->showForm();
+            else
+                w.form->show();
             processEvents();
             cut << clipped(w.form.get(), style + QLatin1Char(' ') + QLatin1String(w.name));
             w.form->hide();

@@ -2,6 +2,7 @@
 // error report.
 
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "classic/dispatcher.h"
 #include "classic/form.h"
 #include "classic/messageboxdialog.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -55,6 +57,27 @@ public:
     }
 };
 
+// Runs a step as a window hides.
+class OnHide final : public QObject
+{
+public:
+    OnHide(QWidget &window, std::function<void()> step) : m_step(std::move(step))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_step();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
 void activate(QWidget &window)
 {
     window.activateWindow();
@@ -68,7 +91,7 @@ using FormTest = AppFixture;
 
 TEST_F(FormTest, ModalShowingRefusesAVisibleForm)
 {
-    CountingForm dialog;
+    Dialog dialog;
     dialog.show();
     try {
         dialog.showModal();
@@ -80,7 +103,8 @@ TEST_F(FormTest, ModalShowingRefusesAVisibleForm)
 
 TEST_F(FormTest, ModalShowingDisablesOtherWindowsAndRestoresThem)
 {
-    CountingForm main, other, hiddenOne, alreadyDisabled, dialog;
+    CountingForm main, other, hiddenOne, alreadyDisabled;
+    Dialog dialog;
     main.show();
     other.show();
     alreadyDisabled.show();
@@ -107,7 +131,8 @@ TEST_F(FormTest, ModalShowingDisablesOtherWindowsAndRestoresThem)
 
 TEST_F(FormTest, ModalShowingRestoresTheRecordWithoutANewActivation)
 {
-    CountingForm main, dialog;
+    CountingForm main;
+    Dialog dialog;
     main.show();
     activate(main);
     ASSERT_EQ(Screen::instance()->activeForm(), &main);
@@ -122,6 +147,64 @@ TEST_F(FormTest, ModalShowingRestoresTheRecordWithoutANewActivation)
     activate(main);
     EXPECT_EQ(Screen::instance()->activeForm(), &main);
     EXPECT_EQ(main.activations, before) << "closing a dialog is no new activation";
+}
+
+// A dialog's modal showing ends with a modal result, and only with one: what
+// a QDialog takes for "rejected" (Escape, reject(), the result None) leaves
+// it up, while the close operation gives Cancel. The dialog hides once the
+// windows it disabled are back, so none of them is left to the window manager
+// disabled.
+TEST_F(FormTest, ADialogsModalShowingEndsOnlyWithAModalResult)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(Dialog &)> act;
+        bool ends;
+        int result; // what the showing returns; a showing left up is closed
+    };
+    const Row rows[] = {
+        {"Escape",
+         [](Dialog &dialog) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&dialog, &escape);
+         },
+         false, ModalResult::Cancel},
+        {"QDialog's reject", [](Dialog &dialog) { dialog.reject(); }, false, ModalResult::Cancel},
+        {"the result None", [](Dialog &dialog) { dialog.setModalResult(ModalResult::None); }, false,
+         ModalResult::Cancel},
+        {"the result Ok", [](Dialog &dialog) { dialog.setModalResult(ModalResult::Ok); }, true,
+         ModalResult::Ok},
+        {"QDialog's accept", [](Dialog &dialog) { dialog.accept(); }, true, ModalResult::Ok},
+        {"the window manager's close", [](Dialog &dialog) { dialog.close(); }, true,
+         ModalResult::Cancel},
+    };
+    CountingForm main;
+    main.show();
+    activate(main);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dialog dialog;
+        int finishes = 0;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&] { ++finishes; });
+        bool othersBackWhenHidden = false;
+        const OnHide hidden(dialog, [&] { othersBackWhenHidden = main.isEnabled(); });
+        bool endedByTheAct = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            row.act(dialog);
+            endedByTheAct = finishes > 0;
+            if (!endedByTheAct) {
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_FALSE(main.isEnabled()) << "the others came back while it is up";
+                dialog.closeForm();
+            }
+        });
+        EXPECT_EQ(dialog.showModal(), row.result);
+        EXPECT_EQ(endedByTheAct, row.ends);
+        EXPECT_TRUE(othersBackWhenHidden) << "hidden while the others were disabled";
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(main.isEnabled());
+    }
 }
 
 TEST_F(FormTest, FocusArrivingFromAnotherFormActivates)

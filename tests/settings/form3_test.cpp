@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "appfixture.h"
+#include "classic/dialog.h"
 #include "classic/menuitem.h"
 #include "companions/form2.h"
 #include "controls/bitbtn.h"
@@ -49,7 +50,7 @@ namespace {
 const QString Section = QStringLiteral("KVNE\\KVNE");
 
 // A modal showing ends once its result is set: the dialog is on its way out.
-bool closing(const Form *dialog)
+bool closing(const Dialog *dialog)
 {
     return dialog->modalResult() != ModalResult::None;
 }
@@ -60,7 +61,7 @@ bool closing(const Form *dialog)
 class WhileShown : public WhenShown
 {
 public:
-    WhileShown(Form *dialog, std::function<void()> step)
+    WhileShown(Dialog *dialog, std::function<void()> step)
         : WhenShown(dialog, [dialog, step = std::move(step)] {
               // The window manager hands the new window the focus.
               Input::activate(dialog);

@@ -1,5 +1,6 @@
 #include "dialoganswerer.h"
 
+#include "classic/dialog.h"
 #include "input.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ bool DialogAnswerer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show) {
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (dialog && dialog->isWindow()) {
+        if (dialog && dialog->isWindow() && !qobject_cast<Dialog *>(dialog)) {
             QPointer<QWidget> window = dialog;
             // Posted now, so the window's own nested loop delivers it.
             QTimer::singleShot(0, this, [this, window] {

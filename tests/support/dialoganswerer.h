@@ -1,9 +1,11 @@
 #pragma once
 
 // Answers the real modal windows the program shows (message boxes, file
-// dialogs, forms shown modally) with a key, as a user would: each one, once
-// shown, gets the key in its own nested loop. Keeps the caption and text of
-// every window answered. Active while it lives.
+// dialogs, the window list) with a key, as a user would: each one, once
+// shown, gets the key in its own nested loop. The program's own dialogs (the
+// About box, the Options dialog, the splash screen) are left to the tests
+// that drive them. Keeps the caption and text of every window answered.
+// Active while it lives.
 
 #include <QObject>
 #include <QStringList>
