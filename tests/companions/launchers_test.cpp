@@ -89,7 +89,7 @@ private:
     {
     public:
         explicit Recorder(LaunchersTest &test) : LaunchRecorder(false), m_test(test) {}
-        bool start(const QStringList &argv) override
+        IoResult<void> start(const QStringList &argv) override
         {
             m_test.boxesAtStart.append(m_test.boxes->boxes().size());
             return LaunchRecorder::start(argv);

@@ -120,10 +120,11 @@ protected:
     // every value the dialog writes must be a string value.
     QString stored(const QString &name) const
     {
-        RegistryValue value;
-        if (RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name, &value) !=
-            RegistryLookup::Found)
+        const IoResult<RegistryValue> found =
+            RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name);
+        if (!found)
             return QStringLiteral("<missing>");
+        const RegistryValue &value = *found;
         EXPECT_EQ(value.type, RegistryType::String) << name.toStdString();
         const qsizetype zero = value.data.indexOf('\0');
         return QString::fromUtf8(zero < 0 ? value.data : value.data.left(zero));
