@@ -605,36 +605,11 @@ QList<QSize> TMainForm::sizesOf(const QList<QMdiSubWindow *> &frames)
     return sizes;
 }
 
-// ---- Status bar, tool bar, access for tests -------------------------------
+// ---- Status bar, tool bar ----------------------------------------------------
 
 void TMainForm::setStatusPanelText(int panel, const QString &text)
 {
     ui->StatusBar->setPanelText(panel, text);
-}
-
-QString TMainForm::statusPanelText(int panel) const
-{
-    return ui->StatusBar->panelText(panel);
-}
-
-PanelStatusBar *TMainForm::statusBar() const
-{
-    return ui->StatusBar;
-}
-
-QMdiArea *TMainForm::mdiArea() const
-{
-    return ui->mdiArea;
-}
-
-QAction *TMainForm::action(const char *name) const
-{
-    return findChild<QAction *>(QLatin1String(name));
-}
-
-QWidget *TMainForm::control(const char *name) const
-{
-    return findChild<QWidget *>(QLatin1String(name));
 }
 
 void TMainForm::alignExitButton()

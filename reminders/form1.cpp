@@ -126,7 +126,6 @@ void TForm1::showReminder(const QString &message)
     if (isVisible() && isMinimized())
         showNormal();
     showForm();
-    Q_EMIT reminderShown(message);
 }
 
 void TForm1::startMessages(const QString &message)

@@ -55,23 +55,12 @@ void PanelStatusBar::setPanelDescription(int index, const QString &description)
         panel->setAccessibleDescription(description);
 }
 
-QString PanelStatusBar::panelText(int index) const
-{
-    return m_panels.value(index) ? m_panels.at(index)->text() : QString();
-}
-
 void PanelStatusBar::setPanelText(int index, const QString &text)
 {
     // The label tells screen readers of its new name itself, as long as it
     // has no accessible name of its own.
     if (QLabel *panel = m_panels.value(index))
         panel->setText(text);
-}
-
-QRect PanelStatusBar::panelRect(int index) const
-{
-    QLabel *panel = m_panels.value(index);
-    return panel ? panel->geometry() : QRect();
 }
 
 QSize PanelStatusBar::sizeHint() const

@@ -12,6 +12,7 @@
 #include "mainform.h"
 #include "mainstate.h"
 #include "notices.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +74,7 @@ protected:
         boxesAtStart.clear();
     }
 
-    QAction *item(const char *name) const { return MainForm->action(name); }
+    QAction *item(const char *name) const { return actionOf(*MainForm, name); }
 
     // The starts noted instead of made.
     const QList<QStringList> &started() const { return m_recorder->started; }

@@ -160,7 +160,7 @@ protected:
     void open(const QString &answer)
     {
         answers << answer;
-        MainForm->action("FileOpenItem")->trigger();
+        actionOf(*MainForm, "FileOpenItem")->trigger();
         processEvents();
     }
 
@@ -197,7 +197,7 @@ TEST_F(FileCommandsTest, TypedReminderSavedAndOpenedAgainIsTheSameReminder)
     EXPECT_TRUE(okButtonOf(*opened)->isEnabled());
     EXPECT_FALSE(cancelButtonOf(*opened)->isEnabled());
     EXPECT_EQ(Main::ActiveReminderCount, 1) << "an opened reminder is not armed";
-    EXPECT_EQ(MainForm->statusPanelText(1), "1");
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "1");
     EXPECT_TRUE(boxes->boxes().isEmpty());
 }
 
@@ -633,12 +633,12 @@ TEST_F(FileCommandsTest, ToolBarSaveSavesTheActiveReminderWindow)
 {
     TMDIChild *first = newReminder(QStringLiteral("First"), QStringLiteral("083000AM"));
     TMDIChild *second = newReminder(QStringLiteral("Second"));
-    MainForm->mdiArea()->setActiveSubWindow(first->mdiFrame());
+    mdiAreaOf(*MainForm)->setActiveSubWindow(first->mdiFrame());
     processEvents();
     ASSERT_EQ(MainForm->activeReminderWindow(), first);
 
     answers << path("tool");
-    auto *saveButton = qobject_cast<QToolButton *>(MainForm->control("SaveBtn"));
+    auto *saveButton = qobject_cast<QToolButton *>(namedControlOf(*MainForm, "SaveBtn"));
     ASSERT_NE(saveButton, nullptr);
     ASSERT_TRUE(saveButton->isEnabled());
     saveButton->click();
@@ -674,7 +674,7 @@ TEST_F(CommandLineOpenTest, FirstArgumentOpensAsOneUnarmedWindow)
     EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), "02:30:00PM");
     EXPECT_FALSE(window->armed());
     EXPECT_EQ(Main::ReminderMessage, "Dentist at 3");
-    EXPECT_EQ(MainForm->statusPanelText(1), "0");
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "0");
     EXPECT_TRUE(boxes->boxes().isEmpty()) << "the second argument is not used";
     EXPECT_TRUE(seen.empty()) << "no dialog";
 }

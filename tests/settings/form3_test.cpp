@@ -19,6 +19,7 @@
 #include "startup.h"
 #include "testfiles.h"
 #include "whenshown.h"
+#include "windowcontrols.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -110,7 +111,7 @@ protected:
     void openOptions(std::function<void()> whileOpen)
     {
         WhileShown shown(Form3, std::move(whileOpen));
-        MainForm->action("MainOptions1")->trigger();
+        actionOf(*MainForm, "MainOptions1")->trigger();
         processEvents();
         EXPECT_EQ(shown.shows, 1);
         EXPECT_FALSE(Form3->isVisible());
@@ -149,8 +150,8 @@ protected:
         Input::type(field, QStringLiteral("{SelectAll}{Paste}"));
     }
 
-    QString clockPanel() const { return MainForm->statusPanelText(0); }
-    bool helpItemEnabled() const { return MenuItem::enabled(MainForm->action("H1")); }
+    QString clockPanel() const { return statusPanelTextOf(*MainForm, 0); }
+    bool helpItemEnabled() const { return MenuItem::enabled(actionOf(*MainForm, "H1")); }
 };
 
 QString accessibleName(QWidget *widget)
