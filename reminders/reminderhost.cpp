@@ -1,6 +1,8 @@
 #include "reminderhost.h"
 
 namespace {
+// Process-wide: the main window (MainForm) as reminder windows see it, which
+// this library cannot name.
 ReminderHost *theHost = nullptr;
 } // namespace
 

@@ -15,6 +15,8 @@
 #include <QSessionManager>
 
 namespace {
+// Process-wide: the one application object of the run, which handlers
+// anywhere reach.
 Application *theApplication = nullptr;
 } // namespace
 

@@ -36,6 +36,7 @@ QAccessible::State FormAccessible::state() const
 
 void FormAccessible::install()
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool installed = [] {
         QAccessible::installFactory(dialogFormAccessible);
         return true;

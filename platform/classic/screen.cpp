@@ -10,6 +10,7 @@
 #include <QWindow>
 
 namespace {
+// Process-wide: the one screen object of the run, which handlers anywhere reach.
 Screen *theScreen = nullptr;
 } // namespace
 

@@ -20,6 +20,7 @@ QAccessibleInterface *statusBarAccessible(const QString &className, QObject *obj
 
 PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(statusBarAccessible);
         return true;

@@ -14,6 +14,8 @@
 
 namespace {
 
+// Process-wide: every program the program starts goes through one launcher;
+// tests install one that records.
 Process::Launcher *installedLauncher = nullptr;
 
 bool isBlank(QChar c)

@@ -24,6 +24,8 @@
 
 namespace {
 
+// Process-wide: every file the program reads or writes goes through one
+// system; tests install one that fails on demand.
 TextFile::System *installedSystem = nullptr;
 
 // Bytes written out in one piece.
@@ -108,7 +110,8 @@ QByteArray resolveLinks(const QByteArray &path)
 constexpr char TempSuffix[] = ".kelvane-tmp";
 constexpr qsizetype TempRandomDigits = 8;
 
-// This machine's name as it goes into a temporary file's name.
+// This machine's name as it goes into a temporary file's name, asked once
+// for the process.
 const QByteArray &hostTag()
 {
     static const QByteArray tag = [] {
@@ -140,7 +143,8 @@ QByteArray tempPrefix(const QByteArray &target)
 
 // The temporary files this process is writing now; any other one carrying our
 // process number is left from an earlier process that had the same number.
-// (Made on first use: a save may run before main.)
+// Process-wide, as the process number in their names. (Made on first use: a
+// save may run before main.)
 struct LiveTemps
 {
     std::mutex mutex;
