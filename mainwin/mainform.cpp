@@ -69,7 +69,6 @@ TMainForm::TMainForm(QWidget *parent)
     // The reference exists before the creation handler runs, as the other
     // windows' handlers may reach for it.
     MainForm = this;
-    ReminderHost::setInstance(this);
 
     ui->setupUi(this);
     ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
@@ -100,8 +99,6 @@ TMainForm::~TMainForm()
     if (auto *app = Application::instance())
         disconnect(app, &Application::hintChanged, this, nullptr);
     qDeleteAll(ui->mdiArea->subWindowList());
-    if (ReminderHost::instance() == this)
-        ReminderHost::setInstance(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
 }

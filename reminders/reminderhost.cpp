@@ -1,17 +1,8 @@
 #include "reminderhost.h"
 
-namespace {
-// Process-wide: the main window (MainForm) as reminder windows see it, which
-// this library cannot name.
-ReminderHost *theHost = nullptr;
-} // namespace
+#include <QWidget>
 
-ReminderHost *ReminderHost::instance()
+ReminderHost *ReminderHost::of(const QWidget *window)
 {
-    return theHost;
-}
-
-void ReminderHost::setInstance(ReminderHost *host)
-{
-    theHost = host;
+    return window ? dynamic_cast<ReminderHost *>(window->window()) : nullptr;
 }
