@@ -63,12 +63,20 @@ std::optional<qint64> number(const QByteArray &text)
     return value;
 }
 
-// The number of a line "NAME NUMBER", or nothing.
-std::optional<qint64> field(const std::optional<QByteArray> &line, const QByteArray &name)
+// The number of the next line, "NAME NUMBER"; damaged as `missing` when
+// there is no line, as `what` when it is not that line.
+IoResult<qint64> field(Reader &reader, const QByteArray &name, const char *missing,
+                       const char *what)
 {
-    if (!line || !line->startsWith(name + ' '))
-        return std::nullopt;
-    return number(line->mid(name.size() + 1));
+    const std::optional<QByteArray> line = reader.line();
+    if (!line)
+        return damaged(missing);
+    if (!line->startsWith(name + ' '))
+        return damaged(what);
+    const std::optional<qint64> value = number(line->mid(name.size() + 1));
+    if (!value)
+        return damaged(what);
+    return *value;
 }
 
 // One window: its heading and its texts.
@@ -134,19 +142,13 @@ IoResult<Session> read(const QByteArray &bytes)
     }
 
     Session session;
-    const std::optional<QByteArray> saved = reader.line();
-    if (!saved)
-        return damaged("no time of saving");
-    const std::optional<qint64> savedAt = field(saved, "saved");
+    const IoResult<qint64> savedAt = field(reader, "saved", "no time of saving", "time of saving");
     if (!savedAt)
-        return damaged("time of saving");
+        return savedAt.error();
     session.savedAtUtcSecond = *savedAt;
-    const std::optional<QByteArray> windows = reader.line();
-    if (!windows)
-        return damaged("no window count");
-    const std::optional<qint64> count = field(windows, "windows");
+    const IoResult<qint64> count = field(reader, "windows", "no window count", "window count");
     if (!count)
-        return damaged("window count");
+        return count.error();
     // Every window takes two lines at least: a count beyond that is no count.
     if (*count > reader.remaining() / 2)
         return damaged("window count");
