@@ -42,8 +42,8 @@ void readReminderFile(const QString &path, QByteArray &message, QByteArray &time
 void writeReminderFile(const QString &path, const QByteArray &message, const QByteArray &time)
 {
     // Line by line: a message of megabytes is not copied into one array with
-    // the rest first. A file the
-    // user may write in a folder that takes no new file is written in place.
+    // the rest first. A file the user may write in a folder that takes no new
+    // file is written in place.
     TextFile file(path, TextFile::Mode::ReplaceOrRewrite);
     file.write(message);
     file.write("\r\n");
