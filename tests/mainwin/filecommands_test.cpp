@@ -85,7 +85,8 @@ void typeKeys(QWidget *to, const QString &text)
     }
 }
 
-// What a dialog showed when it was asked.
+// What a dialog showed when it was asked, as the dialog the program prepares
+// shows it.
 struct DialogSeen
 {
     FileDialogKind kind;
@@ -104,7 +105,12 @@ protected:
         app->createForm(MainForm);
         app->createForm(Form1);
         FileDialog::setResponder([this](const FileDialog &dialog) {
-            seen.push_back({dialog.kind(), dialog.title(), dialog.filter(), dialog.fileName()});
+            QFileDialog shown;
+            dialog.setUp(shown);
+            seen.push_back({shown.acceptMode() == QFileDialog::AcceptOpen ? FileDialogKind::Open
+                                                                          : FileDialogKind::Save,
+                            shown.windowTitle(), shown.nameFilters().join(QStringLiteral(";;")),
+                            dialog.fileName()});
             if (whileShown)
                 whileShown(dialog);
             if (answers.isEmpty()) {
@@ -235,10 +241,10 @@ TEST_F(FileCommandsTest, DialogsShowTheirTitleAndFilterAndProposeTheirOwnLastNam
         EXPECT_EQ(seen[i].proposed, expected[i].proposed);
         if (seen[i].kind == FileDialogKind::Open) {
             EXPECT_EQ(seen[i].title, "Open Kelvane Reminder");
-            EXPECT_EQ(seen[i].filter, "Reminder Files|*.QKR");
+            EXPECT_EQ(seen[i].filter, "Reminder Files (*.QKR)");
         } else {
-            EXPECT_EQ(seen[i].title, "") << "the save dialog keeps the system's title";
-            EXPECT_EQ(seen[i].filter, "Reminder Files(*.QKR)|*.QKR");
+            EXPECT_EQ(seen[i].title, "Save As") << "the save dialog keeps the system's title";
+            EXPECT_EQ(seen[i].filter, "Reminder Files(*.QKR) (*.QKR)");
         }
     }
 }

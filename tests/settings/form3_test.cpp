@@ -240,11 +240,11 @@ TEST_F(Form3Test, LayoutHasEveryControlWhereTheDialogPutsIt)
         EXPECT_FALSE(button->isDefault()) << name << ": Enter presses no button of its own";
         EXPECT_TRUE(button->icon().isNull()) << name << ": no picture";
     }
-    EXPECT_EQ(Form3->openDialog1().title(), "Internet Browser Location");
-    EXPECT_EQ(Form3->openDialog1().filter(), "") << "all files listed";
-    EXPECT_EQ(Form3->openDialog1().kind(), FileDialogKind::Open);
     QFileDialog shown;
     Form3->openDialog1().setUp(shown);
+    EXPECT_EQ(shown.windowTitle(), "Internet Browser Location");
+    EXPECT_EQ(shown.nameFilters(), QFileDialog().nameFilters()) << "all files listed";
+    EXPECT_EQ(shown.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(shown.fileMode(), QFileDialog::AnyFile) << "no name is refused for not existing";
 
     QPoint shownAt;
