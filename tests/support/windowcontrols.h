@@ -1,8 +1,9 @@
 #pragma once
 
-// The controls of a reminder window and of the notice, found by the names
-// their layouts give them, as a user's tools find them. A window without the
-// control asked for ends the run: its layout no longer is the one tested.
+// The controls of a reminder window, of the notice and of the main window,
+// found by the names their layouts give them, as a user's tools find them. A
+// window without the control asked for ends the run (its layout no longer is
+// the one tested), except where a function says it gives none.
 
 #include <QAction>
 #include <QByteArray>
