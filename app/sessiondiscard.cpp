@@ -1,6 +1,5 @@
 #include "app/sessiondiscard.h"
 
-#include "core/exceptions.h"
 #include "core/textfile.h"
 
 #include <QFile>
@@ -35,13 +34,10 @@ QStringList SessionDiscard::command(const QString &sessionFile)
 {
     const QStringList plain = {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"),
                                sessionFile};
-    try {
-        TextFile file(scriptPath(sessionFile), TextFile::Mode::Replace);
-        file.write(script(sessionFile));
-        file.close();
-    } catch (const EInOutError &) {
+    const IoResult<void> written = TextFile::replaceWhole(
+        scriptPath(sessionFile), [&](TextFile &file) { file.write(script(sessionFile)); });
+    if (!written)
         return plain;
-    }
     if (!QFile::setPermissions(scriptPath(sessionFile),
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         QFile::remove(scriptPath(sessionFile));

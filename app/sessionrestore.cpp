@@ -93,11 +93,8 @@ void SessionRestore::saveState(QSessionManager &manager)
                                                       window->messageBytes(), window->timeBytes(),
                                                       window->armed()});
     }
-    try {
-        m_store.save(key, session);
-    } catch (const ESessionFile &error) {
-        warn(error.message());
-    }
+    if (const IoResult<void> saved = m_store.save(key, session); !saved)
+        warn(saved.error().message);
     SessionPruning::removeOutdated(m_store.folder(), manager.sessionId(), key);
     manager.setRestartCommand(
         {QCoreApplication::applicationFilePath(), QLatin1String(RestartArguments::Option), key});
@@ -111,13 +108,12 @@ void SessionRestore::restore()
                  .arg(m_restoreKey));
         return;
     }
-    SessionFile::Session session;
-    try {
-        session = m_store.load(m_restoreKey);
-    } catch (const ESessionFile &error) {
-        warn(error.message() + QStringLiteral(": a normal start"));
+    const IoResult<SessionFile::Session> loaded = m_store.load(m_restoreKey);
+    if (!loaded) {
+        warn(loaded.error().message + QStringLiteral(": a normal start"));
         return;
     }
+    const SessionFile::Session &session = *loaded;
     // Saved most recently active first: the last one opened is the active one.
     for (auto it = session.windows.rbegin(); it != session.windows.rend(); ++it) {
         auto *window = new TMDIChild();

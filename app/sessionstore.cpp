@@ -48,48 +48,46 @@ QString SessionStore::filePath(const QString &key) const
     return m_folder + QLatin1Char('/') + FilePrefix + key;
 }
 
-void SessionStore::save(const QString &key, const SessionFile::Session &session) const
+IoResult<void> SessionStore::save(const QString &key, const SessionFile::Session &session) const
 {
     const auto unwritable = [&](const QString &why) {
-        return ESessionFile(ESessionFile::Kind::Unwritable,
-                            QStringLiteral("cannot write %1: %2").arg(filePath(key), why));
+        return IoError(IoError::Kind::Failed,
+                       QStringLiteral("cannot write %1: %2").arg(filePath(key), why));
     };
     if (!QDir().mkpath(m_folder))
-        throw unwritable(QStringLiteral("the folder cannot be made"));
-    try {
-        TextFile file(filePath(key), TextFile::Mode::Replace);
-        file.write(SessionFile::write(session));
-        file.close();
-    } catch (const EInOutError &error) {
-        throw unwritable(error.message());
+        return unwritable(QStringLiteral("the folder cannot be made"));
+    const IoResult<void> saved = TextFile::replaceWhole(
+        filePath(key), [&](TextFile &file) { file.write(SessionFile::write(session)); });
+    if (!saved) {
+        IoError error = unwritable(EInOutError::messageFor(saved.error().code));
+        error.code = saved.error().code;
+        return error;
     }
+    return {};
 }
 
-SessionFile::Session SessionStore::load(const QString &key) const
+IoResult<SessionFile::Session> SessionStore::load(const QString &key) const
 {
     const QString path = filePath(key);
-    const auto unreadable = [&](ESessionFile::Kind kind, const QString &why) {
-        return ESessionFile(kind, QStringLiteral("cannot read %1: %2").arg(path, why));
-    };
     // Any program of the user can put something else in the file's place: a
     // pipe or a device must not hold up the start, nor a huge file fill the
     // memory.
-    QByteArray bytes;
-    switch (TextFile::readWhole(path, &bytes, SessionFile::MaxBytes)) {
-    case TextFile::WholeFile::Read:
-        break;
-    case TextFile::WholeFile::Missing:
-        throw unreadable(ESessionFile::Kind::Missing, QStringLiteral("there is no such file"));
-    case TextFile::WholeFile::TooLarge:
-        throw unreadable(ESessionFile::Kind::Damaged,
-                         QStringLiteral("it is larger than a session file can be"));
-    case TextFile::WholeFile::Failed:
-        throw unreadable(ESessionFile::Kind::Damaged,
-                         QStringLiteral("it is not a file that can be read"));
+    const IoResult<TextFile::Whole> whole = TextFile::readWhole(path, SessionFile::MaxBytes);
+    if (!whole) {
+        // Anything but a missing file is no session to bring back: damaged.
+        const IoError::Kind kind = whole.error().kind;
+        const QString why = kind == IoError::Kind::Missing ? QStringLiteral("there is no such file")
+                            : kind == IoError::Kind::TooLarge
+                                ? QStringLiteral("it is larger than a session file can be")
+                                : QStringLiteral("it is not a file that can be read");
+        return IoError(kind == IoError::Kind::Missing ? kind : IoError::Kind::Damaged,
+                       QStringLiteral("cannot read %1: %2").arg(path, why));
     }
-    try {
-        return SessionFile::read(bytes);
-    } catch (const ESessionFile &error) {
-        throw ESessionFile(error.kind(), path + QStringLiteral(": ") + error.message());
+    IoResult<SessionFile::Session> session = SessionFile::read(whole->bytes);
+    if (!session) {
+        IoError error = session.error();
+        error.message = path + QStringLiteral(": ") + error.message;
+        return error;
     }
+    return session;
 }

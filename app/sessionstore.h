@@ -22,11 +22,13 @@ public:
     QString folder() const { return m_folder; }
     QString filePath(const QString &key) const;
 
-    // Replaces the session's file in one step. Throws ESessionFile
-    // (Unwritable) when it cannot; the old file then stays as it was.
-    void save(const QString &key, const SessionFile::Session &session) const;
-    // Throws ESessionFile: Missing, Damaged or Newer.
-    SessionFile::Session load(const QString &key) const;
+    // Replaces the session's file in one step; Failed when it cannot, and
+    // the old file then stays as it was. Every error has a message naming
+    // the file.
+    IoResult<void> save(const QString &key, const SessionFile::Session &session) const;
+    // The session, or why not: Missing, Newer, or Damaged (also for a file
+    // that cannot be read or is larger than a session file can be).
+    IoResult<SessionFile::Session> load(const QString &key) const;
 
 private:
     QString m_folder;

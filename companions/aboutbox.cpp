@@ -63,6 +63,7 @@ QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
 
 TAboutBox::TAboutBox(QWidget *parent) : Dialog(parent), ui(std::make_unique<Ui::AboutBox>())
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(panelAccessible);
         return true;

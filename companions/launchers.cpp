@@ -19,14 +19,17 @@ QString helpCommandLine(const QString &browserPath, const QString &windowsDirect
     return browserPath + QLatin1Char(' ') + Process::quoteArgument(page);
 }
 
+// Both are started and forgotten: whether the program started is not
+// examined, and nothing is shown either way.
 void startHelp(const QString &browserPath)
 {
-    Process::startCommandLine(helpCommandLine(browserPath, SystemDirs::windowsDirectory()));
+    static_cast<void>(
+        Process::startCommandLine(helpCommandLine(browserPath, SystemDirs::windowsDirectory())));
 }
 
 void startGame()
 {
-    Process::startCommandLine(GamePath);
+    static_cast<void>(Process::startCommandLine(GamePath));
 }
 
 } // namespace Launchers

@@ -1,10 +1,8 @@
 #include "core/exceptions.h"
 
-namespace {
-
-// The classic run-time library's messages for the codes the program meets.
-QString messageFor(int code)
+QString EInOutError::messageFor(int code)
 {
+    // The messages of the codes the program meets.
     static const struct
     {
         int code;
@@ -24,8 +22,6 @@ QString messageFor(int code)
     }
     return QStringLiteral("I/O error %1").arg(code);
 }
-
-} // namespace
 
 Exception::Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8())
 {

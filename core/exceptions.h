@@ -63,6 +63,8 @@ public:
     explicit EInOutError(int code);
 
     int code() const noexcept { return m_code; }
+    // The classic run-time library's message for a code.
+    static QString messageFor(int code);
 
 private:
     int m_code;

@@ -6,6 +6,7 @@ template <class Service, class Real = Service> Service &installedOr(Service *ins
 {
     if (installed)
         return *installed;
+    // Process-wide, as the service it stands for (the clock, the file system).
     static Real real;
     return real;
 }

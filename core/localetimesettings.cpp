@@ -91,6 +91,7 @@ std::optional<QChar> separatorOf(const std::vector<FormatField> &fields, std::si
     return first.at(0);
 }
 
+// Process-wide, as the system's regional settings they mirror.
 std::optional<LocaleTimeSettings> inForce;
 
 struct ChangeListener
@@ -99,7 +100,14 @@ struct ChangeListener
     std::function<void()> callback;
 };
 
-std::vector<ChangeListener> listeners;
+// Process-wide: the system announces a settings change to the whole program.
+// Gone listeners are swept once the list has doubled since the last sweep
+// (sweepAt): a new window costs the same however many windows there are.
+struct Listeners
+{
+    std::vector<ChangeListener> list;
+    std::size_t sweepAt = 64;
+} listeners;
 
 // Lives as a child of the watcher's context; Qt removes the filter when it dies.
 class LocaleChangeFilter : public QObject
@@ -157,9 +165,9 @@ const LocaleTimeSettings &LocaleTimeSettings::current()
 void LocaleTimeSettings::setCurrent(const LocaleTimeSettings &settings)
 {
     inForce = settings;
-    std::erase_if(listeners, [](const ChangeListener &l) { return l.context.isNull(); });
+    std::erase_if(listeners.list, [](const ChangeListener &l) { return l.context.isNull(); });
     // A callback may add listeners: call a copy.
-    const std::vector<ChangeListener> snapshot = listeners;
+    const std::vector<ChangeListener> snapshot = listeners.list;
     for (const ChangeListener &listener : snapshot) {
         if (listener.context)
             listener.callback();
@@ -173,14 +181,11 @@ void LocaleTimeSettings::watchSystemChanges(QObject *context)
 
 void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callback)
 {
-    // Gone listeners are swept once the list has doubled since the last
-    // sweep: a new window costs the same however many windows there are.
-    static std::size_t sweepAt = 64;
-    if (listeners.size() >= sweepAt) {
-        std::erase_if(listeners, [](const ChangeListener &l) { return l.context.isNull(); });
-        sweepAt = std::max<std::size_t>(64, 2 * listeners.size());
+    if (listeners.list.size() >= listeners.sweepAt) {
+        std::erase_if(listeners.list, [](const ChangeListener &l) { return l.context.isNull(); });
+        listeners.sweepAt = std::max<std::size_t>(64, 2 * listeners.list.size());
     }
-    listeners.push_back(ChangeListener{context, std::move(callback)});
+    listeners.list.push_back(ChangeListener{context, std::move(callback)});
 }
 
 QString LocaleTimeSettings::longTimeFormat() const

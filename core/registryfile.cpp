@@ -3,8 +3,8 @@
 #include "core/ansitext.h"
 
 #include <algorithm>
+#include <optional>
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -361,13 +361,11 @@ RegistryFile::RegistryFile() : m_text(QByteArray(Header) + "\n\n")
     m_entries.push_back(Entry{Kind::Other, -1, qint32(sizeof(Header) - 1 + 1), 1});
 }
 
-std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseError *error)
+IoResult<RegistryFile> RegistryFile::parse(const QByteArray &text)
 {
-    const auto fail = [&](qsizetype lineIndex, QByteArrayView line) {
-        if (error)
-            *error = ParseError{int(lineIndex + 1),
-                                line.first(std::min(line.size(), ErrorTextLimit)).toByteArray()};
-        return std::nullopt;
+    const auto fail = [](qsizetype lineIndex, QByteArrayView line) {
+        return IoError::damagedAt(int(lineIndex + 1),
+                                  line.first(std::min(line.size(), ErrorTextLimit)).toByteArray());
     };
     if (text.size() > MaxFileBytes)
         return fail(-1, {});
@@ -446,14 +444,6 @@ std::optional<RegistryFile> RegistryFile::parse(const QByteArray &text, ParseErr
     return file;
 }
 
-QByteArray RegistryFile::serialize() const
-{
-    QByteArray out;
-    out.reserve(m_text.size() + 1024);
-    write([&](QByteArrayView piece) { out.append(piece); });
-    return out;
-}
-
 void RegistryFile::write(const std::function<void(QByteArrayView)> &sink) const
 {
     // Every piece is whole lines, so each goes over to UTF-16 on its own.
@@ -495,14 +485,13 @@ QByteArray RegistryFile::nameOf(const Entry &entry) const
     return name;
 }
 
-RegistryFile::Value RegistryFile::readValue(const Entry &entry) const
+IoResult<RegistryValue> RegistryFile::readValue(const Entry &entry) const
 {
-    Value value;
     LineReader lines(bytesOf(entry));
     QByteArrayView line;
     lines.next(&line);
     QByteArrayView data;
-    splitValueLine(trim(line), &value.name, &data);
+    splitValueLine(trim(line), nullptr, &data);
     // Continued hex data is joined, each line's "\" dropped.
     QByteArray joined;
     if (continues(data)) {
@@ -515,14 +504,12 @@ RegistryFile::Value RegistryFile::readValue(const Entry &entry) const
         }
         data = joined;
     }
-    if (auto parsed = parseData(data)) {
-        value.value = std::move(*parsed);
-        if (m_unicodeExport && startsWithText(data, "hex"))
-            value.value.data = unicodeTextAsUtf8(value.value);
-    } else {
-        value.readable = false;
-    }
-    return value;
+    std::optional<RegistryValue> value = parseData(data);
+    if (!value)
+        return IoError{IoError::Kind::Unreadable};
+    if (m_unicodeExport && startsWithText(data, "hex"))
+        value->data = unicodeTextAsUtf8(*value);
+    return std::move(*value);
 }
 
 qsizetype RegistryFile::blockEnd(qsizetype index) const
@@ -559,42 +546,6 @@ qsizetype RegistryFile::findValue(QByteArrayView keyPath, QByteArrayView name) c
     return found;
 }
 
-std::vector<RegistryFile::Key> RegistryFile::keys() const
-{
-    std::vector<Key> keys;
-    QHash<QByteArray, std::size_t> keyIndex;
-    std::vector<QHash<QByteArray, std::size_t>> valueIndex;
-    Key *key = nullptr;
-    QHash<QByteArray, std::size_t> *names = nullptr;
-    for (const Entry &entry : m_entries) {
-        if (entry.kind == Kind::Key) {
-            const QByteArray path = pathOf(entry).toByteArray();
-            const QByteArray folded = path.toLower(); // ASCII only, as names compare
-            auto at = keyIndex.constFind(folded);
-            if (at == keyIndex.constEnd()) {
-                at = keyIndex.insert(folded, keys.size());
-                keys.push_back(Key{path, {}});
-                valueIndex.emplace_back();
-            }
-            key = &keys[*at];
-            names = &valueIndex[*at];
-        } else if (entry.kind == Kind::Value) {
-            Value value = readValue(entry);
-            const QByteArray folded = value.name.toLower();
-            const auto at = names->constFind(folded);
-            if (at == names->constEnd()) {
-                names->insert(folded, key->values.size());
-                key->values.push_back(std::move(value));
-            } else {
-                // The first place, the last data.
-                value.name = key->values[*at].name;
-                key->values[*at] = std::move(value);
-            }
-        }
-    }
-    return keys;
-}
-
 bool RegistryFile::keyExists(const QByteArray &path) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &entry) {
@@ -605,13 +556,13 @@ bool RegistryFile::keyExists(const QByteArray &path) const
     });
 }
 
-bool RegistryFile::createKey(const QByteArray &path)
+IoResult<void> RegistryFile::createKey(const QByteArray &path)
 {
     if (path.isEmpty() || path != path.trimmed() || !storableName(path))
-        return false;
+        return IoError{IoError::Kind::Refused};
     const QList<QByteArray> parts = path.split('\\');
     if (std::any_of(parts.begin(), parts.end(), [](const QByteArray &p) { return p.isEmpty(); }))
-        return false;
+        return IoError{IoError::Kind::Refused};
 
     // Every key above it is listed too (the root itself is never listed), as
     // the registry's own export does; each new key goes after its parent's
@@ -637,7 +588,7 @@ bool RegistryFile::createKey(const QByteArray &path)
         }
         insertKey(at, prefix);
     }
-    return true;
+    return {};
 }
 
 // A key line with a blank line before and after it, as keys are set apart.
@@ -666,44 +617,39 @@ void RegistryFile::replace(qsizetype at, QByteArray bytes)
     entry.owned = qint32(m_owned.size() - 1);
 }
 
-RegistryLookup RegistryFile::lookup(const QByteArray &keyPath, const QByteArray &name,
-                                    RegistryValue *value) const
+IoResult<RegistryValue> RegistryFile::lookup(const QByteArray &keyPath,
+                                             const QByteArray &name) const
 {
     const qsizetype found = findValue(keyPath, name);
     if (found < 0)
-        return RegistryLookup::Missing;
-    Value v = readValue(m_entries[std::size_t(found)]);
-    if (!v.readable)
-        return RegistryLookup::Unreadable;
-    if (value)
-        *value = std::move(v.value);
-    return RegistryLookup::Found;
+        return IoError{IoError::Kind::Missing};
+    return readValue(m_entries[std::size_t(found)]);
 }
 
-bool RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
-                            const RegistryValue &value)
+IoResult<void> RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
+                                      const RegistryValue &value)
 {
     if (!storableName(name))
-        return false;
+        return IoError{IoError::Kind::Refused};
     qsizetype key = lastListing(keyPath);
     // A key known only through a key below it gets its own listing now.
     if (key < 0 && keyExists(keyPath) && createKey(keyPath))
         key = lastListing(keyPath);
     if (key < 0)
-        return false;
+        return IoError{IoError::Kind::Missing};
     QByteArray lines = valueLines(name, value, m_lineEnd, m_unicodeExport);
     const qsizetype existing = findValue(keyPath, name);
     if (existing >= 0) {
         const Entry &entry = m_entries[std::size_t(existing)];
-        const Value old = readValue(entry);
-        if (old.readable && old.value == value)
-            return true; // its lines stay as they are
+        const IoResult<RegistryValue> old = readValue(entry);
+        if (old && *old == value)
+            return {}; // its lines stay as they are
         // In its place, with the line end it had (none on a last line).
         const QByteArrayView bytes = bytesOf(entry);
         lines.chop(m_lineEnd.size());
         lines.append(bytes.last(lineEndSize(bytes)));
         replace(existing, std::move(lines));
-        return true;
+        return {};
     }
     // After the last value of the key's last listing, or its key line.
     qsizetype at = key + 1;
@@ -713,5 +659,5 @@ bool RegistryFile::setValue(const QByteArray &keyPath, const QByteArray &name,
             at = i + 1;
     }
     insert(at, Kind::Value, std::move(lines));
-    return true;
+    return {};
 }

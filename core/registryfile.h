@@ -44,8 +44,9 @@
 
 #include <functional>
 #include <limits>
-#include <optional>
 #include <vector>
+
+#include "core/ioresult.h"
 
 // The registry's value types that the program names; any other type number is
 // kept as it is.
@@ -66,14 +67,6 @@ struct RegistryValue
     bool operator==(const RegistryValue &) const = default;
 };
 
-// What looking up a value found.
-enum class RegistryLookup
-{
-    Missing,    // no such key or value
-    Found,      // the value and its data
-    Unreadable, // the value exists but its data cannot be fetched
-};
-
 class RegistryFile
 {
 public:
@@ -83,53 +76,30 @@ public:
     // file is not taken at all (never half read, never rewritten).
     static constexpr qsizetype MaxFileBytes = 16 * 1024 * 1024;
 
-    struct Value
-    {
-        QByteArray name; // empty for the key's unnamed value
-        RegistryValue value;
-        bool readable = true;
-
-        bool operator==(const Value &) const = default;
-    };
-
-    struct Key
-    {
-        QByteArray path; // full path, root included
-        std::vector<Value> values;
-
-        bool operator==(const Key &) const = default;
-    };
-
-    // Where a text stopped being the grammar: its line number (from 1) and
-    // the line as it stands in the text (its first ErrorTextLimit bytes).
+    // Where a text stopped being the grammar (Damaged): its line number
+    // (from 1) and the line as it stands in the text (its first
+    // ErrorTextLimit bytes).
     static constexpr qsizetype ErrorTextLimit = 1024;
-    struct ParseError
-    {
-        int line = 0;
-        QByteArray text;
-    };
 
     RegistryFile();
-    static std::optional<RegistryFile> parse(const QByteArray &text, ParseError *error = nullptr);
-    QByteArray serialize() const;
-    // The text serialize() gives, handed over piece by piece, so that a large
-    // file is written without a second copy of it.
+    static IoResult<RegistryFile> parse(const QByteArray &text);
+    // The text, handed over piece by piece, so that a large file is written
+    // without a second copy of it.
     void write(const std::function<void(QByteArrayView)> &sink) const;
 
-    // Every key with its values, keys listed twice merged (built on each call).
-    std::vector<Key> keys() const;
-
     bool keyExists(const QByteArray &path) const;
-    // Adds the key and every missing key above it; false when the path is not
-    // one a key can have (an empty part, a line break).
-    bool createKey(const QByteArray &path);
+    // Adds the key and every missing key above it; Refused when the path is
+    // not one a key can have (an empty part, a line break).
+    IoResult<void> createKey(const QByteArray &path);
 
-    RegistryLookup lookup(const QByteArray &keyPath, const QByteArray &name,
-                          RegistryValue *value) const;
+    // The value: Missing when there is no such key or value, Unreadable when
+    // the value exists but its data cannot be fetched.
+    IoResult<RegistryValue> lookup(const QByteArray &keyPath, const QByteArray &name) const;
     // Sets a value of an existing key, replacing the lines of a value of the
-    // same name in their place; false when the key does not exist or the name
-    // cannot be stored.
-    bool setValue(const QByteArray &keyPath, const QByteArray &name, const RegistryValue &value);
+    // same name in their place; Missing when the key does not exist, Refused
+    // when the name cannot be stored.
+    IoResult<void> setValue(const QByteArray &keyPath, const QByteArray &name,
+                            const RegistryValue &value);
 
 private:
     enum class Kind : quint8
@@ -152,7 +122,8 @@ private:
     QByteArrayView bytesOf(const Entry &entry) const;
     QByteArrayView pathOf(const Entry &entry) const;
     QByteArray nameOf(const Entry &entry) const;
-    Value readValue(const Entry &entry) const;
+    // The value an entry holds, or Unreadable.
+    IoResult<RegistryValue> readValue(const Entry &entry) const;
     // The index of the next key line after `index`, or the end.
     qsizetype blockEnd(qsizetype index) const;
     qsizetype lastListing(QByteArrayView path) const;

@@ -31,14 +31,6 @@ QString significantPart(const QString &text, QChar separator)
 
 } // namespace
 
-QByteArray formatReminderFile(const QByteArray &message, const QByteArray &time)
-{
-    QByteArray bytes;
-    bytes.reserve(message.size() + time.size() + 4);
-    bytes.append(message).append("\r\n").append(time).append("\r\n");
-    return bytes;
-}
-
 void readReminderFile(const QString &path, QByteArray &message, QByteArray &time)
 {
     TextFile file(path, TextFile::Mode::Read, MaxReminderFileBytes);
@@ -49,9 +41,9 @@ void readReminderFile(const QString &path, QByteArray &message, QByteArray &time
 
 void writeReminderFile(const QString &path, const QByteArray &message, const QByteArray &time)
 {
-    // Line by line, as formatReminderFile() lays them out: a message of
-    // megabytes is not copied into one array with the rest first. A file the
-    // user may write in a folder that takes no new file is written in place.
+    // Line by line: a message of megabytes is not copied into one array with
+    // the rest first. A file the user may write in a folder that takes no new
+    // file is written in place.
     TextFile file(path, TextFile::Mode::ReplaceOrRewrite);
     file.write(message);
     file.write("\r\n");

@@ -21,9 +21,6 @@ class AnsiText;
 // that may not be read is ("File access denied").
 constexpr qint64 MaxReminderFileBytes = 128 * 1024 * 1024;
 
-// The bytes of a reminder file.
-QByteArray formatReminderFile(const QByteArray &message, const QByteArray &time);
-
 // Reads a reminder file straight into the transfer slots: opens it (it must
 // exist), reads line 1 into `message`, then line 2 into `time`, and closes it.
 // Each slot is written as soon as its line is read whole, so on an

@@ -16,11 +16,11 @@
 // The texts may hold any byte, line ends included. A later version of the
 // program may write a higher version, which this one does not read.
 
-#include "core/exceptions.h"
-
 #include <QByteArray>
 
 #include <vector>
+
+#include "core/ioresult.h"
 
 namespace SessionFile {
 
@@ -55,27 +55,8 @@ struct Session
 };
 
 QByteArray write(const Session &session);
-// Throws ESessionFile (Damaged or Newer) for bytes it cannot take whole,
-// more than MaxWindows windows included.
-Session read(const QByteArray &bytes);
+// Damaged or Newer, with a message saying why, for bytes it cannot take
+// whole, more than MaxWindows windows included.
+IoResult<Session> read(const QByteArray &bytes);
 
 } // namespace SessionFile
-
-// A session's file that cannot give back its windows.
-class ESessionFile : public Exception
-{
-public:
-    enum class Kind
-    {
-        Missing,
-        Damaged,
-        Newer,
-        Unwritable
-    };
-
-    ESessionFile(Kind kind, QString message) : Exception(std::move(message)), m_kind(kind) {}
-    Kind kind() const { return m_kind; }
-
-private:
-    Kind m_kind;
-};

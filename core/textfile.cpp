@@ -24,6 +24,8 @@
 
 namespace {
 
+// Process-wide: every file the program reads or writes goes through one
+// system; tests install one that fails on demand.
 TextFile::System *installedSystem = nullptr;
 
 // Bytes written out in one piece.
@@ -108,7 +110,8 @@ QByteArray resolveLinks(const QByteArray &path)
 constexpr char TempSuffix[] = ".kelvane-tmp";
 constexpr qsizetype TempRandomDigits = 8;
 
-// This machine's name as it goes into a temporary file's name.
+// This machine's name as it goes into a temporary file's name, asked once
+// for the process.
 const QByteArray &hostTag()
 {
     static const QByteArray tag = [] {
@@ -140,7 +143,8 @@ QByteArray tempPrefix(const QByteArray &target)
 
 // The temporary files this process is writing now; any other one carrying our
 // process number is left from an earlier process that had the same number.
-// (Made on first use: a save may run before main.)
+// Process-wide, as the process number in their names. (Made on first use: a
+// save may run before main.)
 struct LiveTemps
 {
     std::mutex mutex;
@@ -506,12 +510,12 @@ void TextFile::refuseTooLarge()
     throw EInOutError(5);
 }
 
-QByteArray TextFile::readAll(int fd, int *error, qint64 maxBytes)
+IoResult<QByteArray> TextFile::readAll(int fd, qint64 maxBytes)
 {
     // Straight into one array as large as the file (and a byte more, to see
     // the end without growing); a file that grows meanwhile is read to its
     // new end, or (with a bound) to a byte past the bound. A failed read ends
-    // it: *error tells why.
+    // it, as Unreadable.
     struct stat st;
     QByteArray bytes;
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
@@ -526,43 +530,55 @@ QByteArray TextFile::readAll(int fd, int *error, qint64 maxBytes)
             n = system().read(fd, bytes.data() + from, std::size_t(bytes.size() - from));
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            *error = errno;
-        bytes.resize(from + std::max(n, 0L));
-        if (n <= 0 || (maxBytes >= 0 && bytes.size() > maxBytes))
+            return IoError{IoError::Kind::Unreadable};
+        bytes.resize(from + n);
+        if (n == 0 || (maxBytes >= 0 && bytes.size() > maxBytes))
             return bytes;
     }
 }
 
-TextFile::WholeFile TextFile::readWhole(const QString &path, QByteArray *bytes, qint64 maxBytes,
-                                        struct stat *info)
+IoResult<TextFile::Whole> TextFile::readWhole(const QString &path, qint64 maxBytes)
 {
     const QByteArray name = FileName::toBytes(path);
     // Non-blocking, so a FIFO or a device in the file's place cannot hang the
     // open; only a regular file is read.
     const int fd = system().open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
     if (fd < 0)
-        return errno == ENOENT ? WholeFile::Missing : WholeFile::Failed;
-    WholeFile result = WholeFile::Failed;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (st.st_size > maxBytes) {
-            bytes->clear();
-            result = WholeFile::TooLarge;
-        } else {
-            int error = 0;
-            *bytes = readAll(fd, &error, maxBytes);
-            if (bytes->size() > maxBytes) {
-                bytes->clear();
-                result = WholeFile::TooLarge;
-            } else if (error == 0) {
-                result = WholeFile::Read;
-                if (info)
-                    ::fstat(fd, info);
-            }
-        }
+        return IoError{errno == ENOENT ? IoError::Kind::Missing : IoError::Kind::Unreadable};
+    // Closed whichever way the reading ends.
+    struct Closer
+    {
+        int fd;
+        ~Closer() { TextFile::system().close(fd); }
+    } closer{fd};
+    Whole whole;
+    if (::fstat(fd, &whole.info) != 0 || !S_ISREG(whole.info.st_mode))
+        return IoError{IoError::Kind::Unreadable};
+    if (whole.info.st_size > maxBytes)
+        return IoError{IoError::Kind::TooLarge};
+    IoResult<QByteArray> bytes = readAll(fd, maxBytes);
+    if (!bytes)
+        return bytes.error();
+    if (bytes->size() > maxBytes)
+        return IoError{IoError::Kind::TooLarge};
+    whole.bytes = std::move(*bytes);
+    ::fstat(fd, &whole.info);
+    return whole;
+}
+
+IoResult<void> TextFile::replaceWhole(const QString &path,
+                                      const std::function<void(TextFile &)> &content)
+{
+    // The one place where a text file's raised failure becomes a result: the
+    // replacement itself stays the one that reminder files use.
+    try {
+        TextFile file(path, Mode::Replace);
+        content(file);
+        file.close();
+        return {};
+    } catch (const EInOutError &error) {
+        return IoError::failed(error.code());
     }
-    system().close(fd);
-    return result;
 }
 
 void TextFile::write(const QByteArray &bytes)

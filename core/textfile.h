@@ -25,10 +25,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/ioresult.h"
 
 class TextFile final
 {
@@ -65,19 +68,25 @@ public:
     QByteArray readLine();
 
     // Reads a whole regular file in one piece, opened so that a pipe or a
-    // device in its place cannot make it wait; *info (when given) then says
-    // what was read. A file of more than maxBytes is not read (nor one that
+    // device in its place cannot make it wait, with what the system said of
+    // the file read. A file of more than maxBytes is not read (nor one that
     // grows past it while it is read), so no file can take memory without
-    // bound. Reading goes through system() as the text files do.
-    enum class WholeFile
+    // bound: TooLarge. Missing when there is no file; Unreadable for anything
+    // else (not a regular file, or the system refused). Reading goes through
+    // system() as the text files do.
+    struct Whole
     {
-        Read,
-        Missing,
-        TooLarge,
-        Failed // not a regular file, or the system refused
+        QByteArray bytes;
+        struct stat info;
     };
-    static WholeFile readWhole(const QString &path, QByteArray *bytes, qint64 maxBytes,
-                               struct stat *info = nullptr);
+    static IoResult<Whole> readWhole(const QString &path, qint64 maxBytes);
+
+    // Replaces the named file as Mode::Replace does with what `content`
+    // writes into it, for the files whose failure no user is shown: the
+    // failure is given back (Failed, with the classic code) rather than
+    // raised, and the old file then stays as it was.
+    static IoResult<void> replaceWhole(const QString &path,
+                                       const std::function<void(TextFile &)> &content);
 
     // Queues bytes for the file; they are written out in pieces and at close().
     void write(const QByteArray &bytes);
@@ -133,7 +142,7 @@ public:
 private:
     void openForReading();
     void openForReplacing();
-    static QByteArray readAll(int fd, int *error, qint64 maxBytes = -1);
+    static IoResult<QByteArray> readAll(int fd, qint64 maxBytes);
     QByteArray endOfText(QByteArray &line);
     bool readOnInto(QByteArray &line);
     qsizetype readOn(QByteArray &bytes, qsizetype most);

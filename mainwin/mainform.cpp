@@ -69,7 +69,6 @@ TMainForm::TMainForm(QWidget *parent)
     // The reference exists before the creation handler runs, as the other
     // windows' handlers may reach for it.
     MainForm = this;
-    ReminderHost::setInstance(this);
 
     ui->setupUi(this);
     ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
@@ -100,8 +99,6 @@ TMainForm::~TMainForm()
     if (auto *app = Application::instance())
         disconnect(app, &Application::hintChanged, this, nullptr);
     qDeleteAll(ui->mdiArea->subWindowList());
-    if (ReminderHost::instance() == this)
-        ReminderHost::setInstance(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -605,36 +602,11 @@ QList<QSize> TMainForm::sizesOf(const QList<QMdiSubWindow *> &frames)
     return sizes;
 }
 
-// ---- Status bar, tool bar, access for tests -------------------------------
+// ---- Status bar, tool bar ----------------------------------------------------
 
 void TMainForm::setStatusPanelText(int panel, const QString &text)
 {
     ui->StatusBar->setPanelText(panel, text);
-}
-
-QString TMainForm::statusPanelText(int panel) const
-{
-    return ui->StatusBar->panelText(panel);
-}
-
-PanelStatusBar *TMainForm::statusBar() const
-{
-    return ui->StatusBar;
-}
-
-QMdiArea *TMainForm::mdiArea() const
-{
-    return ui->mdiArea;
-}
-
-QAction *TMainForm::action(const char *name) const
-{
-    return findChild<QAction *>(QLatin1String(name));
-}
-
-QWidget *TMainForm::control(const char *name) const
-{
-    return findChild<QWidget *>(QLatin1String(name));
 }
 
 void TMainForm::alignExitButton()

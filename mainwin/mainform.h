@@ -15,10 +15,7 @@ namespace Ui {
 class MainForm;
 }
 
-class QAction;
-class QMdiArea;
 class QMdiSubWindow;
-class PanelStatusBar;
 class Timer;
 class TMDIChild;
 class ReminderFileCommands;
@@ -68,7 +65,6 @@ public:
 
     // What reminder windows and the file commands need of the main window.
     void setStatusPanelText(int panel, const QString &text) override;
-    QString statusPanelText(int panel) const;
     void adoptReminderWindow(TMDIChild *window) override;
     // One of many windows opened at once, all but the last: adopted without
     // the activation, as if it had been activated and left. The last one is
@@ -76,12 +72,6 @@ public:
     void adoptInactiveReminderWindow(TMDIChild *window);
     void SaveAs1Click() override;
     QString saveDialogFileName() const override;
-
-    // Controls, for the windows' own tests.
-    PanelStatusBar *statusBar() const;
-    QAction *action(const char *name) const;
-    QMdiArea *mdiArea() const;
-    QWidget *control(const char *name) const;
 
 protected:
     void formActivate() override { FormActivate(); }

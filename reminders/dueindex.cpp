@@ -17,6 +17,7 @@ qint64 nowSecond()
 
 DueIndex &DueIndex::instance()
 {
+    // Process-wide: one wall-aligned ticker serves every armed reminder window.
     static DueIndex index;
     return index;
 }

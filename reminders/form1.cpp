@@ -69,6 +69,7 @@ TForm1::TForm1(QWidget *parent)
     : Form(FormStyle::StayOnTop, parent), ui(std::make_unique<Ui::Form1>()),
       m_announcer(std::make_unique<Announcer>(this))
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(noticeAccessible);
         return true;
@@ -126,7 +127,6 @@ void TForm1::showReminder(const QString &message)
     if (isVisible() && isMinimized())
         showNormal();
     showForm();
-    Q_EMIT reminderShown(message);
 }
 
 void TForm1::startMessages(const QString &message)

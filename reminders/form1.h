@@ -32,10 +32,6 @@ public:
 
     QString memoText() const;
 
-Q_SIGNALS:
-    // A message has reached the user (after it is written and shown).
-    void reminderShown(const QString &message);
-
 protected:
     // A reminder comes by itself: it opens where the user works now.
     QScreen *placementScreen() const override;

@@ -25,6 +25,7 @@ MaskEditAccessible::MaskEditAccessible(MaskEdit *field)
 
 void MaskEditAccessible::install()
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool installed = [] {
         QAccessible::installFactory(maskEditAccessible);
         return true;

@@ -224,7 +224,7 @@ QString TMDIChild::shownCaption(const QString &caption)
 void TMDIChild::setActiveReminderCount(int count)
 {
     Main::ActiveReminderCount = count <= 0 ? 0 : count;
-    if (ReminderHost *host = ReminderHost::instance())
+    if (ReminderHost *host = ReminderHost::of(this))
         host->setStatusPanelText(1, QString::number(Main::ActiveReminderCount));
 }
 
@@ -289,7 +289,7 @@ void TMDIChild::BitBtn3Click()
 {
     Main::ReminderMessage = messageBytes();
     Main::ReminderTime = timeBytes();
-    ReminderHost *host = ReminderHost::instance();
+    ReminderHost *host = ReminderHost::of(this);
     if (!host)
         return;
     host->SaveAs1Click();

@@ -1,15 +1,8 @@
 #include "reminders/reminderhost.h"
 
-namespace {
-ReminderHost *theHost = nullptr;
-} // namespace
+#include <QWidget>
 
-ReminderHost *ReminderHost::instance()
+ReminderHost *ReminderHost::of(const QWidget *window)
 {
-    return theHost;
-}
-
-void ReminderHost::setInstance(ReminderHost *host)
-{
-    theHost = host;
+    return window ? dynamic_cast<ReminderHost *>(window->window()) : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QWidget;
 class TMDIChild;
 
 class ReminderHost
@@ -19,6 +20,7 @@ public:
     virtual void SaveAs1Click() = 0;
     virtual QString saveDialogFileName() const = 0;
 
-    static ReminderHost *instance();
-    static void setInstance(ReminderHost *host);
+    // The host a reminder window is shown in: the top-level window it lies
+    // in, when that is one; none for a window not shown in one.
+    static ReminderHost *of(const QWidget *window);
 };

@@ -24,9 +24,6 @@ public:
     ~TForm3() override;
     Q_DISABLE_COPY_MOVE(TForm3)
 
-    // The browser picker behind "...".
-    const FileDialog &openDialog1() const { return m_openDialog1; }
-
     void FormCreate();
     void BitBtn1Click();
     void BitBtn2Click();
@@ -36,6 +33,7 @@ private:
     void connectControls();
 
     std::unique_ptr<Ui::Form3> ui;
+    // The browser picker behind "...".
     FileDialog m_openDialog1;
 };
 

@@ -13,16 +13,16 @@ namespace {
 // How much of a line of the file the warning shows.
 constexpr qsizetype LineShown = 60;
 
-void warnNotRead(const QString &path, const RegistryStore::Problem &problem)
+void warnNotRead(const QString &path, const IoError &problem)
 {
     QString why;
     switch (problem.kind) {
-    case RegistryStore::Problem::Kind::Unparsable:
+    case IoError::Kind::Damaged:
         why = QStringLiteral("line %1 cannot be read: \"%2\"")
-                  .arg(problem.error.line)
-                  .arg(WarningText::printable(problem.error.text, LineShown));
+                  .arg(problem.line)
+                  .arg(WarningText::printable(problem.text, LineShown));
         break;
-    case RegistryStore::Problem::Kind::TooLarge:
+    case IoError::Kind::TooLarge:
         why = QStringLiteral("it is larger than the %1 MiB a settings file may hold")
                   .arg(RegistryFile::MaxFileBytes / (1024 * 1024));
         break;
@@ -41,11 +41,11 @@ void warnNotRead(const QString &path, const RegistryStore::Problem &problem)
 bool holdsText(const RegistryFile &file, const QByteArray &key, const QString &name,
                const QString &text)
 {
-    RegistryValue stored;
-    return file.lookup(key, name.toUtf8(), &stored) == RegistryLookup::Found &&
-           (stored.type == RegistryType::String || stored.type == RegistryType::ExpandString) &&
-           !stored.data.isEmpty() && stored.data.indexOf('\0') == stored.data.size() - 1 &&
-           AnsiText::decode(stored.data.chopped(1)) == text;
+    const IoResult<RegistryValue> stored = file.lookup(key, name.toUtf8());
+    return stored &&
+           (stored->type == RegistryType::String || stored->type == RegistryType::ExpandString) &&
+           !stored->data.isEmpty() && stored->data.indexOf('\0') == stored->data.size() - 1 &&
+           AnsiText::decode(stored->data.chopped(1)) == text;
 }
 
 } // namespace
@@ -62,22 +62,23 @@ void SettingsStore::OpenSettings(const QString &storeName)
     CloseSettings();
     m_registry = std::make_unique<RegistryStore>();
     m_storeName = storeName;
-    RegistryStore::Problem problem;
-    const RegistryFile *file = m_registry->load(&problem);
+    const IoResult<const RegistryFile *> file = m_registry->load();
     if (!file) {
-        warnNotRead(m_registry->filePath(), problem);
+        warnNotRead(m_registry->filePath(), file.error());
         return;
     }
     const QByteArray storeKey = RegistryStore::keyPath(storeName);
-    if (!file->keyExists(storeKey)) {
+    if (!(*file)->keyExists(storeKey)) {
         // A first start: the store's key is made under the lock, and the file
         // as then written is what this sequence reads.
-        const bool made = m_registry->update([&](RegistryFile &current) {
-            if (current.keyExists(storeKey))
-                return RegistryStore::Edit::Unchanged;
-            return current.createKey(storeKey) ? RegistryStore::Edit::Changed
-                                               : RegistryStore::Edit::Refused;
-        });
+        const IoResult<void> made =
+            m_registry->update([&](RegistryFile &current) -> IoResult<RegistryStore::Edit> {
+                if (current.keyExists(storeKey))
+                    return RegistryStore::Edit::Unchanged;
+                if (IoResult<void> created = current.createKey(storeKey); !created)
+                    return created.error();
+                return RegistryStore::Edit::Changed;
+            });
         if (!made)
             return;
     }
@@ -115,18 +116,21 @@ void SettingsStore::WriteText(const QString &section, const QString &name, const
     bool reached = false;
     bool keyExisted = false;
     bool valueSet = false;
-    const bool saved = m_open && m_registry->update([&](RegistryFile &file) {
-        reached = true;
-        keyExisted = file.keyExists(key);
-        if (keyExisted && holdsText(file, key, name, value)) {
-            valueSet = true;
-            return RegistryStore::Edit::Unchanged;
-        }
-        if (!keyExisted && !file.createKey(key))
-            return RegistryStore::Edit::Refused;
-        valueSet = file.setValue(key, name.toUtf8(), RegistryValue{RegistryType::String, data});
-        return RegistryStore::Edit::Changed;
-    });
+    const bool saved =
+        m_open && m_registry->update([&](RegistryFile &file) -> IoResult<RegistryStore::Edit> {
+            reached = true;
+            keyExisted = file.keyExists(key);
+            if (keyExisted && holdsText(file, key, name, value)) {
+                valueSet = true;
+                return RegistryStore::Edit::Unchanged;
+            }
+            if (IoResult<void> created = keyExisted ? IoResult<void>() : file.createKey(key);
+                !created)
+                return created.error();
+            valueSet =
+                bool(file.setValue(key, name.toUtf8(), RegistryValue{RegistryType::String, data}));
+            return RegistryStore::Edit::Changed;
+        });
     if (!reached || (!saved && !keyExisted))
         throw ERegistryException(QStringLiteral("Failed to create key %1").arg(section));
     if (!saved || !valueSet)
@@ -182,18 +186,22 @@ std::optional<QString> SettingsStore::readValueText(const QString &section, cons
     if (!m_open)
         return std::nullopt;
     // After a write that failed half way the file is read anew.
-    const RegistryFile *file = m_registry->model() ? m_registry->model() : m_registry->load();
-    if (!file || !file->keyExists(key))
-        return std::nullopt;
-    RegistryValue value;
-    switch (file->lookup(key, name.toUtf8(), &value)) {
-    case RegistryLookup::Missing:
-        return std::nullopt;
-    case RegistryLookup::Unreadable:
-        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
-    case RegistryLookup::Found:
-        break;
+    const RegistryFile *file = m_registry->model();
+    if (!file) {
+        const IoResult<const RegistryFile *> loaded = m_registry->load();
+        if (!loaded)
+            return std::nullopt;
+        file = *loaded;
     }
+    if (!file->keyExists(key))
+        return std::nullopt;
+    const IoResult<RegistryValue> found = file->lookup(key, name.toUtf8());
+    if (!found) {
+        if (found.error().kind == IoError::Kind::Missing)
+            return std::nullopt;
+        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+    }
+    const RegistryValue &value = *found;
     if (value.data.isEmpty())
         return QString();
     if (value.type != RegistryType::String && value.type != RegistryType::ExpandString)

@@ -15,6 +15,8 @@
 #include <QSessionManager>
 
 namespace {
+// Process-wide: the one application object of the run, which handlers
+// anywhere reach.
 Application *theApplication = nullptr;
 } // namespace
 
@@ -102,8 +104,8 @@ int Application::run()
 void Application::terminate()
 {
     m_terminated = true;
+    // Every modal loop ends.
     ModalShowing::programEnds();
-    Q_EMIT terminating();
     // Without a running loop (tests) there is nothing to end; exiting anyway
     // would make every later loop return at once.
     if (m_running)

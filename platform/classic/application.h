@@ -78,8 +78,6 @@ protected:
 
 Q_SIGNALS:
     void hintChanged();
-    // The program was told to end: every modal loop ends.
-    void terminating();
 
 private:
     void adopt(std::unique_ptr<QWidget> window);

@@ -9,6 +9,8 @@
 #include <new>
 
 namespace {
+// Process-wide: every handler of the program reports through the one
+// dispatcher, which the application points at its error report.
 Dispatcher::Report currentReport;
 } // namespace
 

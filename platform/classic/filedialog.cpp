@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 namespace {
+// Process-wide: one stand-in answers every file dialog, installed by tests
+// in place of the user.
 FileDialog::Responder responder;
 
 // "Reminder Files|*.QKR" as a Qt name filter. The dialog's listing ignores

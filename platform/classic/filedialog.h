@@ -29,12 +29,9 @@ public:
 
     // Empty title: the dialog's default one.
     void setTitle(const QString &title) { m_title = title; }
-    QString title() const { return m_title; }
     // The classic filter: "description|pattern" (one entry).
     void setFilter(const QString &filter) { m_filter = filter; }
-    QString filter() const { return m_filter; }
 
-    FileDialogKind kind() const { return m_kind; }
     void setFileExistence(FileExistence existence) { m_existence = existence; }
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }

@@ -38,6 +38,7 @@ QAccessible::State FormAccessible::state() const
 
 void FormAccessible::install()
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool installed = [] {
         QAccessible::installFactory(formAccessible);
         return true;

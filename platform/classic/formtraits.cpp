@@ -11,6 +11,7 @@
 #include <QWindow>
 
 namespace {
+// Process-wide: the one screen object hears of every window's destruction.
 std::function<void(QWidget *)> onDestroying;
 } // namespace
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace {
+// Process-wide: modal showing is one stack of nested loops for the whole
+// program (one thread, one main window).
 int modalDepth = 0;
 bool ending = false;
 QPointer<QWidget> mainWindow;

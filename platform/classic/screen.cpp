@@ -11,6 +11,7 @@
 #include <QWindow>
 
 namespace {
+// Process-wide: the one screen object of the run, which handlers anywhere reach.
 Screen *theScreen = nullptr;
 } // namespace
 

@@ -16,6 +16,8 @@ struct Watch
     SmPointer cancelledData = nullptr;
 };
 
+// Process-wide: libSM calls the callbacks below as plain C functions, with
+// no object of ours to hold what they need.
 Watch watch;
 
 void onSaveYourself(SmcConn connection, SmPointer, int saveType, Bool shutdown, int interactStyle,
@@ -40,7 +42,7 @@ using OpenConnection = SmcConn (*)(char *, SmPointer, int, int, unsigned long, S
 OpenConnection realOpenConnection()
 {
     // libSM is loaded with Qt's X11 platform, not with the program: asked
-    // for by name, the same library is found.
+    // for by name, the same library is found, once for the process.
     static const OpenConnection real = [] {
         void *library = dlopen("libSM.so.6", RTLD_NOW | RTLD_LOCAL);
         return library ? reinterpret_cast<OpenConnection>(dlsym(library, "SmcOpenConnection"))

@@ -20,6 +20,7 @@ QAccessibleInterface *statusBarAccessible(const QString &className, QObject *obj
 
 PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
 {
+    // Once per process: Qt's list of accessibility factories is process-wide.
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(statusBarAccessible);
         return true;
@@ -55,23 +56,12 @@ void PanelStatusBar::setPanelDescription(int index, const QString &description)
         panel->setAccessibleDescription(description);
 }
 
-QString PanelStatusBar::panelText(int index) const
-{
-    return m_panels.value(index) ? m_panels.at(index)->text() : QString();
-}
-
 void PanelStatusBar::setPanelText(int index, const QString &text)
 {
     // The label tells screen readers of its new name itself, as long as it
     // has no accessible name of its own.
     if (QLabel *panel = m_panels.value(index))
         panel->setText(text);
-}
-
-QRect PanelStatusBar::panelRect(int index) const
-{
-    QLabel *panel = m_panels.value(index);
-    return panel ? panel->geometry() : QRect();
 }
 
 QSize PanelStatusBar::sizeHint() const

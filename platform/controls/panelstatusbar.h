@@ -22,10 +22,8 @@ public:
     // What a panel shows ("Clock"), for screen readers.
     void setPanelDescription(int index, const QString &description);
 
-    QString panelText(int index) const;
+    // Each panel is a label named "panel0", "panel1", ... from the left.
     void setPanelText(int index, const QString &text);
-    // The panel's rectangle inside the bar.
-    QRect panelRect(int index) const;
 
     QSize sizeHint() const override;
 

@@ -3,6 +3,7 @@
 #include "core/filename.h"
 
 namespace {
+// Process-wide, as the process's command line it keeps.
 QStringList taken;
 } // namespace
 

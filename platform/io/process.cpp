@@ -14,6 +14,8 @@
 
 namespace {
 
+// Process-wide: every program the program starts goes through one launcher;
+// tests install one that records.
 Process::Launcher *installedLauncher = nullptr;
 
 bool isBlank(QChar c)
@@ -158,14 +160,14 @@ QString findProgram(const QString &name)
     return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(name, folders);
 }
 
-bool startCommandLine(const QString &commandLine)
+IoResult<void> startCommandLine(const QString &commandLine)
 {
     if (commandLine.size() > MaxCommandLineLength)
-        return false;
+        return IoError{IoError::Kind::Refused};
     const QStringView line(commandLine);
     const qsizetype first = skipBlanks(line, 0);
     if (first == line.size())
-        return false;
+        return IoError{IoError::Kind::Refused};
     qsizetype end = 0;
     QString program = programName(line, end);
     if (line.at(first) != QLatin1Char('"') && findProgram(program).isEmpty()) {
@@ -194,21 +196,21 @@ bool startCommandLine(const QString &commandLine)
     return start(argv);
 }
 
-bool start(const QStringList &argv)
+IoResult<void> start(const QStringList &argv)
 {
     return launcher().start(argv);
 }
 
-bool Launcher::start(const QStringList &argv)
+IoResult<void> Launcher::start(const QStringList &argv)
 {
-    if (argv.isEmpty())
-        return false;
-    const QString path = findProgram(argv.first());
+    const QString path = argv.isEmpty() ? QString() : findProgram(argv.first());
     if (path.isEmpty())
-        return false;
+        return IoError{IoError::Kind::Missing};
     // Qt's detached start: no shell, and the program runs on as a child of
     // init, so none is left for us to reap.
-    return QProcess::startDetached(path, argv.mid(1));
+    if (!QProcess::startDetached(path, argv.mid(1)))
+        return IoError{IoError::Kind::Refused};
+    return {};
 }
 
 Launcher &launcher()

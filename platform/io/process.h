@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/ioresult.h"
+
 namespace Process {
 
 // Quotes an argument, when it needs it, so that the splitting below gives it
@@ -29,10 +31,10 @@ QString findProgram(const QString &name);
 // backslashes and a grouping quote, 2n+1 give n backslashes and a literal
 // quote; other backslashes are plain characters. An unquoted program name
 // with blanks in it is found as the system does: the shortest run of words
-// that names a program. A line longer than MaxCommandLineLength starts
-// nothing. True when the program started; callers of the classic call
-// ignore it.
-bool startCommandLine(const QString &commandLine);
+// that names a program. A line that is empty or longer than
+// MaxCommandLineLength starts nothing (Refused); a line whose program is not
+// found, neither (Missing). Callers of the classic call ignore the result.
+IoResult<void> startCommandLine(const QString &commandLine);
 
 // The longest command line the classic system takes, in characters. Linux
 // takes one as long with room to spare (its bound is 128 KiB for one
@@ -42,15 +44,16 @@ constexpr qsizetype MaxCommandLineLength = 32767;
 
 // Starts a program with its argument vector (argv[0] first, the program's
 // name or path) without a shell, and forgets it, through the launcher.
-bool start(const QStringList &argv);
+IoResult<void> start(const QStringList &argv);
 
 // What starts a program: the real one finds the program and starts it
-// detached. Tests install one that records instead.
+// detached (Missing when there is none, Refused when the system does not
+// start it). Tests install one that records instead.
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    virtual bool start(const QStringList &argv);
+    virtual IoResult<void> start(const QStringList &argv);
 };
 Launcher &launcher();
 // Installs a launcher; nullptr goes back to the real one. Not owned.

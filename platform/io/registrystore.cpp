@@ -8,7 +8,6 @@
 #include <QLockFile>
 #include <QThread>
 
-#include "core/exceptions.h"
 #include "core/filename.h"
 #include "core/textfile.h"
 
@@ -108,7 +107,7 @@ bool RegistryStore::Version::operator==(const Version &other) const
            sameTime(modified, other.modified) && sameTime(changed, other.changed);
 }
 
-std::optional<RegistryStore::Version> RegistryStore::versionOf(const struct stat &info)
+RegistryStore::Version RegistryStore::versionOf(const struct stat &info)
 {
     return Version{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
@@ -122,93 +121,73 @@ std::optional<RegistryStore::Version> RegistryStore::currentVersion() const
     return errno == ENOENT ? std::optional<Version>(Version{}) : std::nullopt;
 }
 
-std::optional<RegistryFile> RegistryStore::readVersion(Problem *problem,
-                                                       std::optional<Version> *version) const
+IoResult<RegistryStore::Read> RegistryStore::readVersion() const
 {
-    QByteArray bytes;
-    struct stat info;
-    switch (TextFile::readWhole(filePath(), &bytes, RegistryFile::MaxFileBytes, &info)) {
-    case TextFile::WholeFile::Missing:
-        if (version)
-            *version = Version{};
-        return RegistryFile();
-    case TextFile::WholeFile::TooLarge:
-        if (problem)
-            problem->kind = Problem::Kind::TooLarge;
-        return std::nullopt;
-    case TextFile::WholeFile::Failed:
-        if (problem)
-            problem->kind = Problem::Kind::Unreadable;
-        return std::nullopt;
-    case TextFile::WholeFile::Read:
-        break;
+    IoResult<TextFile::Whole> whole = TextFile::readWhole(filePath(), RegistryFile::MaxFileBytes);
+    if (!whole) {
+        if (whole.error().kind == IoError::Kind::Missing)
+            return Read{RegistryFile(), Version{}};
+        return whole.error();
     }
-    RegistryFile::ParseError error;
-    auto file = RegistryFile::parse(bytes, &error);
-    if (!file && problem)
-        *problem = Problem{Problem::Kind::Unparsable, std::move(error)};
-    if (file && version)
-        *version = versionOf(info);
-    return file;
+    IoResult<RegistryFile> file = RegistryFile::parse(whole->bytes);
+    if (!file)
+        return file.error();
+    return Read{std::move(*file), versionOf(whole->info)};
 }
 
-const RegistryFile *RegistryStore::load(Problem *problem)
+IoResult<const RegistryFile *> RegistryStore::load()
 {
+    m_model.reset();
     m_modelVersion.reset();
-    m_model = readVersion(problem, &m_modelVersion);
+    IoResult<Read> read = readVersion();
+    if (!read)
+        return read.error();
+    m_model = std::move(read->file);
+    m_modelVersion = read->version;
     return model();
 }
 
 // Read, change and write under the lock, so a change made by another process
 // between our read and our write cannot be lost.
-bool RegistryStore::update(const std::function<Edit(RegistryFile &)> &change)
+IoResult<void> RegistryStore::update(const std::function<IoResult<Edit>(RegistryFile &)> &change)
 {
     if (!QDir().mkpath(m_folder))
-        return false;
+        return IoError{IoError::Kind::Refused};
     const QString lockPath = filePath() + QStringLiteral(".lock");
     QLockFile lock(lockPath);
     if (!takeLock(lock, lockPath))
-        return false;
+        return IoError{IoError::Kind::Refused};
     // The kept model stands for the file as long as no one has replaced it.
-    if (!m_model || !m_modelVersion || currentVersion() != m_modelVersion)
-        load();
-    if (!m_model)
-        return false;
-    switch (change(*m_model)) {
-    case Edit::Refused:
-        return false;
-    case Edit::Changed:
-        if (!save(*m_model)) {
+    if (!m_model || !m_modelVersion || currentVersion() != m_modelVersion) {
+        if (IoResult<const RegistryFile *> loaded = load(); !loaded)
+            return loaded.error();
+    }
+    const IoResult<Edit> edit = change(*m_model);
+    if (!edit)
+        return edit.error();
+    if (*edit == Edit::Changed) {
+        if (IoResult<void> saved = save(*m_model); !saved) {
             // The model holds a change the file does not: read it anew.
             m_model.reset();
             m_modelVersion.reset();
-            return false;
+            return saved;
         }
         // Still under the lock: no copy of the program has replaced it since.
         m_modelVersion = currentVersion();
-        break;
-    case Edit::Unchanged:
-        break;
     }
-    return true;
+    return {};
 }
 
 // Written through the program's one atomic save, TextFile's replace: the old
-// file stays whole until the new one is complete on disk. Its failure is the
-// store's plain "not saved".
-bool RegistryStore::save(const RegistryFile &file) const
+// file stays whole until the new one is complete on disk.
+IoResult<void> RegistryStore::save(const RegistryFile &file) const
 {
     qsizetype size = 0;
     file.write([&](QByteArrayView piece) { size += piece.size(); });
     // A file past the bound would not be read at the next start.
     if (size > RegistryFile::MaxFileBytes)
-        return false;
-    try {
-        TextFile out(filePath(), TextFile::Mode::Replace);
+        return IoError{IoError::Kind::TooLarge};
+    return TextFile::replaceWhole(filePath(), [&](TextFile &out) {
         file.write([&](QByteArrayView piece) { out.write(piece.toByteArray()); });
-        out.close();
-        return true;
-    } catch (const EInOutError &) {
-        return false;
-    }
+    });
 }

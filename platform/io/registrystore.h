@@ -55,40 +55,31 @@ public:
     static QByteArray keyPath(const QString &key);
     QString filePath() const;
 
-    // Why the file could not be taken.
-    struct Problem
-    {
-        enum class Kind
-        {
-            None,
-            Unreadable, // not a regular file, or reading it failed
-            TooLarge,   // larger than RegistryFile::MaxFileBytes
-            Unparsable, // not the export text; `error` says where
-        };
-        Kind kind = Kind::None;
-        RegistryFile::ParseError error;
-    };
-
     // Reads the registry as the file holds it now (empty when there is no
-    // file) and keeps the model for the changes and reads that follow;
-    // nullptr when it cannot be read or parsed.
-    const RegistryFile *load(Problem *problem = nullptr);
+    // file) and keeps the model for the changes and reads that follow. Why
+    // it cannot be taken: Unreadable (not a regular file, or reading it
+    // failed), TooLarge (larger than RegistryFile::MaxFileBytes) or Damaged
+    // (not the export text; its line and text say where). The model is never
+    // null.
+    IoResult<const RegistryFile *> load();
     // The model kept by load() and the changes since; nullptr when none is
     // kept (nothing loaded, or the last change failed half way).
     const RegistryFile *model() const { return m_model ? &*m_model : nullptr; }
 
-    // What a change did to the model it was given.
+    // What a change did to the model it was given; a change that cannot be
+    // made gives its error instead, and nothing is written.
     enum class Edit
     {
         Unchanged, // nothing to write
         Changed,   // write the model back
-        Refused,   // the change cannot be made; nothing is written
     };
     // Under the lock: applies the change to the file as it now stands (the
     // kept model while the file is the one it was read from or written as)
-    // and writes the model back if it changed. True when that all succeeded;
-    // the model is then kept as it now stands.
-    bool update(const std::function<Edit(RegistryFile &)> &change);
+    // and writes the model back if it changed; the model is then kept as it
+    // now stands. Refused when the folder or the lock cannot be had, the
+    // file's own error when it cannot be taken, the change's when it refuses,
+    // the write's when the file cannot be replaced.
+    IoResult<void> update(const std::function<IoResult<Edit>(RegistryFile &)> &change);
 
 private:
     // What tells one version of the file from another on disk.
@@ -101,11 +92,16 @@ private:
         timespec changed{};
         bool operator==(const Version &other) const;
     };
-    static std::optional<Version> versionOf(const struct stat &info);
+    static Version versionOf(const struct stat &info);
     std::optional<Version> currentVersion() const;
-    std::optional<RegistryFile> readVersion(Problem *problem,
-                                            std::optional<Version> *version) const;
-    bool save(const RegistryFile &file) const;
+    // The file as it stands now, with the version it was read as.
+    struct Read
+    {
+        RegistryFile file;
+        Version version;
+    };
+    IoResult<Read> readVersion() const;
+    IoResult<void> save(const RegistryFile &file) const;
 
     QString m_folder;
     std::optional<RegistryFile> m_model;

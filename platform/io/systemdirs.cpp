@@ -6,6 +6,8 @@
 #include "core/installable.h"
 
 namespace {
+// Process-wide, as the folders of the installation it names; tests install
+// folders of their own.
 SystemDirs::Folders *installedFolders = nullptr;
 } // namespace
 

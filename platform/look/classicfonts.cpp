@@ -23,6 +23,7 @@ struct Installed
 
 Installed &installed()
 {
+    // Process-wide, as the font database it caches.
     static Installed cache;
     return cache;
 }

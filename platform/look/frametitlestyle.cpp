@@ -13,6 +13,7 @@ FrameTitleStyle::FrameTitleStyle() : QProxyStyle(applicationStyleName())
 
 FrameTitleStyle *FrameTitleStyle::shared()
 {
+    // Process-wide: one style object draws every frame's title.
     static QPointer<FrameTitleStyle> style;
     if (!style) {
         style = new FrameTitleStyle;

@@ -88,11 +88,4 @@ void fitWindow(QWidget *window)
     }
 }
 
-QRect editTextRect(const QLineEdit *edit)
-{
-    return styleContents(edit)
-        .marginsRemoved(edit->textMargins())
-        .adjusted(EditTextInset, 0, -EditTextInset, 0);
-}
-
 } // namespace TextFit

@@ -9,8 +9,6 @@
 // padding of the style's frame where the frame would leave it too little
 // room.
 
-class QLineEdit;
-class QRect;
 class QWidget;
 
 namespace TextFit {
@@ -18,9 +16,5 @@ namespace TextFit {
 inline constexpr char WidestTextProperty[] = "widestText";
 
 void fitWindow(QWidget *window);
-
-// Where a line edit draws its text, by Qt's rule: the style's contents
-// rectangle, less the text margins and the edit's own two pixels a side.
-QRect editTextRect(const QLineEdit *edit);
 
 } // namespace TextFit

@@ -10,6 +10,8 @@ public:
     qint64 msecsSinceEpoch() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
+// Process-wide: the one source of "now" for the whole program; tests install
+// the manual clock.
 Clock *installedClock = nullptr;
 
 } // namespace

@@ -57,6 +57,8 @@ public:
     SystemTimerService() : TimerService(Clock::system(), wake) {}
 };
 
+// Process-wide: one scheduler delivers every timer of the program; tests
+// install the virtual-time one.
 TimerService *installedService = nullptr;
 
 } // namespace

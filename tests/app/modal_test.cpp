@@ -61,7 +61,7 @@ protected:
 
     TMDIChild *newReminderWindow()
     {
-        MainForm->action("FileNewItem")->trigger();
+        actionOf(*MainForm, "FileNewItem")->trigger();
         processEvents();
         return MainForm->activeReminderWindow();
     }
@@ -250,7 +250,7 @@ TEST_F(ModalTest, DisabledWindowsRefuseTheWindowManagersCloseRequest)
         aboutStillUp = AboutBox->isVisible();
         AboutBox->closeForm();
     });
-    MainForm->action("HelpAboutItem")->trigger();
+    actionOf(*MainForm, "HelpAboutItem")->trigger();
     processEvents();
     EXPECT_TRUE(aboutStillUp);
     EXPECT_EQ(answerer.answered(), 1) << "no farewell box";
@@ -291,7 +291,7 @@ TEST_F(ModalTest, ModalWindowsAreOwnedByTheWindowThatWasActive)
         ownerOfAbout = AboutBox->windowHandle()->transientParent();
         AboutBox->closeForm();
     });
-    MainForm->action("HelpAboutItem")->trigger();
+    actionOf(*MainForm, "HelpAboutItem")->trigger();
     processEvents();
     EXPECT_EQ(ownerOfAbout, MainForm->windowHandle());
 }

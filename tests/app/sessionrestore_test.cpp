@@ -173,7 +173,7 @@ TEST_F(SessionRestoreTest, TheRestartBringsBackTheWindowsInOrderArmedOnesArmedBe
     EXPECT_EQ(shownWindows(), before);
     EXPECT_EQ(MainForm->activeReminderWindow(), MainForm->reminderWindows().constFirst());
     EXPECT_EQ(Main::ActiveReminderCount, 2);
-    EXPECT_EQ(MainForm->statusPanelText(1), "2");
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "2");
     EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
 
     // Forgetting that session removes its file.
@@ -224,7 +224,7 @@ Workspace workspaceNow()
     Workspace w;
     for (const TMDIChild *window : MainForm->reminderWindows())
         w.focusOrder.append(window->caption());
-    const QMdiArea *area = MainForm->mdiArea();
+    const QMdiArea *area = mdiAreaOf(*MainForm);
     for (const QMdiSubWindow *frame : area->subWindowList(QMdiArea::CreationOrder)) {
         w.creationOrder.append(captionOf(frame));
         w.places.append(frame->geometry());
@@ -246,7 +246,7 @@ void closeActiveWindow(Workspace &w)
 {
     MainForm->FileCloseItemClick();
     AppFixture::processEvents();
-    w.activeAfterClose = captionOf(MainForm->mdiArea()->activeSubWindow());
+    w.activeAfterClose = captionOf(mdiAreaOf(*MainForm)->activeSubWindow());
 }
 
 TEST_F(SessionRestoreTest, TheRestoredWorkspaceIsTheOneSavedInEveryOrderPlaceAndFocus)
@@ -262,8 +262,8 @@ TEST_F(SessionRestoreTest, TheRestoredWorkspaceIsTheOneSavedInEveryOrderPlaceAnd
     showMainWindow();
     open({"First", "Second", "Third", "Fourth", "Fifth"});
     // A window brought to the front again moves up the focus order.
-    MainForm->mdiArea()->setActiveSubWindow(
-        MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1));
+    mdiAreaOf(*MainForm)->setActiveSubWindow(
+        mdiAreaOf(*MainForm)->subWindowList(QMdiArea::CreationOrder).at(1));
     processEvents();
     const QStringList focusOrder = workspaceNow().focusOrder;
     ASSERT_EQ(focusOrder, QStringList({"Second", "Fifth", "Fourth", "Third", "First"}));
@@ -275,7 +275,7 @@ TEST_F(SessionRestoreTest, TheRestoredWorkspaceIsTheOneSavedInEveryOrderPlaceAnd
     // Activating every window on the way made a large session slow to open.
     int activations = 0;
     QObject watch;
-    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &watch,
+    QObject::connect(mdiAreaOf(*MainForm), &QMdiArea::subWindowActivated, &watch,
                      [&](const QMdiSubWindow *frame) { activations += frame ? 1 : 0; });
     showMainWindow();
     Workspace restored = workspaceNow();

@@ -98,10 +98,10 @@ TEST(SessionStoreTest, ASaveReplacesTheFileWholeAndAFailureIsSaid)
     const SessionFile::Session first{100, {{"a", "first", "01:00:00AM", true}}};
     const SessionFile::Session second{200, {{"b", "second", "02:00:00AM", false}}};
 
-    store.save("key", first);
-    EXPECT_EQ(store.load("key"), first);
-    store.save("key", second);
-    EXPECT_EQ(store.load("key"), second);
+    ASSERT_TRUE(store.save("key", first));
+    EXPECT_EQ(*store.load("key"), first);
+    ASSERT_TRUE(store.save("key", second));
+    EXPECT_EQ(*store.load("key"), second);
     EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files), QStringList{"session-key"})
         << "a temporary file was left";
 
@@ -110,12 +110,9 @@ TEST(SessionStoreTest, ASaveReplacesTheFileWholeAndAFailureIsSaid)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const SessionStore blocked(dir.filePath("blocked/kelvane"));
-    try {
-        blocked.save("key", first);
-        ADD_FAILURE() << "saved where no folder can be";
-    } catch (const ESessionFile &error) {
-        EXPECT_EQ(error.kind(), ESessionFile::Kind::Unwritable);
-    }
+    const IoResult<void> saved = blocked.save("key", first);
+    ASSERT_FALSE(saved) << "saved where no folder can be";
+    EXPECT_EQ(saved.error().kind, IoError::Kind::Failed);
 }
 
 // A save that fails on the way, wherever it fails, leaves the old file as it
@@ -140,19 +137,16 @@ TEST(SessionStoreTest, ASaveFailingOnTheWayKeepsTheOldFile)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const SessionStore store(dir.path());
-        store.save("key", first);
+        ASSERT_TRUE(store.save("key", first));
         {
             FaultySystem system(row.call, row.error);
-            try {
-                store.save("key", second);
-                ADD_FAILURE() << "a failed save was taken for done";
-            } catch (const ESessionFile &error) {
-                EXPECT_EQ(error.kind(), ESessionFile::Kind::Unwritable);
-                EXPECT_TRUE(error.message().contains(store.filePath("key")))
-                    << error.message().toStdString();
-            }
+            const IoResult<void> saved = store.save("key", second);
+            ASSERT_FALSE(saved) << "a failed save was taken for done";
+            EXPECT_EQ(saved.error().kind, IoError::Kind::Failed);
+            EXPECT_TRUE(saved.error().message.contains(store.filePath("key")))
+                << saved.error().message.toStdString();
         }
-        EXPECT_EQ(store.load("key"), first);
+        EXPECT_EQ(*store.load("key"), first);
         EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{"session-key"});
     }
@@ -211,15 +205,16 @@ TEST(SessionStoreTest, WhatStandsInTheFilesPlaceIsReadWithABound)
         QDir(QFile::decodeName(path)).removeRecursively();
         ::unlink(path.constData());
         c.make();
-        try {
-            const SessionFile::Session session = store.load("key");
+        const IoResult<SessionFile::Session> session = store.load("key");
+        if (session) {
             ASSERT_TRUE(c.windows) << "read";
-            EXPECT_EQ(qint64(session.windows.size()), *c.windows);
-        } catch (const ESessionFile &error) {
-            EXPECT_FALSE(c.windows) << error.message().toStdString();
-            EXPECT_EQ(error.kind(), ESessionFile::Kind::Damaged);
-            EXPECT_TRUE(error.message().contains(QLatin1String(c.said)))
-                << error.message().toStdString();
+            EXPECT_EQ(qint64(session->windows.size()), *c.windows);
+        } else {
+            const IoError &error = session.error();
+            EXPECT_FALSE(c.windows) << error.message.toStdString();
+            EXPECT_EQ(error.kind, IoError::Kind::Damaged);
+            EXPECT_TRUE(error.message.contains(QLatin1String(c.said)))
+                << error.message.toStdString();
         }
     }
 }
@@ -232,12 +227,8 @@ TEST(SessionStoreTest, APipeInTheFilesPlaceIsRefusedWithoutWaiting)
     const QByteArray fifo = QFile::encodeName(store.filePath("key"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     auto loading = std::async(std::launch::async, [&] {
-        try {
-            store.load("key");
-            return std::optional<ESessionFile::Kind>();
-        } catch (const ESessionFile &error) {
-            return std::optional(error.kind());
-        }
+        const IoResult<SessionFile::Session> session = store.load("key");
+        return session ? std::optional<IoError::Kind>() : std::optional(session.error().kind);
     });
     const bool done = loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!done) {
@@ -245,9 +236,9 @@ TEST(SessionStoreTest, APipeInTheFilesPlaceIsRefusedWithoutWaiting)
         const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
         ::close(writer);
     }
-    const std::optional<ESessionFile::Kind> refused = loading.get();
+    const std::optional<IoError::Kind> refused = loading.get();
     EXPECT_TRUE(done) << "the start waits on a pipe";
-    EXPECT_EQ(refused, ESessionFile::Kind::Damaged);
+    EXPECT_EQ(refused, IoError::Kind::Damaged);
 }
 
 } // namespace

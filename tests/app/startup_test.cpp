@@ -120,7 +120,7 @@ protected:
         processEvents();
     }
 
-    bool helpItemEnabled() const { return MenuItem::enabled(MainForm->action("H1")); }
+    bool helpItemEnabled() const { return MenuItem::enabled(actionOf(*MainForm, "H1")); }
 
     QTemporaryDir files;
 };
@@ -149,7 +149,7 @@ TEST_F(StartupTest, FirstStartWithoutSettingsUsesTheDefaultsAndCreatesTheStoreKe
     EXPECT_EQ(Main::BrowserPath, "");
     EXPECT_EQ(Main::ActiveReminderCount, 0);
     EXPECT_FALSE(helpItemEnabled());
-    EXPECT_EQ(MainForm->statusPanelText(1), "0");
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "0");
     EXPECT_TRUE(boxes->boxes().isEmpty());
 
     RegistryStore registry(settingsDir());
@@ -211,20 +211,20 @@ TEST_F(StartupTest, HelpItemFollowsTheBrowserAsTheRunStarted)
         Input::type(path, QStringLiteral("/usr/bin/fox"));
         Input::click(Form3->findChild<QPushButton *>("BitBtn1"));
     });
-    MainForm->action("MainOptions1")->trigger();
+    actionOf(*MainForm, "MainOptions1")->trigger();
     processEvents();
     ASSERT_EQ(options.shows, 1);
     ASSERT_FALSE(Form3->isVisible()) << "the save closed the dialog";
     EXPECT_FALSE(helpItemEnabled()) << "until the next start";
     EXPECT_EQ(Main::BrowserPath, "");
-    MainForm->action("H1")->trigger();
+    actionOf(*MainForm, "H1")->trigger();
     EXPECT_TRUE(started.isEmpty()) << "the greyed item starts nothing";
 
     newRun();
     start();
     showMainWindow();
     ASSERT_TRUE(helpItemEnabled());
-    MainForm->action("H1")->trigger();
+    actionOf(*MainForm, "H1")->trigger();
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started.constFirst(),
               QStringList({"/usr/bin/fox", files.path() + QStringLiteral("/kvne.html")}));
@@ -251,7 +251,7 @@ TEST_F(StartupTest, SettingsReadFailureEndsTheCreationHandlerAndTheProgramGoesOn
     EXPECT_EQ(Main::SplashPending, 0) << "no splash screen although Splash is on";
     EXPECT_EQ(Main::TimeDisplayFormat, "");
     EXPECT_FALSE(helpItemEnabled());
-    EXPECT_EQ(MainForm->statusPanelText(1), "0") << "set before the settings were read";
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "0") << "set before the settings were read";
     for (QWidget *form : std::initializer_list<QWidget *>{MainForm, AboutBox, Form1, Form2, Form3})
         EXPECT_NE(form, nullptr) << "every window is still created";
 
@@ -262,7 +262,7 @@ TEST_F(StartupTest, SettingsReadFailureEndsTheCreationHandlerAndTheProgramGoesOn
     ASSERT_EQ(MainForm->reminderWindows().size(), 1) << "the activation goes on as usual";
     EXPECT_EQ(MainForm->reminderWindows().constFirst()->windowTitle(), "After the report");
     clock->advance(1000);
-    EXPECT_NE(MainForm->statusPanelText(0), "") << "the clock shows the general rendering";
+    EXPECT_NE(statusPanelTextOf(*MainForm, 0), "") << "the clock shows the general rendering";
 }
 
 TEST_F(StartupTest, FiveWindowsAreCreatedInOrderAndStayHidden)
@@ -412,8 +412,8 @@ TEST_F(StartupTest, TheCommandLineReminderEnablesTheReminderCommandsAtOnce)
         EXPECT_EQ(Screen::instance()->activeForm(), MainForm->reminderWindows().constFirst());
         for (const char *item : {"FileCloseItem", "SaveAs1", "FileSaveItem", "WindowCascadeItem",
                                  "WindowTileItem", "WindowArrangeItem", "WindowMinimizeItem"})
-            EXPECT_TRUE(MenuItem::enabled(MainForm->action(item))) << item;
-        EXPECT_TRUE(MainForm->control("SaveBtn")->isEnabled());
+            EXPECT_TRUE(MenuItem::enabled(actionOf(*MainForm, item))) << item;
+        EXPECT_TRUE(namedControlOf(*MainForm, "SaveBtn")->isEnabled());
     }
 }
 
@@ -431,7 +431,7 @@ TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedIsReportedAndTheProgramGoes
     EXPECT_TRUE(MainForm->reminderWindows().isEmpty());
     EXPECT_FALSE(app->terminated());
 
-    MainForm->action("FileNewItem")->trigger();
+    actionOf(*MainForm, "FileNewItem")->trigger();
     processEvents();
     EXPECT_EQ(MainForm->reminderWindows().size(), 1) << "the program goes on";
     EXPECT_EQ(boxes->boxes().size(), 1) << "reported once, at the first activation";
@@ -451,10 +451,10 @@ TEST_F(StartupTest, ModalWindowsAndLaterActivationsShowNoSecondSplashOrReminder)
     // About box closed by its OK button, the Options dialog by its close
     // operation, a real message box by its OK button.
     WhenShown about(AboutBox, [] { AboutBox->findChild<QPushButton *>("OKButton")->click(); });
-    MainForm->action("HelpAboutItem")->trigger();
+    actionOf(*MainForm, "HelpAboutItem")->trigger();
     processEvents();
     WhenShown options(Form3, [] { Form3->closeForm(); });
-    MainForm->action("MainOptions1")->trigger();
+    actionOf(*MainForm, "MainOptions1")->trigger();
     processEvents();
     boxes.reset();
     QTimer::singleShot(0, app.get(), [] {
@@ -478,7 +478,7 @@ TEST_F(StartupTest, ModalWindowsAndLaterActivationsShowNoSecondSplashOrReminder)
 
     // With the last reminder window gone, the focus coming back activates
     // the main window again: the command-line reminder is not reopened.
-    MainForm->action("FileCloseItem")->trigger();
+    actionOf(*MainForm, "FileCloseItem")->trigger();
     processEvents();
     showMainWindow();
     EXPECT_EQ(Screen::instance()->activeForm(), MainForm) << "a later activation happened";
@@ -495,9 +495,9 @@ TEST_F(StartupTest, EveryWayOfClosingShowsTheFarewellAndEndsTheProgram)
         std::function<void()> close;
     };
     const Case cases[] = {
-        {"File > Exit", [] { MainForm->action("FileExitItem")->trigger(); }},
+        {"File > Exit", [] { actionOf(*MainForm, "FileExitItem")->trigger(); }},
         {"tool bar exit button",
-         [] { qobject_cast<QAbstractButton *>(MainForm->control("ExitBtn"))->click(); }},
+         [] { qobject_cast<QAbstractButton *>(namedControlOf(*MainForm, "ExitBtn"))->click(); }},
         {"close box", [] { MainForm->close(); }},
     };
     for (const Case &c : cases) {
@@ -554,11 +554,11 @@ TEST_F(StartupTest, RunEndsWhenTheMainWindowIsClosed)
     WhenShown splash(Form2, [this] { clock->advance(5000); });
     bool closeAsked = false;
     QObject script; // ends the connection with the test
-    QObject::connect(MainForm->mdiArea(), &QMdiArea::subWindowActivated, &script, [&] {
+    QObject::connect(mdiAreaOf(*MainForm), &QMdiArea::subWindowActivated, &script, [&] {
         if (closeAsked)
             return;
         closeAsked = true;
-        QTimer::singleShot(0, MainForm, [] { MainForm->action("FileExitItem")->trigger(); });
+        QTimer::singleShot(0, MainForm, [] { actionOf(*MainForm, "FileExitItem")->trigger(); });
     });
     // Only a broken run gets here: the loop would otherwise never end.
     QObject guard;

@@ -12,6 +12,7 @@
 #include "launchrecorder.h"
 #include "mainwin/mainform.h"
 #include "state/mainstate.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +74,7 @@ protected:
         boxesAtStart.clear();
     }
 
-    QAction *item(const char *name) const { return MainForm->action(name); }
+    QAction *item(const char *name) const { return actionOf(*MainForm, name); }
 
     // The starts noted instead of made.
     const QList<QStringList> &started() const { return m_recorder->started; }
@@ -89,7 +90,7 @@ private:
     {
     public:
         explicit Recorder(LaunchersTest &test) : LaunchRecorder(false), m_test(test) {}
-        bool start(const QStringList &argv) override
+        IoResult<void> start(const QStringList &argv) override
         {
             m_test.boxesAtStart.append(m_test.boxes->boxes().size());
             return LaunchRecorder::start(argv);

@@ -173,10 +173,14 @@ TEST(ReminderFileFormat, ReadsTwoLinesByTheClassicRules)
 
 TEST(ReminderFileFormat, WritesMessageCrLfTimeCrLfAndNothingMore)
 {
-    const QByteArray bytes = formatReminderFile("Call the bank", "10:30:00PM");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.QKR");
+    writeReminderFile(path, "Call the bank", "10:30:00PM");
+    const QByteArray bytes = contents(path);
     EXPECT_EQ(bytes, "Call the bank\r\n10:30:00PM\r\n");
     EXPECT_EQ(bytes.size(), 27);
-    EXPECT_EQ(formatReminderFile("", ""), "\r\n\r\n") << "empty texts write empty lines";
+    writeReminderFile(path, "", "");
+    EXPECT_EQ(contents(path), "\r\n\r\n") << "empty texts write empty lines";
 }
 
 TEST(ReminderFile, SavedReminderOpensAsTheSameReminder)
@@ -201,7 +205,7 @@ TEST(ReminderFile, SavedReminderOpensAsTheSameReminder)
     const QString path = dir.filePath("a.QKR");
     for (const Row &row : rows) {
         writeReminderFile(path, row.message, row.time);
-        EXPECT_EQ(contents(path), formatReminderFile(row.message, row.time)) << row.what;
+        EXPECT_EQ(contents(path), row.message + "\r\n" + row.time + "\r\n") << row.what;
         const ReminderFileContent read = readBack(path);
         EXPECT_EQ(read.message, row.message) << row.what;
         EXPECT_EQ(read.time, row.time) << row.what;

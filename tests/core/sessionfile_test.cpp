@@ -35,7 +35,9 @@ TEST(SessionFileTest, WhatIsWrittenReadsBackTheSame)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SessionFile::read(SessionFile::write(c.session)), c.session);
+        const IoResult<Session> read = SessionFile::read(SessionFile::write(c.session));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, c.session);
     }
 }
 
@@ -52,14 +54,14 @@ TEST(SessionFileTest, TheFormatIsTheDocumentedOne)
 TEST(SessionFileTest, ADamagedOrNewerFileIsRefusedWhole)
 {
     const QByteArray good = "KVSESSION 1\nsaved 10\nwindows 1\n1 3 3 10\nTeaTea04:00:00PM\n";
-    ASSERT_NO_THROW(SessionFile::read(good));
+    ASSERT_TRUE(SessionFile::read(good));
     struct Case
     {
         const char *name;
         QByteArray bytes;
-        ESessionFile::Kind kind;
+        IoError::Kind kind;
     };
-    using Kind = ESessionFile::Kind;
+    using Kind = IoError::Kind;
     const Case cases[] = {
         {"empty", "", Kind::Damaged},
         {"another file", "REGEDIT4\r\n", Kind::Damaged},
@@ -84,13 +86,11 @@ TEST(SessionFileTest, ADamagedOrNewerFileIsRefusedWhole)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            SessionFile::read(c.bytes);
-            ADD_FAILURE() << "read without an error";
-        } catch (const ESessionFile &error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.message().toStdString();
-            EXPECT_FALSE(error.message().contains(QLatin1Char('\n')));
-        }
+        const IoResult<Session> read = SessionFile::read(c.bytes);
+        ASSERT_FALSE(read) << "read without an error";
+        EXPECT_EQ(read.error().kind, c.kind) << read.error().message.toStdString();
+        EXPECT_FALSE(read.error().message.isEmpty());
+        EXPECT_FALSE(read.error().message.contains(QLatin1Char('\n')));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -846,22 +847,22 @@ TEST(TextFileWholeRead, ReadsOnlyARegularFileWithinItsBound)
         const char *name;
         QString path;
         qint64 maxBytes;
-        TextFile::WholeFile result;
+        std::optional<IoError::Kind> error; // none: read
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"within the bound", path, 10, TextFile::WholeFile::Read, "0123456789"},
-        {"past the bound", path, 9, TextFile::WholeFile::TooLarge, ""},
-        {"missing", dir.filePath("none"), 10, TextFile::WholeFile::Missing, ""},
-        {"a pipe", fifo, 10, TextFile::WholeFile::Failed, ""},
-        {"a folder", dir.path(), 10, TextFile::WholeFile::Failed, ""},
+        {"within the bound", path, 10, std::nullopt, "0123456789"},
+        {"past the bound", path, 9, IoError::Kind::TooLarge, ""},
+        {"missing", dir.filePath("none"), 10, IoError::Kind::Missing, ""},
+        {"a pipe", fifo, 10, IoError::Kind::Unreadable, ""},
+        {"a folder", dir.path(), 10, IoError::Kind::Unreadable, ""},
     };
     for (const Case &c : cases) {
-        QByteArray bytes = "left over";
-        const TextFile::WholeFile result = TextFile::readWhole(c.path, &bytes, c.maxBytes);
-        EXPECT_EQ(result, c.result) << c.name;
-        if (result != TextFile::WholeFile::Failed && result != TextFile::WholeFile::Missing) {
-            EXPECT_EQ(bytes, c.bytes) << c.name;
+        const IoResult<TextFile::Whole> result = TextFile::readWhole(c.path, c.maxBytes);
+        EXPECT_EQ(result ? std::nullopt : std::optional(result.error().kind), c.error) << c.name;
+        if (result) {
+            EXPECT_EQ(result->bytes, c.bytes) << c.name;
+            EXPECT_EQ(result->info.st_size, c.bytes.size()) << c.name;
         }
     }
 }

@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(!message.contains('\r') && !time.contains('\r'));
     FUZZ_CHECK(!message.contains('\x1A') && !time.contains('\x1A'));
-    const QByteArray written = formatReminderFile(message, time);
-    FUZZ_CHECK(written == message + "\r\n" + time + "\r\n");
-    put(path, written);
+    writeReminderFile(path, message, time);
+    QFile written(path);
+    FUZZ_CHECK(written.open(QIODevice::ReadOnly));
+    FUZZ_CHECK(written.readAll() == message + "\r\n" + time + "\r\n");
     QByteArray messageAgain, timeAgain;
     readReminderFile(path, messageAgain, timeAgain);
     FUZZ_CHECK(messageAgain == message);

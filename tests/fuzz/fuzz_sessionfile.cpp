@@ -12,15 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    SessionFile::Session session;
-    try {
-        session = SessionFile::read(bytes);
-    } catch (const ESessionFile &error) {
-        FUZZ_CHECK(error.kind() == ESessionFile::Kind::Damaged ||
-                   error.kind() == ESessionFile::Kind::Newer);
-        FUZZ_CHECK(!error.message().isEmpty());
+    const IoResult<SessionFile::Session> read = SessionFile::read(bytes);
+    if (!read) {
+        FUZZ_CHECK(read.error().kind == IoError::Kind::Damaged ||
+                   read.error().kind == IoError::Kind::Newer);
+        FUZZ_CHECK(!read.error().message.isEmpty());
         return 0;
     }
+    const SessionFile::Session &session = *read;
     FUZZ_CHECK(qint64(session.windows.size()) <= SessionFile::MaxWindows);
     // Each window took its heading and texts from the input.
     qint64 texts = 0;
@@ -30,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QByteArray written = SessionFile::write(session);
     FUZZ_CHECK(written.size() <= qint64(size)); // no field is written longer than read
-    const SessionFile::Session again = SessionFile::read(written);
-    FUZZ_CHECK(again == session);
-    FUZZ_CHECK(SessionFile::write(again) == written);
+    const IoResult<SessionFile::Session> again = SessionFile::read(written);
+    FUZZ_CHECK(again && *again == session);
+    FUZZ_CHECK(SessionFile::write(*again) == written);
     return 0;
 }

@@ -7,8 +7,8 @@
 #include "core/exceptions.h"
 #include "mainwin/mainform.h"
 #include "mainwindowfixture.h"
-#include "reminders/form1.h"
 #include "reminders/mdichild.h"
+#include "windowcontrols.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -83,15 +83,15 @@ TEST_F(AccessibilityTest, StatusBarReadsAsAStatusBarOfPanelsNamedByTheirText)
         withRole(accessibleOf(MainForm), QAccessible::StatusBar);
     ASSERT_EQ(bars.size(), 1u) << "a screen reader's status-bar command looks for this role";
     QAccessibleInterface *bar = bars.front();
-    EXPECT_EQ(bar->object(), MainForm->statusBar());
+    EXPECT_EQ(bar->object(), statusBarOf(*MainForm));
 
     const std::vector<QAccessibleInterface *> panels = withRole(bar, QAccessible::StaticText);
     ASSERT_EQ(panels.size(), 4u);
     const char *descriptions[] = {"Clock", "Armed reminders", "Date", "Hint"};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(descriptions[i]);
-        EXPECT_FALSE(MainForm->statusPanelText(i).isEmpty());
-        EXPECT_EQ(panels[i]->text(QAccessible::Name), MainForm->statusPanelText(i))
+        EXPECT_FALSE(statusPanelTextOf(*MainForm, i).isEmpty());
+        EXPECT_EQ(panels[i]->text(QAccessible::Name), statusPanelTextOf(*MainForm, i))
             << "a panel reads as what it shows";
         EXPECT_EQ(panels[i]->text(QAccessible::Description), descriptions[i]);
     }
@@ -109,7 +109,7 @@ TEST_F(AccessibilityTest, StatusBarReadsAsAStatusBarOfPanelsNamedByTheirText)
     MainForm->activeReminderWindow()->BitBtn1Click();
     EXPECT_EQ(panels[1]->text(QAccessible::Name), "1");
     clock->advance(1000);
-    EXPECT_EQ(panels[0]->text(QAccessible::Name), MainForm->statusPanelText(0));
+    EXPECT_EQ(panels[0]->text(QAccessible::Name), statusPanelTextOf(*MainForm, 0));
 }
 
 TEST_F(AccessibilityTest, MainWindowReadsItsMenusAndToolBarButtonsByTheirCommands)
@@ -141,7 +141,7 @@ TEST_F(AccessibilityTest, MainWindowReadsItsMenusAndToolBarButtonsByTheirCommand
         SCOPED_TRACE(row.control);
         QAccessibleInterface *button = named(root, QAccessible::Button, row.name);
         ASSERT_NE(button, nullptr) << "in the main window's tree";
-        EXPECT_EQ(button->object(), MainForm->control(row.control));
+        EXPECT_EQ(button->object(), namedControlOf(*MainForm, row.control));
         EXPECT_EQ(button->state().disabled, !row.enabled);
     }
     EXPECT_TRUE(named(root, QAccessible::Button, "NewBtn") == nullptr);

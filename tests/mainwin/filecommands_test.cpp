@@ -85,7 +85,8 @@ void typeKeys(QWidget *to, const QString &text)
     }
 }
 
-// What a dialog showed when it was asked.
+// What a dialog showed when it was asked, as the dialog the program prepares
+// shows it.
 struct DialogSeen
 {
     FileDialogKind kind;
@@ -104,7 +105,12 @@ protected:
         app->createForm(MainForm);
         app->createForm(Form1);
         FileDialog::setResponder([this](const FileDialog &dialog) {
-            seen.push_back({dialog.kind(), dialog.title(), dialog.filter(), dialog.fileName()});
+            QFileDialog shown;
+            dialog.setUp(shown);
+            seen.push_back({shown.acceptMode() == QFileDialog::AcceptOpen ? FileDialogKind::Open
+                                                                          : FileDialogKind::Save,
+                            shown.windowTitle(), shown.nameFilters().join(QStringLiteral(";;")),
+                            dialog.fileName()});
             if (whileShown)
                 whileShown(dialog);
             if (answers.isEmpty()) {
@@ -160,7 +166,7 @@ protected:
     void open(const QString &answer)
     {
         answers << answer;
-        MainForm->action("FileOpenItem")->trigger();
+        actionOf(*MainForm, "FileOpenItem")->trigger();
         processEvents();
     }
 
@@ -197,7 +203,7 @@ TEST_F(FileCommandsTest, TypedReminderSavedAndOpenedAgainIsTheSameReminder)
     EXPECT_TRUE(okButtonOf(*opened)->isEnabled());
     EXPECT_FALSE(cancelButtonOf(*opened)->isEnabled());
     EXPECT_EQ(Main::ActiveReminderCount, 1) << "an opened reminder is not armed";
-    EXPECT_EQ(MainForm->statusPanelText(1), "1");
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "1");
     EXPECT_TRUE(boxes->boxes().isEmpty());
 }
 
@@ -235,10 +241,10 @@ TEST_F(FileCommandsTest, DialogsShowTheirTitleAndFilterAndProposeTheirOwnLastNam
         EXPECT_EQ(seen[i].proposed, expected[i].proposed);
         if (seen[i].kind == FileDialogKind::Open) {
             EXPECT_EQ(seen[i].title, "Open Kelvane Reminder");
-            EXPECT_EQ(seen[i].filter, "Reminder Files|*.QKR");
+            EXPECT_EQ(seen[i].filter, "Reminder Files (*.QKR)");
         } else {
-            EXPECT_EQ(seen[i].title, "") << "the save dialog keeps the system's title";
-            EXPECT_EQ(seen[i].filter, "Reminder Files(*.QKR)|*.QKR");
+            EXPECT_EQ(seen[i].title, "Save As") << "the save dialog keeps the system's title";
+            EXPECT_EQ(seen[i].filter, "Reminder Files(*.QKR) (*.QKR)");
         }
     }
 }
@@ -633,12 +639,12 @@ TEST_F(FileCommandsTest, ToolBarSaveSavesTheActiveReminderWindow)
 {
     TMDIChild *first = newReminder(QStringLiteral("First"), QStringLiteral("083000AM"));
     TMDIChild *second = newReminder(QStringLiteral("Second"));
-    MainForm->mdiArea()->setActiveSubWindow(first->mdiFrame());
+    mdiAreaOf(*MainForm)->setActiveSubWindow(first->mdiFrame());
     processEvents();
     ASSERT_EQ(MainForm->activeReminderWindow(), first);
 
     answers << path("tool");
-    auto *saveButton = qobject_cast<QToolButton *>(MainForm->control("SaveBtn"));
+    auto *saveButton = qobject_cast<QToolButton *>(namedControlOf(*MainForm, "SaveBtn"));
     ASSERT_NE(saveButton, nullptr);
     ASSERT_TRUE(saveButton->isEnabled());
     saveButton->click();
@@ -674,7 +680,7 @@ TEST_F(CommandLineOpenTest, FirstArgumentOpensAsOneUnarmedWindow)
     EXPECT_EQ(timeFieldOf(*window)->reminderTimeText(), "02:30:00PM");
     EXPECT_FALSE(window->armed());
     EXPECT_EQ(Main::ReminderMessage, "Dentist at 3");
-    EXPECT_EQ(MainForm->statusPanelText(1), "0");
+    EXPECT_EQ(statusPanelTextOf(*MainForm, 1), "0");
     EXPECT_TRUE(boxes->boxes().isEmpty()) << "the second argument is not used";
     EXPECT_TRUE(seen.empty()) << "no dialog";
 }

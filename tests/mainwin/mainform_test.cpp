@@ -41,8 +41,8 @@ namespace {
 class MainFormTest : public MainWindowFixture
 {
 protected:
-    QString panel(int index) const { return MainForm->statusPanelText(index); }
-    QAction *item(const char *name) const { return MainForm->action(name); }
+    QString panel(int index) const { return statusPanelTextOf(*MainForm, index); }
+    QAction *item(const char *name) const { return actionOf(*MainForm, name); }
 };
 
 QStringList captionsOf(const QMenu *menu)
@@ -125,7 +125,7 @@ TEST_F(MainFormTest, ReminderCommandsFollowTheNumberOfReminderWindows)
     auto enabled = [&](const char *name) {
         if (QAction *a = item(name))
             return MenuItem::enabled(a);
-        return MainForm->control(name)->isEnabled();
+        return namedControlOf(*MainForm, name)->isEnabled();
     };
     for (const char *name : commands)
         EXPECT_FALSE(enabled(name)) << name << " with no reminder window";
@@ -187,7 +187,7 @@ TEST_F(MainFormTest, MinimizeAllGoesFromTheLeastRecentlyFocused)
     // Focus the first one again: order is now 1, 3, 2.
     QList<TMDIChild *> windows = MainForm->reminderWindows();
     ASSERT_EQ(windows.size(), 3);
-    MainForm->mdiArea()->setActiveSubWindow(windows.last()->mdiFrame());
+    mdiAreaOf(*MainForm)->setActiveSubWindow(windows.last()->mdiFrame());
     processEvents();
     QStringList order;
     for (TMDIChild *w : MainForm->reminderWindows())
@@ -309,12 +309,12 @@ TEST_F(MainFormTest, ClockPanelsStayEmptyUntilTheFirstTick)
     {
         TMainForm *previous = MainForm;
         fresh = new TMainForm;
-        EXPECT_EQ(fresh->statusPanelText(0), "");
-        EXPECT_EQ(fresh->statusPanelText(2), "");
+        EXPECT_EQ(statusPanelTextOf(*fresh, 0), "");
+        EXPECT_EQ(statusPanelTextOf(*fresh, 2), "");
         clock->advance(999);
-        EXPECT_EQ(fresh->statusPanelText(0), "");
+        EXPECT_EQ(statusPanelTextOf(*fresh, 0), "");
         clock->advance(1);
-        EXPECT_NE(fresh->statusPanelText(0), "");
+        EXPECT_NE(statusPanelTextOf(*fresh, 0), "");
         delete fresh;
         MainForm = previous;
     }
@@ -335,7 +335,7 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
     // The pointer moves over each control: the tracker finds the control
     // under it (disabled ones get no mouse events of their own).
     for (const Row &row : rows) {
-        QWidget *control = MainForm->control(row.control);
+        QWidget *control = namedControlOf(*MainForm, row.control);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->toolTip(), row.tooltip) << row.control;
         app->setHint(QStringLiteral("before"));
@@ -348,8 +348,8 @@ TEST_F(MainFormTest, HintsGoToPanelThreeAndTooltipsShowTheShortPart)
         processEvents();
         EXPECT_EQ(panel(3), row.status) << row.control;
     }
-    EXPECT_EQ(MainForm->control("NewBtn")->accessibleName(), "New");
-    EXPECT_EQ(MainForm->control("ExitBtn")->accessibleName(), "Exit");
+    EXPECT_EQ(namedControlOf(*MainForm, "NewBtn")->accessibleName(), "New");
+    EXPECT_EQ(namedControlOf(*MainForm, "ExitBtn")->accessibleName(), "Exit");
 
     // The pointer over menu items, the disabled H1 included, then the menu
     // closes.
@@ -400,17 +400,18 @@ TEST_F(MainFormTest, ExitButtonStaysRightAlignedAndThePanelsKeepTheirEdges)
     for (int width : {435, 700, 300}) {
         MainForm->resize(width, 299);
         processEvents();
-        QWidget *exit = MainForm->control("ExitBtn");
+        QWidget *exit = namedControlOf(*MainForm, "ExitBtn");
         auto *panel = qobject_cast<QFrame *>(exit->parentWidget());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(exit->geometry().right(), panel->width() - 1 - panel->frameWidth())
             << "width " << width;
-        PanelStatusBar *bar = MainForm->statusBar();
+        PanelStatusBar *bar = statusBarOf(*MainForm);
         EXPECT_EQ(bar->height(), 21);
-        EXPECT_EQ(bar->panelRect(1).left(), 50);
-        EXPECT_EQ(bar->panelRect(2).left(), 100);
-        EXPECT_EQ(bar->panelRect(3).left(), 200);
-        EXPECT_GT(bar->panelRect(3).right(), width - 40) << "the last panel stretches";
+        EXPECT_EQ(statusPanelOf(*MainForm, 1)->geometry().left(), 50);
+        EXPECT_EQ(statusPanelOf(*MainForm, 2)->geometry().left(), 100);
+        EXPECT_EQ(statusPanelOf(*MainForm, 3)->geometry().left(), 200);
+        EXPECT_GT(statusPanelOf(*MainForm, 3)->geometry().right(), width - 40)
+            << "the last panel stretches";
     }
 }
 
@@ -440,7 +441,7 @@ TEST_F(MainFormTest, SpeedButtonsShowTheirGlyphsWithOliveTransparent)
         EXPECT_EQ(bitmap.pixel(0, row.size - 1), qRgb(128, 128, 0))
             << "olive names the transparent colour";
 
-        auto *button = qobject_cast<SpeedButton *>(MainForm->control(row.button));
+        auto *button = qobject_cast<SpeedButton *>(namedControlOf(*MainForm, row.button));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << row.button;
         for (const auto &[mode, index] :
@@ -547,9 +548,9 @@ TEST_F(MainFormTest, ArrangeIconsWrapsRowsInsideTheWorkspace)
     MainForm->WindowArrangeItemClick();
     processEvents();
 
-    const QRect area = MainForm->mdiArea()->viewport()->rect();
+    const QRect area = mdiAreaOf(*MainForm)->viewport()->rect();
     const QList<QMdiSubWindow *> frames =
-        MainForm->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        mdiAreaOf(*MainForm)->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(frames.size(), Windows);
     ASSERT_LT(2 * frames.first()->width(), area.width());
     ASSERT_GT(3 * frames.first()->width(), area.width()) << "the icons need more than one row";
@@ -565,7 +566,7 @@ TEST_F(MainFormTest, ArrangeIconsWrapsRowsInsideTheWorkspace)
         rows.insert(icon.top());
     }
     EXPECT_EQ(rows.size(), 3) << "two icons a row, the next rows above the bottom one";
-    EXPECT_FALSE(MainForm->mdiArea()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(mdiAreaOf(*MainForm)->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(MainFormTest, WorkspaceScrollsToAWindowPartlyOutsideIt)
@@ -573,7 +574,7 @@ TEST_F(MainFormTest, WorkspaceScrollsToAWindowPartlyOutsideIt)
     MainForm->resize(435, 299);
     MainForm->FileNewItemClick();
     processEvents();
-    QMdiArea *area = MainForm->mdiArea();
+    QMdiArea *area = mdiAreaOf(*MainForm);
     QMdiSubWindow *frame = MainForm->activeReminderWindow()->mdiFrame();
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());

@@ -6,7 +6,6 @@
 
 #include "companions/aboutbox.h"
 #include "companions/form2.h"
-#include "look/textfit.h"
 #include "mainwindowfixture.h"
 #include "reminders/form1.h"
 #include "reminders/maskedit.h"
@@ -21,14 +20,31 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 
 #include <memory>
 
 namespace {
 
+// Where a line edit draws its text, by Qt's own rule: the style's contents
+// rectangle for the edit's frame, less the text margins and the edit's two
+// pixels a side.
 QRect lineEditTextRect(const QLineEdit *edit)
 {
-    return TextFit::editTextRect(edit);
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    constexpr int EditInset = 2;
+    return edit->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+        .marginsRemoved(edit->textMargins())
+        .adjusted(EditInset, 0, -EditInset, 0);
 }
 
 int lineEditTextRoom(const QLineEdit *edit)

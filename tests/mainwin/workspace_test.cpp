@@ -45,7 +45,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    static QMdiArea *workspace() { return MainForm->mdiArea(); }
+    static QMdiArea *workspace() { return mdiAreaOf(*MainForm); }
 
     static void closeAll()
     {
@@ -56,7 +56,7 @@ protected:
     // A new reminder window by File > New, captioned so tests can tell them apart.
     static TMDIChild *newWindow(const QString &caption)
     {
-        MainForm->action("FileNewItem")->trigger();
+        actionOf(*MainForm, "FileNewItem")->trigger();
         processEvents();
         TMDIChild *window = MainForm->activeReminderWindow();
         window->setWindowTitle(caption);
@@ -333,7 +333,7 @@ TEST_F(WorkspaceTest, MinimizeAllActivatesOnlyTheMostRecentlyFocusedWindow)
                      [&activated](QMdiSubWindow *frame) {
                          activated << (frame ? frame->widget()->windowTitle() : "(none)");
                      });
-    MainForm->action("WindowMinimizeItem")->trigger();
+    actionOf(*MainForm, "WindowMinimizeItem")->trigger();
     processEvents();
 
     activated.removeAll("2");
@@ -363,7 +363,7 @@ TEST_F(WorkspaceTest, MinimizeAllActivatesOnlyTheMostRecentlyFocusedWindow)
     EXPECT_TRUE(okButtonOf(*windows.at(2))->isEnabled());
     for (const char *command : {"FileCloseItem", "WindowCascadeItem", "WindowTileItem",
                                 "WindowArrangeItem", "WindowMinimizeItem"})
-        EXPECT_TRUE(MainForm->action(command)->isEnabled()) << command;
+        EXPECT_TRUE(actionOf(*MainForm, command)->isEnabled()) << command;
 }
 
 // Minimize All leaves the mouse with whatever held it before (a menu that
@@ -570,7 +570,7 @@ TEST_F(WorkspaceTest, AClosedWindowLeavesTheWindowMenuAtOnce)
     };
     ASSERT_EQ(readEntries(), "1 first | 2 second | 3 third");
     Input::click(messageFieldOf(*windows.at(1)));
-    MainForm->action("FileCloseItem")->trigger();
+    actionOf(*MainForm, "FileCloseItem")->trigger();
     processEvents();
     EXPECT_EQ(readEntries(), "1 first | 2 third");
     closeAll();
@@ -647,7 +647,7 @@ TEST_F(WorkspaceTest, TileLeavesEveryTitleBarInSightAndClickable)
                 {"close button", style.drawnPart(QStyle::SC_TitleBarCloseButton).center()},
             });
         }
-        MainForm->action("WindowTileItem")->trigger();
+        actionOf(*MainForm, "WindowTileItem")->trigger();
         processEvents();
 
         EXPECT_EQ(windows.first()->mdiFrame()->pos(), QPoint(0, 0)) << "the first window first";

@@ -61,10 +61,12 @@ qint64 settingVersionOf(const QString &folder)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const auto parsed = RegistryFile::parse(file.readAll());
-    RegistryValue value;
-    if (!parsed ||
-        parsed->lookup(RegistryStore::keyPath(Section), "Count", &value) != RegistryLookup::Found)
+    if (!parsed)
         return -1;
+    const IoResult<RegistryValue> found = parsed->lookup(RegistryStore::keyPath(Section), "Count");
+    if (!found)
+        return -1;
+    const RegistryValue &value = *found;
     bool ok = false;
     const qint64 n = value.data.left(value.data.indexOf(' ')).toLongLong(&ok);
     return ok && value.data == settingVersion(n) ? n : -1;

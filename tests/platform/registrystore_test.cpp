@@ -80,10 +80,33 @@ private:
 
 const QByteArray Key = "HKEY_CURRENT_USER\\K";
 
-// A model's keys and values, merged; none for a text that does not parse.
-std::vector<RegistryFile::Key> keysOf(const std::optional<RegistryFile> &file)
+// The text a model writes.
+QByteArray textOf(const RegistryFile &file)
 {
-    return file ? file->keys() : std::vector<RegistryFile::Key>();
+    QByteArray text;
+    file.write([&](QByteArrayView piece) { text.append(piece); });
+    return text;
+}
+
+// What a lookup found.
+enum class Lookup
+{
+    Found,
+    Unreadable,
+    Missing,
+};
+
+Lookup lookupOf(const IoResult<RegistryValue> &result)
+{
+    if (result)
+        return Lookup::Found;
+    return result.error().kind == IoError::Kind::Unreadable ? Lookup::Unreadable : Lookup::Missing;
+}
+
+// The value a lookup found, or a value of no type for none.
+RegistryValue valueOf(const IoResult<RegistryValue> &result)
+{
+    return result ? *result : RegistryValue{};
 }
 
 // A text as the registry editor's version 5.00 export stores it: UTF-16LE
@@ -142,7 +165,7 @@ TEST(RegistryFileFormat, AcceptsOnlyWholeExportTexts)
         {"larger than the bound", commentedText(RegistryFile::MaxFileBytes + 1), false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RegistryFile::parse(c.text).has_value(), c.parses) << c.name;
+        EXPECT_EQ(bool(RegistryFile::parse(c.text)), c.parses) << c.name;
 }
 
 TEST(RegistryFileFormat, ReadsEachDataForm)
@@ -151,12 +174,12 @@ TEST(RegistryFileFormat, ReadsEachDataForm)
     {
         const char *name;
         QByteArray line;
-        RegistryLookup lookup;
+        Lookup lookup;
         RegistryValue value;
     };
     using T = RegistryType;
-    const auto found = RegistryLookup::Found;
-    const auto unreadable = RegistryLookup::Unreadable;
+    const auto found = Lookup::Found;
+    const auto unreadable = Lookup::Unreadable;
     const Case cases[] = {
         {"text gains its zero", "\"V\"=\"abc\"", found, {T::String, raw("abc\0")}},
         {"escaped backslash and quote", R"("V"="a\\b\"c")", found, {T::String, raw("a\\b\"c\0")}},
@@ -188,15 +211,16 @@ TEST(RegistryFileFormat, ReadsEachDataForm)
         {"three-digit byte", "\"V\"=hex:123", unreadable, {}},
         {"deletion mark", "\"V\"=-", unreadable, {}},
         {"bare word", "\"V\"=yes", unreadable, {}},
-        {"other name", "\"W\"=\"x\"", RegistryLookup::Missing, {}},
+        {"other name", "\"W\"=\"x\"", Lookup::Missing, {}},
     };
     for (const Case &c : cases) {
         const auto file =
             RegistryFile::parse("REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n" + c.line + "\n");
         ASSERT_TRUE(file) << c.name;
-        RegistryValue value;
-        EXPECT_EQ(file->lookup(Key, "V", &value), c.lookup) << c.name;
+        const IoResult<RegistryValue> looked = file->lookup(Key, "V");
+        EXPECT_EQ(lookupOf(looked), c.lookup) << c.name;
         if (c.lookup == found) {
+            const RegistryValue value = valueOf(looked);
             EXPECT_EQ(int(value.type), int(c.value.type)) << c.name;
             EXPECT_EQ(value.data.toHex(), c.value.data.toHex()) << c.name;
         }
@@ -207,8 +231,8 @@ TEST(RegistryFileFormat, UnnamedValueIsTheAtSign)
 {
     const auto file = RegistryFile::parse("REGEDIT4\n[HKEY_CURRENT_USER\\K]\n@=\"x\"\n");
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->lookup(Key, "", nullptr), RegistryLookup::Found);
-    EXPECT_NE(file->serialize().indexOf("\n@=\"x\"\n"), -1);
+    EXPECT_EQ(valueOf(file->lookup(Key, "")), (RegistryValue{RegistryType::String, raw("x\0")}));
+    EXPECT_NE(textOf(*file).indexOf("\n@=\"x\"\n"), -1);
 }
 
 TEST(RegistryFileFormat, DuplicateKeysAndValuesMergeLaterWinning)
@@ -216,65 +240,68 @@ TEST(RegistryFileFormat, DuplicateKeysAndValuesMergeLaterWinning)
     const auto file = RegistryFile::parse("REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"1\"\n"
                                           "[HKEY_CURRENT_USER\\k]\n\"a\"=\"2\"\n\"B\"=\"3\"\n");
     ASSERT_TRUE(file);
-    ASSERT_EQ(file->keys().size(), 1u);
-    RegistryValue value;
-    ASSERT_EQ(file->lookup(Key, "A", &value), RegistryLookup::Found);
-    EXPECT_EQ(value.data, raw("2\0"));
-    EXPECT_EQ(file->keys().front().values.size(), 2u);
+    EXPECT_EQ(valueOf(file->lookup(Key, "A")).data, raw("2\0"));
+    EXPECT_EQ(valueOf(file->lookup("HKEY_CURRENT_USER\\k", "b")).data, raw("3\0"));
 }
 
-TEST(RegistryFileFormat, ValuesReadTheSameAsListedAndAfterTheFileIsWrittenBack)
+TEST(RegistryFileFormat, ValuesReadTheSameAfterTheFileIsWrittenBack)
 {
     // A lookup reads the value that counts among the lines of every listing
-    // of its key; the listing merges them. Both must agree on every value,
-    // and so must the text written back, which is the text read.
+    // of its key. The text written back is the text read, and reading it
+    // again gives every value as before.
+    using Probe = std::pair<QByteArray, QByteArray>;
+    const QByteArray K = Key;
     const struct
     {
         const char *name;
         QByteArray text;
+        std::vector<Probe> probes;
     } cases[] = {
         {"a key listed twice, a name repeated",
          "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"1\"\n\"B\"=hex:01\n"
-         "[HKEY_CURRENT_USER\\k]\n\"a\"=\"2\"\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:3\n"},
+         "[HKEY_CURRENT_USER\\k]\n\"a\"=\"2\"\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:3\n",
+         {{K, "A"}, {K, "B"}}},
         {"continued data holding a key-like line",
          "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"H\"=hex:01,\\\r\n[HKEY_CURRENT_USER\\X]\r\n"
-         "\"V\"=\"x\"\r\n"},
+         "\"V\"=\"x\"\r\n",
+         {{K, "H"}, {K, "V"}}},
         {"backslashes eaten by empty lines",
-         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"H\"=hex:02\\\\\\\n\n\n\"V\"=\"y\"\n"},
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"H\"=hex:02\\\\\\\n\n\n\"V\"=\"y\"\n",
+         {{K, "H"}, {K, "V"}}},
         {"unreadable continued data whose last line is the file's empty last line",
-         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"v\"\n\"H\"=hex:0g,\\\n\n"},
+         "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"V\"=\"v\"\n\"H\"=hex:0g,\\\n\n",
+         {{K, "V"}, {K, "H"}}},
         {"carriage returns alone, comments and unreadable data",
-         "REGEDIT4\r[HKEY_CURRENT_USER\\K]\r; note\r\"U\"=\"open\r@=hex:zz\r\"V\"=\"v\"\r"},
+         "REGEDIT4\r[HKEY_CURRENT_USER\\K]\r; note\r\"U\"=\"open\r@=hex:zz\r\"V\"=\"v\"\r",
+         {{K, "U"}, {K, ""}, {K, "V"}}},
         {"the registry editor's version 5.00 in UTF-16",
          utf16("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
-               "\"E\"=hex(2):41,00,42,00,00,00\r\n\"V\"=\"caf\u00e9\"\r\n")},
+               "\"E\"=hex(2):41,00,42,00,00,00\r\n\"V\"=\"caf\u00e9\"\r\n"),
+         {{K, "E"}, {K, "V"}}},
         {"names with escapes, blanks before the equals sign, and the unnamed value",
          "REGEDIT4\n[HKEY_CURRENT_USER\\K\\Deep]\n\"Q\\\"d\"=\"1\"\n\"B\\\\s\" \t=\"2\"\n@=\"3\"\n"
-         "[HKEY_CURRENT_USER\\Ka]\n\"Q\\\"d\"=\"other key\"\n"},
+         "[HKEY_CURRENT_USER\\Ka]\n\"Q\\\"d\"=\"other key\"\n",
+         {{"HKEY_CURRENT_USER\\K\\Deep", "Q\"d"},
+          {"HKEY_CURRENT_USER\\K\\Deep", "B\\s"},
+          {"HKEY_CURRENT_USER\\K\\Deep", ""},
+          {"HKEY_CURRENT_USER\\Ka", "Q\"d"}}},
     };
     for (const auto &c : cases) {
         const auto model = RegistryFile::parse(c.text);
         ASSERT_TRUE(model) << c.name;
-        const std::vector<RegistryFile::Key> keys = model->keys();
-        ASSERT_FALSE(keys.empty()) << c.name;
-        for (const RegistryFile::Key &key : keys) {
-            EXPECT_TRUE(model->keyExists(key.path)) << c.name << ": " << key.path.data();
-            for (const RegistryFile::Value &value : key.values) {
-                RegistryValue got;
-                const RegistryLookup lookup = model->lookup(key.path, value.name, &got);
-                EXPECT_EQ(lookup,
-                          value.readable ? RegistryLookup::Found : RegistryLookup::Unreadable)
-                    << c.name << ": " << value.name.data();
-                if (value.readable) {
-                    EXPECT_EQ(got, value.value) << c.name << ": " << value.name.data();
-                }
-            }
-            EXPECT_EQ(model->lookup(key.path, "Missing", nullptr), RegistryLookup::Missing)
-                << c.name;
-        }
-        const QByteArray written = model->serialize();
+        const QByteArray written = textOf(*model);
         EXPECT_EQ(written, c.text) << c.name << ": written back";
-        EXPECT_EQ(keysOf(RegistryFile::parse(written)), keys) << c.name << ": read again";
+        const auto again = RegistryFile::parse(written);
+        ASSERT_TRUE(again) << c.name << ": read again";
+        for (const auto &[key, name] : c.probes) {
+            EXPECT_TRUE(model->keyExists(key)) << c.name << ": " << key.data();
+            const IoResult<RegistryValue> first = model->lookup(key, name);
+            const IoResult<RegistryValue> second = again->lookup(key, name);
+            EXPECT_NE(lookupOf(first), Lookup::Missing) << c.name << ": " << name.data();
+            EXPECT_EQ(lookupOf(second), lookupOf(first)) << c.name << ": " << name.data();
+            EXPECT_EQ(valueOf(second), valueOf(first)) << c.name << ": " << name.data();
+            EXPECT_EQ(lookupOf(model->lookup(key, "Missing")), Lookup::Missing) << c.name;
+        }
     }
 }
 
@@ -287,7 +314,7 @@ TEST(RegistryFileRoundTrip, WritesAParsedFileBackByteForByte)
     const QByteArray original = fixture("roundtrip.reg");
     const auto file = RegistryFile::parse(original);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->serialize(), original);
+    EXPECT_EQ(textOf(*file), original);
 }
 
 TEST(RegistryFileRoundTrip, EveryValueComesBackAsSet)
@@ -317,9 +344,11 @@ TEST(RegistryFileRoundTrip, EveryValueComesBackAsSet)
         RegistryFile model;
         ASSERT_TRUE(model.createKey(Key));
         ASSERT_TRUE(model.setValue(Key, "V", c.value));
-        const QByteArray text = model.serialize();
+        const QByteArray text = textOf(model);
         EXPECT_NE(text.indexOf(QByteArray("\n") + c.form), -1) << c.name << ":\n" << text.data();
-        EXPECT_EQ(keysOf(RegistryFile::parse(text)), model.keys()) << c.name;
+        const auto back = RegistryFile::parse(text);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(valueOf(back->lookup(Key, "V")), c.value) << c.name;
     }
 }
 
@@ -349,7 +378,7 @@ TEST(RegistryFileRoundTrip, ChangesTouchOnlyTheirOwnLines)
     ASSERT_TRUE(
         file->setValue("HKEY_CURRENT_USER\\A", "H", {RegistryType::Binary, hexBytes("0102")}));
 
-    const QByteArray written = file->serialize();
+    const QByteArray written = textOf(*file);
     EXPECT_EQ(written, QByteArray("REGEDIT4\r\n; a comment\r\n[HKEY_CURRENT_USER\\A]\r\n"
                                   "\"X\" = \"1\"\r\n\"H\"=hex:01,\\\r\n  02\r\n"
                                   "[HKEY_CURRENT_USER\\B]\r\n\"Y\"=DWORD:2\r\n\"New\"=\"s\"\r\n"
@@ -358,12 +387,15 @@ TEST(RegistryFileRoundTrip, ChangesTouchOnlyTheirOwnLines)
                                   "\"S\"=\"a longer text than before\"\r\n\r\n"
                                   "[HKEY_CURRENT_USER\\C]\r\n\"Z\"=hex:7f\r\n\r\n"
                                   "[HKEY_CURRENT_USER\\D]\r\n\r\n"));
-    EXPECT_EQ(keysOf(RegistryFile::parse(written)), file->keys());
-    RegistryValue value;
-    ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\a\\sub", "s", &value), RegistryLookup::Found);
-    EXPECT_EQ(value, longer);
-    ASSERT_EQ(file->lookup("HKEY_CURRENT_USER\\A", "x", &value), RegistryLookup::Found);
-    EXPECT_EQ(value, shorter);
+    const auto back = RegistryFile::parse(written);
+    ASSERT_TRUE(back);
+    const RegistryFile *models[] = {&*file, &*back};
+    for (const RegistryFile *model : models) {
+        EXPECT_EQ(valueOf(model->lookup("HKEY_CURRENT_USER\\a\\sub", "s")), longer);
+        EXPECT_EQ(valueOf(model->lookup("HKEY_CURRENT_USER\\A", "x")), shorter);
+        EXPECT_EQ(valueOf(model->lookup("HKEY_CURRENT_USER\\A", "H")),
+                  (RegistryValue{RegistryType::Binary, hexBytes("0102")}));
+    }
 }
 
 TEST(RegistryFileRoundTrip, AddedLinesFollowTheFilesLineEndsAndEncoding)
@@ -401,7 +433,7 @@ TEST(RegistryFileRoundTrip, AddedLinesFollowTheFilesLineEndsAndEncoding)
         ASSERT_TRUE(file->setValue(Key, "V", {RegistryType::String, raw("new\0")})) << c.name;
         ASSERT_TRUE(file->setValue(Key, "W", {RegistryType::String, raw("w\0")})) << c.name;
         ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\N")) << c.name;
-        EXPECT_EQ(file->serialize(), c.expected) << c.name;
+        EXPECT_EQ(textOf(*file), c.expected) << c.name;
     }
 }
 
@@ -414,13 +446,10 @@ TEST(RegistryFileRoundTrip, HexTextsOfTheRegistryEditorsExportStayUtf16)
     ASSERT_TRUE(file);
     const RegistryValue text{RegistryType::ExpandString, raw("\xC3\xA9\0")};
     ASSERT_TRUE(file->setValue(Key, "E", text));
-    EXPECT_EQ(file->serialize(),
+    EXPECT_EQ(textOf(*file),
               utf16("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n"
                     "\"E\"=hex(2):e9,00,00,00\r\n"));
-    RegistryValue value;
-    ASSERT_EQ(RegistryFile::parse(file->serialize())->lookup(Key, "E", &value),
-              RegistryLookup::Found);
-    EXPECT_EQ(value, text);
+    EXPECT_EQ(valueOf(RegistryFile::parse(textOf(*file))->lookup(Key, "E")), text);
 }
 
 TEST(RegistryFileRoundTrip, LongHexDataWrapsAndReadsBack)
@@ -431,14 +460,12 @@ TEST(RegistryFileRoundTrip, LongHexDataWrapsAndReadsBack)
     RegistryFile model;
     ASSERT_TRUE(model.createKey(Key));
     ASSERT_TRUE(model.setValue(Key, "V", {RegistryType::Binary, data}));
-    const QByteArray text = model.serialize();
+    const QByteArray text = textOf(model);
     for (const QByteArray &line : text.split('\n'))
         EXPECT_LE(line.size(), 80) << line.data();
     const auto back = RegistryFile::parse(text);
     ASSERT_TRUE(back);
-    RegistryValue value;
-    ASSERT_EQ(back->lookup(Key, "V", &value), RegistryLookup::Found);
-    EXPECT_EQ(value.data, data);
+    EXPECT_EQ(valueOf(back->lookup(Key, "V")).data, data);
 }
 
 // ---- keys -----------------------------------------------------------------
@@ -451,8 +478,10 @@ TEST(RegistryFileKeys, NewKeysListTheirParentsAndKeepTreeOrder)
     ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\A\\B"));
     ASSERT_TRUE(file->createKey("HKEY_CURRENT_USER\\N\\M"));
     QList<QByteArray> paths;
-    for (const auto &key : file->keys())
-        paths.append(key.path);
+    for (const QByteArray &line : textOf(*file).split('\n')) {
+        if (line.startsWith('['))
+            paths.append(line.mid(1, line.size() - 2));
+    }
     EXPECT_EQ(paths, (QList<QByteArray>{"HKEY_CURRENT_USER\\A", "HKEY_CURRENT_USER\\A\\X",
                                         "HKEY_CURRENT_USER\\A\\B", "HKEY_CURRENT_USER\\Z",
                                         "HKEY_CURRENT_USER\\N", "HKEY_CURRENT_USER\\N\\M"}));
@@ -469,7 +498,7 @@ TEST(RegistryFileKeys, AKeyWithListedChildrenExistsAndTakesValues)
     EXPECT_FALSE(file->keyExists("HKEY_CURRENT_USER\\AB"));
 
     EXPECT_TRUE(file->setValue("HKEY_CURRENT_USER\\A", "V", {RegistryType::String, "x"}));
-    EXPECT_EQ(file->lookup("HKEY_CURRENT_USER\\A", "V", nullptr), RegistryLookup::Found);
+    EXPECT_EQ(lookupOf(file->lookup("HKEY_CURRENT_USER\\A", "V")), Lookup::Found);
 }
 
 TEST(RegistryFileKeys, RefusesPathsAndNamesTheFileCannotHold)
@@ -480,7 +509,7 @@ TEST(RegistryFileKeys, RefusesPathsAndNamesTheFileCannotHold)
           QByteArray("HKEY_CURRENT_USER\\A\\"), QByteArray("HKEY_CURRENT_USER\\A\nB"),
           QByteArray(" HKEY_CURRENT_USER\\A")})
         EXPECT_FALSE(file.createKey(path)) << path.data();
-    EXPECT_TRUE(file.keys().empty());
+    EXPECT_EQ(textOf(file), textOf(RegistryFile())) << "no key added";
     ASSERT_TRUE(file.createKey(Key));
     EXPECT_FALSE(file.setValue(Key, "two\nlines", {RegistryType::String, "x"}));
     EXPECT_FALSE(file.setValue("HKEY_CURRENT_USER\\Missing", "V", {RegistryType::String, "x"}));
@@ -535,8 +564,8 @@ TEST_F(RegistryStoreTest, MissingFileHasNoKeysAndReadingLeavesItMissing)
 {
     EXPECT_FALSE(RegistryAccess::keyExists(m_store, QStringLiteral("KVNE")));
     EXPECT_EQ(
-        RegistryAccess::queryValue(m_store, QStringLiteral("KVNE"), QStringLiteral("V"), nullptr),
-        RegistryLookup::Missing);
+        lookupOf(RegistryAccess::queryValue(m_store, QStringLiteral("KVNE"), QStringLiteral("V"))),
+        Lookup::Missing);
     EXPECT_FALSE(QFile::exists(file()));
 }
 
@@ -553,13 +582,11 @@ TEST_F(RegistryStoreTest, AChangeKeepsEverythingElseInTheFile)
 
     auto expected = RegistryFile::parse(original);
     ASSERT_TRUE(expected);
-    expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Splash", text);
-    expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Added", text);
-    EXPECT_EQ(fileBytes(file()), expected->serialize());
-    RegistryValue value;
-    EXPECT_EQ(RegistryAccess::queryValue(m_store, section, QStringLiteral("SPLASH"), &value),
-              RegistryLookup::Found);
-    EXPECT_EQ(value, text);
+    ASSERT_TRUE(expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Splash", text));
+    ASSERT_TRUE(expected->setValue("HKEY_CURRENT_USER\\KVNE\\KVNE", "Added", text));
+    EXPECT_EQ(fileBytes(file()), textOf(*expected));
+    EXPECT_EQ(valueOf(RegistryAccess::queryValue(m_store, section, QStringLiteral("SPLASH"))),
+              text);
 }
 
 TEST_F(RegistryStoreTest, SetValueNeedsAnExistingKey)
@@ -585,13 +612,10 @@ TEST_F(RegistryStoreTest, HugeValuesRoundTrip)
                                          {RegistryType::Binary, bytes}));
     ASSERT_TRUE(RegistryAccess::setValue(m_store, key, QStringLiteral("Text"),
                                          {RegistryType::String, text}));
-    RegistryValue value;
-    ASSERT_EQ(RegistryAccess::queryValue(m_store, key, QStringLiteral("Bin"), &value),
-              RegistryLookup::Found);
-    EXPECT_TRUE(value.data == bytes);
-    ASSERT_EQ(RegistryAccess::queryValue(m_store, key, QStringLiteral("Text"), &value),
-              RegistryLookup::Found);
-    EXPECT_TRUE(value.data == text);
+    EXPECT_TRUE(valueOf(RegistryAccess::queryValue(m_store, key, QStringLiteral("Bin"))).data ==
+                bytes);
+    EXPECT_TRUE(valueOf(RegistryAccess::queryValue(m_store, key, QStringLiteral("Text"))).data ==
+                text);
 }
 
 TEST_F(RegistryStoreTest, SavingLeavesOnlyTheFile)

@@ -7,16 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-FakeReminderHost::FakeReminderHost() : m_area(std::make_unique<QMdiArea>())
+FakeReminderHost::FakeReminderHost()
 {
-    m_area->resize(640, 480);
-    ReminderHost::setInstance(this);
-}
-
-FakeReminderHost::~FakeReminderHost()
-{
-    if (ReminderHost::instance() == this)
-        ReminderHost::setInstance(nullptr);
+    resize(640, 480);
 }
 
 void FakeReminderHost::setStatusPanelText(int panel, const QString &text)
@@ -27,10 +20,10 @@ void FakeReminderHost::setStatusPanelText(int panel, const QString &text)
 void FakeReminderHost::adoptReminderWindow(TMDIChild *window)
 {
     // The frame's buttons and size are the reminder window's own business.
-    QMdiSubWindow *frame = m_area->addSubWindow(window);
+    QMdiSubWindow *frame = addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     window->showForm();
-    m_area->setActiveSubWindow(frame);
+    setActiveSubWindow(frame);
 }
 
 TMDIChild *FakeReminderHost::newReminderWindow()

@@ -8,18 +8,17 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMdiArea>
 #include <QString>
 
 #include <memory>
 
-class QMdiArea;
-
-class FakeReminderHost final : public ReminderHost
+// A top-level workspace, so that the reminder windows in it find it as
+// their host, as they find the main window.
+class FakeReminderHost final : public QMdiArea, public ReminderHost
 {
 public:
-    // Installs itself as the host for its lifetime.
     FakeReminderHost();
-    ~FakeReminderHost() override;
 
     void setStatusPanelText(int panel, const QString &text) override;
     void adoptReminderWindow(TMDIChild *window) override;
@@ -29,7 +28,7 @@ public:
     // A new, empty reminder window shown in the workspace, as File > New does.
     TMDIChild *newReminderWindow();
 
-    QMdiArea *area() const { return m_area.get(); }
+    QMdiArea *area() { return this; }
     QString panel(int index) const { return m_panels.value(index); }
 
     // What the next Save As does: save under this name, keep the last name
@@ -49,7 +48,6 @@ public:
     const QList<SaveCall> &saveCalls() const { return m_saveCalls; }
 
 private:
-    std::unique_ptr<QMdiArea> m_area;
     QMap<int, QString> m_panels;
     QList<SaveCall> m_saveCalls;
     SaveAnswer m_answer = SaveAnswer::Cancel;

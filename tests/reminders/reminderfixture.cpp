@@ -6,10 +6,15 @@
 #include "windowcontrols.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextBlockUserData>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -29,10 +34,8 @@ void ReminderFixture::SetUp()
     AppFixture::SetUp();
     app->setTitle(QStringLiteral("Kelvane"));
     notice = std::make_unique<TForm1>();
-    QObject::connect(notice.get(), &TForm1::reminderShown, notice.get(),
-                     [this](const QString &message) {
-                         notices.append(Notice{clock->now(), message});
-                     });
+    QObject::connect(memoOf(*notice)->document(), &QTextDocument::contentsChanged, notice.get(),
+                     [this] { noteNewMessages(); });
     host = std::make_unique<FakeReminderHost>();
     Input::activate(host->area());
 }
@@ -74,6 +77,46 @@ TMDIChild *ReminderFixture::armedWindow(const QString &typedTime, const QString 
     Input::type(message);
     window->BitBtn1Click();
     return window;
+}
+
+namespace {
+
+// A block of the notice's memo already noted, with the notice it shows.
+class NotedBlock final : public QTextBlockUserData
+{
+public:
+    explicit NotedBlock(int notice) : notice(notice) {}
+    const int notice;
+};
+
+} // namespace
+
+void ReminderFixture::noteNewMessages()
+{
+    // The notice shows a message as blocks of its memo that were not there:
+    // the first message replaces the memo's text, each later one adds a block
+    // below. New blocks side by side are one message (a message may hold a
+    // line break); a noted block's text is read again, as it is filled in
+    // after it was made.
+    QHash<int, QStringList> texts;
+    bool lastWasNew = false;
+    QTextDocument *memo = memoOf(*notice)->document();
+    for (QTextBlock block = memo->begin(); block.isValid(); block = block.next()) {
+        const auto *noted = static_cast<const NotedBlock *>(block.userData());
+        const bool isNew = !noted;
+        if (isNew) {
+            if (!lastWasNew)
+                notices.append(Notice{clock->now(), QString(), ++m_lastNotice});
+            block.setUserData(new NotedBlock(m_lastNotice)); // the block owns it
+            noted = static_cast<const NotedBlock *>(block.userData());
+        }
+        lastWasNew = isNew;
+        texts[noted->notice].append(block.text());
+    }
+    for (Notice &n : notices) {
+        if (texts.contains(n.id))
+            n.message = texts.value(n.id).join(QLatin1Char('\n'));
+    }
 }
 
 QStringList ReminderFixture::noticeMessages() const

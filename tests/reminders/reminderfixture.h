@@ -43,15 +43,22 @@ protected:
     // its message field, armed by "&Ok".
     TMDIChild *armedWindow(const QString &typedTime, const QString &message);
 
-    // The messages the notice window was given, with the wall-clock time.
+    // The messages the notice window showed, with the wall-clock time, as
+    // its memo shows them.
     struct Notice
     {
         QDateTime at;
         QString message;
+        int id = 0;
     };
     QList<Notice> notices;
     QStringList noticeMessages() const;
 
     std::unique_ptr<TForm1> notice;
     std::unique_ptr<FakeReminderHost> host;
+
+private:
+    void noteNewMessages();
+
+    int m_lastNotice = 0;
 };

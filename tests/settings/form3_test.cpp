@@ -20,6 +20,7 @@
 #include "state/mainstate.h"
 #include "testfiles.h"
 #include "whenshown.h"
+#include "windowcontrols.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -111,7 +112,7 @@ protected:
     void openOptions(std::function<void()> whileOpen)
     {
         WhileShown shown(Form3, std::move(whileOpen));
-        MainForm->action("MainOptions1")->trigger();
+        actionOf(*MainForm, "MainOptions1")->trigger();
         processEvents();
         EXPECT_EQ(shown.shows, 1);
         EXPECT_FALSE(Form3->isVisible());
@@ -121,10 +122,11 @@ protected:
     // every value the dialog writes must be a string value.
     QString stored(const QString &name) const
     {
-        RegistryValue value;
-        if (RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name, &value) !=
-            RegistryLookup::Found)
+        const IoResult<RegistryValue> found =
+            RegistryAccess::queryValue(RegistryStore(settingsDir()), Section, name);
+        if (!found)
             return QStringLiteral("<missing>");
+        const RegistryValue &value = *found;
         EXPECT_EQ(value.type, RegistryType::String) << name.toStdString();
         const qsizetype zero = value.data.indexOf('\0');
         return QString::fromUtf8(zero < 0 ? value.data : value.data.left(zero));
@@ -149,8 +151,8 @@ protected:
         Input::type(field, QStringLiteral("{SelectAll}{Paste}"));
     }
 
-    QString clockPanel() const { return MainForm->statusPanelText(0); }
-    bool helpItemEnabled() const { return MenuItem::enabled(MainForm->action("H1")); }
+    QString clockPanel() const { return statusPanelTextOf(*MainForm, 0); }
+    bool helpItemEnabled() const { return MenuItem::enabled(actionOf(*MainForm, "H1")); }
 };
 
 QString accessibleName(QWidget *widget)
@@ -239,12 +241,6 @@ TEST_F(Form3Test, LayoutHasEveryControlWhereTheDialogPutsIt)
         EXPECT_FALSE(button->isDefault()) << name << ": Enter presses no button of its own";
         EXPECT_TRUE(button->icon().isNull()) << name << ": no picture";
     }
-    EXPECT_EQ(Form3->openDialog1().title(), "Internet Browser Location");
-    EXPECT_EQ(Form3->openDialog1().filter(), "") << "all files listed";
-    EXPECT_EQ(Form3->openDialog1().kind(), FileDialogKind::Open);
-    QFileDialog shown;
-    Form3->openDialog1().setUp(shown);
-    EXPECT_EQ(shown.fileMode(), QFileDialog::AnyFile) << "no name is refused for not existing";
 
     QPoint shownAt;
     {
@@ -528,6 +524,12 @@ TEST_F(Form3Test, BrowsingPutsThePickedPathInTheFieldWithoutStoringIt)
     QString answer;
     FileDialog::setResponder([&](const FileDialog &dialog) {
         proposed.append(dialog.fileName());
+        QFileDialog shown;
+        dialog.setUp(shown);
+        EXPECT_EQ(shown.windowTitle(), "Internet Browser Location");
+        EXPECT_EQ(shown.nameFilters(), QFileDialog().nameFilters()) << "all files listed";
+        EXPECT_EQ(shown.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(shown.fileMode(), QFileDialog::AnyFile) << "no name is refused for not existing";
         return answer;
     });
 

@@ -234,14 +234,14 @@ TEST_F(SettingsStoreTest, SavedSettingsComeBackAtTheNextStart)
 
         // All four are string values; flags as the texts "1" and "0".
         RegistryStore registry(m_folder);
-        RegistryValue value;
-        ASSERT_EQ(RegistryAccess::queryValue(registry, Section, QStringLiteral("TmeFmt"), &value),
-                  RegistryLookup::Found);
-        EXPECT_EQ(value,
+        const auto seconds =
+            RegistryAccess::queryValue(registry, Section, QStringLiteral("TmeFmt"));
+        ASSERT_TRUE(seconds) << row;
+        EXPECT_EQ(*seconds,
                   (RegistryValue{RegistryType::String, saved.seconds ? raw("1\0") : raw("0\0")}));
-        ASSERT_EQ(RegistryAccess::queryValue(registry, Section, QStringLiteral("BName"), &value),
-                  RegistryLookup::Found);
-        EXPECT_EQ(value, (RegistryValue{RegistryType::String, saved.browserName.toUtf8() + '\0'}));
+        const auto name = RegistryAccess::queryValue(registry, Section, QStringLiteral("BName"));
+        ASSERT_TRUE(name) << row;
+        EXPECT_EQ(*name, (RegistryValue{RegistryType::String, saved.browserName.toUtf8() + '\0'}));
     }
 }
 

@@ -16,10 +16,12 @@ public:
     LaunchRecorder(const LaunchRecorder &) = delete;
     LaunchRecorder &operator=(const LaunchRecorder &) = delete;
 
-    bool start(const QStringList &argv) override
+    IoResult<void> start(const QStringList &argv) override
     {
         started.append(argv);
-        return m_answer;
+        if (!m_answer)
+            return IoError(IoError::Kind::Refused);
+        return {};
     }
 
     QList<QStringList> started;

@@ -10,23 +10,26 @@ namespace {
 // their own that loads it.
 struct FreshRead
 {
-    explicit FreshRead(const RegistryStore &store)
-        : fresh(QFileInfo(store.filePath()).path()), file(fresh.load())
+    explicit FreshRead(const RegistryStore &store) : fresh(QFileInfo(store.filePath()).path())
     {
+        const IoResult<const RegistryFile *> loaded = fresh.load();
+        file = loaded ? *loaded : nullptr;
     }
     RegistryStore fresh;
-    const RegistryFile *file;
+    const RegistryFile *file = nullptr;
 };
 
 } // namespace
 
-bool createKey(RegistryStore &store, const QString &key)
+IoResult<void> createKey(RegistryStore &store, const QString &key)
 {
     const QByteArray path = RegistryStore::keyPath(key);
-    return store.update([&](RegistryFile &file) {
+    return store.update([&](RegistryFile &file) -> IoResult<RegistryStore::Edit> {
         if (file.keyExists(path))
             return RegistryStore::Edit::Unchanged;
-        return file.createKey(path) ? RegistryStore::Edit::Changed : RegistryStore::Edit::Refused;
+        if (IoResult<void> created = file.createKey(path); !created)
+            return created.error();
+        return RegistryStore::Edit::Changed;
     });
 }
 
@@ -36,23 +39,24 @@ bool keyExists(const RegistryStore &store, const QString &key)
     return !key.isEmpty() && read.file && read.file->keyExists(RegistryStore::keyPath(key));
 }
 
-bool setValue(RegistryStore &store, const QString &key, const QString &name,
-              const RegistryValue &value)
+IoResult<void> setValue(RegistryStore &store, const QString &key, const QString &name,
+                        const RegistryValue &value)
 {
-    return store.update([&](RegistryFile &file) {
-        return file.setValue(RegistryStore::keyPath(key), name.toUtf8(), value)
-                   ? RegistryStore::Edit::Changed
-                   : RegistryStore::Edit::Refused;
+    return store.update([&](RegistryFile &file) -> IoResult<RegistryStore::Edit> {
+        if (IoResult<void> set = file.setValue(RegistryStore::keyPath(key), name.toUtf8(), value);
+            !set)
+            return set.error();
+        return RegistryStore::Edit::Changed;
     });
 }
 
-RegistryLookup queryValue(const RegistryStore &store, const QString &key, const QString &name,
-                          RegistryValue *value)
+IoResult<RegistryValue> queryValue(const RegistryStore &store, const QString &key,
+                                   const QString &name)
 {
     const FreshRead read(store);
     if (!read.file)
-        return RegistryLookup::Missing;
-    return read.file->lookup(RegistryStore::keyPath(key), name.toUtf8(), value);
+        return IoError(IoError::Kind::Missing);
+    return read.file->lookup(RegistryStore::keyPath(key), name.toUtf8());
 }
 
 } // namespace RegistryAccess

@@ -10,14 +10,16 @@
 
 namespace RegistryAccess {
 
-// Creates the key and any missing key above it; true when it exists afterwards.
-bool createKey(RegistryStore &store, const QString &key);
+// Creates the key and any missing key above it; succeeds when it exists
+// afterwards.
+IoResult<void> createKey(RegistryStore &store, const QString &key);
 bool keyExists(const RegistryStore &store, const QString &key);
-// Sets a value of an existing key; false when the key does not exist or the
+// Sets a value of an existing key; fails when the key does not exist or the
 // file cannot be written.
-bool setValue(RegistryStore &store, const QString &key, const QString &name,
-              const RegistryValue &value);
-RegistryLookup queryValue(const RegistryStore &store, const QString &key, const QString &name,
-                          RegistryValue *value);
+IoResult<void> setValue(RegistryStore &store, const QString &key, const QString &name,
+                        const RegistryValue &value);
+// Missing also when the file cannot be taken.
+IoResult<RegistryValue> queryValue(const RegistryStore &store, const QString &key,
+                                   const QString &name);
 
 } // namespace RegistryAccess
