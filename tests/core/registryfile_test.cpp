@@ -2,26 +2,13 @@
 // trip written back line for line, its keys.
 
 #include "core/registryfile.h"
-
-#include <QFile>
+#include "registrycases.h"
 
 #include <gtest/gtest.h>
 
+using namespace RegistryCases;
+
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(KV_TEST_DATA "/settings/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name;
-    return file.readAll();
-}
-
-// A byte string that may hold zero bytes.
-template <qsizetype N> QByteArray raw(const char (&bytes)[N])
-{
-    return QByteArray(bytes, N - 1);
-}
 
 QByteArray hexBytes(const char *hex)
 {
@@ -29,35 +16,6 @@ QByteArray hexBytes(const char *hex)
 }
 
 const QByteArray Key = "HKEY_CURRENT_USER\\K";
-
-// The text a model writes.
-QByteArray textOf(const RegistryFile &file)
-{
-    QByteArray text;
-    file.write([&](QByteArrayView piece) { text.append(piece); });
-    return text;
-}
-
-// What a lookup found.
-enum class Lookup
-{
-    Found,
-    Unreadable,
-    Missing,
-};
-
-Lookup lookupOf(const IoResult<RegistryValue> &result)
-{
-    if (result)
-        return Lookup::Found;
-    return result.error().kind == IoError::Kind::Unreadable ? Lookup::Unreadable : Lookup::Missing;
-}
-
-// The value a lookup found, or a value of no type for none.
-RegistryValue valueOf(const IoResult<RegistryValue> &result)
-{
-    return result ? *result : RegistryValue{};
-}
 
 // A text as the registry editor's version 5.00 export stores it: UTF-16LE
 // after a byte-order mark.

@@ -5,6 +5,7 @@
 #include "core/exceptions.h"
 #include "core/localetimesettings.h"
 #include "core/timetext.h"
+#include "timetextcases.h"
 
 #include <QLocale>
 #include <QTime>
@@ -15,20 +16,9 @@
 #include <optional>
 #include <ostream>
 
-// Readable failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-static void PrintTo(const TimeOfDay &t, std::ostream *out)
-{
-    *out << t.hours << ':' << t.minutes << ':' << t.seconds << '.' << t.milliseconds;
-}
+using namespace TimeTextCases;
 
 namespace {
-
-const LocaleTimeSettings Plain; // ":", "am", "pm", h:mm:ss AMPM
 
 LocaleTimeSettings withDesignators(const QString &am, const QString &pm)
 {
@@ -38,63 +28,9 @@ LocaleTimeSettings withDesignators(const QString &am, const QString &pm)
     return s;
 }
 
-LocaleTimeSettings withSeparator(QChar separator)
-{
-    LocaleTimeSettings s;
-    s.timeSeparator = separator;
-    return s;
-}
-
-LocaleTimeSettings ofLocale(const char *name)
-{
-    return LocaleTimeSettings::fromLocale(QLocale(QString::fromLatin1(name)));
-}
-
-TimeOfDay at(int h, int m, int s, int ms = 0)
-{
-    return TimeOfDay{h, m, s, ms};
-}
-
 QString notATime(const QString &text)
 {
     return QStringLiteral("'%1' is not a valid time").arg(text);
-}
-
-// The conversion's result, or its error message.
-std::optional<TimeOfDay> parsed(const QString &text, const LocaleTimeSettings &s,
-                                QString *error = nullptr)
-{
-    try {
-        return ParseTimeOfDay(text, s);
-    } catch (const EConvertError &e) {
-        if (error)
-            *error = e.message();
-        return std::nullopt;
-    }
-}
-
-// A small deterministic generator, so that generated cases are the same on
-// every run.
-class Lcg
-{
-public:
-    explicit Lcg(std::uint32_t seed) : m_state(seed) {}
-    std::uint32_t next(std::uint32_t bound)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return (m_state >> 8) % bound;
-    }
-
-private:
-    std::uint32_t m_state;
-};
-
-// Whether a reminder of this time text is due at `now`: a window hands the
-// second of the day its text names to the due index, which fires it in the
-// tick that holds that second. Throws the conversion error of the text.
-bool isDueIn(const TimeOfDay &now, const QString &text, const LocaleTimeSettings &settings)
-{
-    return ParseTimeOfDay(text, settings).secondOfDay() == now.secondOfDay();
 }
 
 } // namespace

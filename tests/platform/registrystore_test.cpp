@@ -3,6 +3,7 @@
 
 #include "io/registrystore.h"
 #include "registryaccess.h"
+#include "registrycases.h"
 
 #include <cerrno>
 #include <optional>
@@ -17,15 +18,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using namespace RegistryCases;
 
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(KV_TEST_DATA "/settings/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name;
-    return file.readAll();
-}
+namespace {
 
 QByteArray fileBytes(const QString &path)
 {
@@ -37,12 +32,6 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A byte string that may hold zero bytes.
-template <qsizetype N> QByteArray raw(const char (&bytes)[N])
-{
-    return QByteArray(bytes, N - 1);
 }
 
 // Sets or clears environment variables for one test and puts them back after.
@@ -72,35 +61,6 @@ public:
 private:
     std::vector<std::pair<const char *, std::optional<QByteArray>>> m_saved;
 };
-
-// The text a model writes.
-QByteArray textOf(const RegistryFile &file)
-{
-    QByteArray text;
-    file.write([&](QByteArrayView piece) { text.append(piece); });
-    return text;
-}
-
-// What a lookup found.
-enum class Lookup
-{
-    Found,
-    Unreadable,
-    Missing,
-};
-
-Lookup lookupOf(const IoResult<RegistryValue> &result)
-{
-    if (result)
-        return Lookup::Found;
-    return result.error().kind == IoError::Kind::Unreadable ? Lookup::Unreadable : Lookup::Missing;
-}
-
-// The value a lookup found, or a value of no type for none.
-RegistryValue valueOf(const IoResult<RegistryValue> &result)
-{
-    return result ? *result : RegistryValue{};
-}
 
 } // namespace
 
