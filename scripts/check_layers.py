@@ -133,7 +133,8 @@ def main():
             for header in quoted:
                 other_folder = header.split("/")[0] if "/" in header else None
                 if other_folder is None:
-                    if not header.startswith("ui_"):
+                    # Generated in the build tree: uic's forms, moc's output.
+                    if not header.startswith("ui_") and not header.endswith(".moc"):
                         faults.append(f"{folder}/{source}: \"{header}\" does not name its folder")
                     continue
                 other = by_folder.get(other_folder)
