@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QLocale>
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 #include <utility>
@@ -94,20 +93,16 @@ std::optional<QChar> separatorOf(const std::vector<FormatField> &fields, std::si
 // Process-wide, as the system's regional settings they mirror.
 std::optional<LocaleTimeSettings> inForce;
 
-struct ChangeListener
-{
-    QPointer<QObject> context;
-    std::function<void()> callback;
-};
-
 // Process-wide: the system announces a settings change to the whole program.
-// Gone listeners are swept once the list has doubled since the last sweep
-// (sweepAt): a new window costs the same however many windows there are.
-struct Listeners
+// Qt drops a listener's connection when its context goes.
+class ChangeNotifier : public QObject
 {
-    std::vector<ChangeListener> list;
-    std::size_t sweepAt = 64;
-} listeners;
+    Q_OBJECT
+
+Q_SIGNALS:
+    void changed();
+};
+Q_GLOBAL_STATIC(ChangeNotifier, notifier)
 
 // Lives as a child of the watcher's context; Qt removes the filter when it dies.
 class LocaleChangeFilter : public QObject
@@ -165,13 +160,7 @@ const LocaleTimeSettings &LocaleTimeSettings::current()
 void LocaleTimeSettings::setCurrent(const LocaleTimeSettings &settings)
 {
     inForce = settings;
-    std::erase_if(listeners.list, [](const ChangeListener &l) { return l.context.isNull(); });
-    // A callback may add listeners: call a copy.
-    const std::vector<ChangeListener> snapshot = listeners.list;
-    for (const ChangeListener &listener : snapshot) {
-        if (listener.context)
-            listener.callback();
-    }
+    Q_EMIT notifier->changed();
 }
 
 void LocaleTimeSettings::watchSystemChanges(QObject *context)
@@ -181,11 +170,7 @@ void LocaleTimeSettings::watchSystemChanges(QObject *context)
 
 void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callback)
 {
-    if (listeners.list.size() >= listeners.sweepAt) {
-        std::erase_if(listeners.list, [](const ChangeListener &l) { return l.context.isNull(); });
-        listeners.sweepAt = std::max<std::size_t>(64, 2 * listeners.list.size());
-    }
-    listeners.list.push_back(ChangeListener{context, std::move(callback)});
+    QObject::connect(notifier, &ChangeNotifier::changed, context, std::move(callback));
 }
 
 QString LocaleTimeSettings::longTimeFormat() const
@@ -196,3 +181,5 @@ QString LocaleTimeSettings::longTimeFormat() const
         format += QStringLiteral(" AMPM");
     return format;
 }
+
+#include "localetimesettings.moc"
