@@ -96,6 +96,14 @@ bool isTyping(const QKeyEvent *event)
     return control == alt;
 }
 
+// The focus coming back from, or going to, another window, a menu or a
+// popup: no move between controls of the field's own window.
+bool isOtherWindowFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
 } // namespace
 
 MaskEdit::MaskEdit(QWidget *parent)
@@ -354,9 +362,7 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
     // message box, such as a failed check's report, another window or a menu)
     // is the same visit, and Escape must still abandon its changes.
     const Qt::FocusReason reason = event->reason();
-    const bool sameVisit = reason == Qt::ActiveWindowFocusReason ||
-                           reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
-    if (!m_retakingFocus && !sameVisit)
+    if (!m_retakingFocus && !isOtherWindowFocus(reason))
         m_restorePoint = displayText();
     // Tabbing in selects the whole time, as in any edit; Qt's mask would
     // only put the cursor on the first position.
@@ -368,10 +374,7 @@ void MaskEdit::focusInEvent(QFocusEvent *event)
 
 bool MaskEdit::checksWhenLeavingTo(const QWidget *next, Qt::FocusReason reason) const
 {
-    // Another window, a menu or a popup: the focus has not gone to another
-    // control of this window.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-        reason == Qt::MenuBarFocusReason)
+    if (isOtherWindowFocus(reason))
         return false;
     if (!next || next == this || !isVisible() || !isEnabled())
         return false;
@@ -393,7 +396,8 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
     if (!refuseIfIncomplete())
         return;
     // The click that moved the focus is still on its way to its control.
-    swallowClicksUntilIdle();
+    m_swallowPresses = true;
+    updateClickFilter();
     // Reported once the focus change has unwound, not from inside it.
     QMetaObject::invokeMethod(
         this,
@@ -403,12 +407,6 @@ void MaskEdit::focusOutEvent(QFocusEvent *event)
             Dispatcher::run([] { throw EEditError(invalidInputMessage()); });
         },
         Qt::QueuedConnection);
-}
-
-void MaskEdit::swallowClicksUntilIdle()
-{
-    m_swallowPresses = true;
-    updateClickFilter();
 }
 
 void MaskEdit::updateClickFilter()

@@ -75,7 +75,6 @@ private:
     // and returns true.
     bool refuseIfIncomplete();
     void retakeFocus();
-    void swallowClicksUntilIdle();
     void updateClickFilter();
 
     QString m_restorePoint;
