@@ -262,8 +262,13 @@ void TMDIChild::Timer1Timer()
         int second = ReminderTimer::NoSecond;
         const QPointer<TMDIChild> alive(this);
         m_conversionReportOpen = true;
+        // The due test compares the time the text names with the current
+        // time second by second, so the one second of the day it names is
+        // the only one ever due.
         const bool converted = Dispatcher::run([this, &second] {
-            second = dueSecondOf(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current());
+            second =
+                ParseTimeOfDay(ui->MaskEdit1->reminderTimeText(), LocaleTimeSettings::current())
+                    .secondOfDay();
         });
         // The window may have been closed while the report was open.
         if (!alive)
@@ -275,14 +280,6 @@ void TMDIChild::Timer1Timer()
     }
     if (m_timer1.dueNow() && Form1)
         Form1->showReminder(message());
-}
-
-int TMDIChild::dueSecondOf(const QString &text, const LocaleTimeSettings &locale)
-{
-    // The due test compares the time the text names with the current time
-    // second by second, so the one second of the day it names is the only
-    // one ever due.
-    return ParseTimeOfDay(text, locale).secondOfDay();
 }
 
 void TMDIChild::BitBtn3Click()

@@ -12,8 +12,6 @@
 #include "core/ansitext.h"
 #include "reminders/remindertimer.h"
 
-struct LocaleTimeSettings;
-
 namespace Ui {
 class MDIChild;
 }
@@ -79,8 +77,6 @@ private:
     void fitFrame();
     void fitFrameSize();
     void showCaptionInFrame();
-    // The second of the day at which a time text is due.
-    static int dueSecondOf(const QString &text, const LocaleTimeSettings &locale);
 
     std::unique_ptr<Ui::MDIChild> ui;
     AnsiText m_loadedMessage;
