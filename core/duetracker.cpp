@@ -91,15 +91,9 @@ qint64 DueTracker::length() const
     return length;
 }
 
-bool DueTracker::stretchHolds(std::span<const int> secondsOfDay) const
+bool DueTracker::stretchHolds(int secondOfDay) const
 {
-    for (const Interval &interval : m_stretch) {
-        if (interval.from > interval.to)
-            continue;
-        for (const int second : secondsOfDay) {
-            if (interval.from + floorMod(second - interval.from, SecondsPerDay) <= interval.to)
-                return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(m_stretch, [secondOfDay](const Interval &interval) {
+        return interval.from + floorMod(secondOfDay - interval.from, SecondsPerDay) <= interval.to;
+    });
 }

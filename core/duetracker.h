@@ -24,7 +24,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <span>
 
 class DueTracker
 {
@@ -39,10 +38,9 @@ public:
     // look at. False, with an empty stretch, when no new second has come.
     bool advanceTo(qint64 utcSecond);
 
-    // Whether one of these seconds of the local day (0 to 86399) lies in the
-    // stretch that advanceTo() took.
-    bool stretchHolds(std::span<const int> secondsOfDay) const;
-    bool stretchHolds(int secondOfDay) const { return stretchHolds(std::span(&secondOfDay, 1)); }
+    // Whether this second of the local day (0 to 86399) lies in the stretch
+    // that advanceTo() took.
+    bool stretchHolds(int secondOfDay) const;
 
     // How many seconds of the local day the stretch holds, a second that
     // comes twice counted twice.

@@ -3,6 +3,7 @@
 
 #include "core/duetracker.h"
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <ostream>
@@ -66,7 +67,8 @@ QStringList fires(
     QStringList fired;
     for (qint64 steady = armed + 1; steady <= to; ++steady) {
         const qint64 wall = wallAt(steady);
-        if (tracker.advanceTo(wall) && tracker.stretchHolds(secondsOfDay))
+        if (tracker.advanceTo(wall) &&
+            std::ranges::any_of(secondsOfDay, [&](int s) { return tracker.stretchHolds(s); }))
             fired << stamp(wall);
     }
     return fired;
@@ -186,17 +188,18 @@ TEST(DueTracker, NothingNewInTheSameSecondAndAtMostADayIsCaughtUp)
     EXPECT_FALSE(tracker.advanceTo(1000)) << "the arming second itself";
     EXPECT_TRUE(tracker.advanceTo(1001));
     EXPECT_FALSE(tracker.advanceTo(1001)) << "a second tick in the same second";
-    EXPECT_FALSE(tracker.stretchHolds(std::vector<int>{0, 1, 86399}));
+    for (const int second : {0, 1, 86399})
+        EXPECT_FALSE(tracker.stretchHolds(second)) << second;
 
     // Two days asleep: the last day is looked at, once each second of it.
     const ZoneScope zone("UTC");
     tracker.start(0);
     ASSERT_TRUE(tracker.advanceTo(2 * 86400 + 10));
     for (const int second : {10, 11, 86399, 0})
-        EXPECT_TRUE(tracker.stretchHolds(std::vector<int>{second})) << second;
+        EXPECT_TRUE(tracker.stretchHolds(second)) << second;
     ASSERT_TRUE(tracker.advanceTo(2 * 86400 + 11));
-    EXPECT_TRUE(tracker.stretchHolds(std::vector<int>{11}));
-    EXPECT_FALSE(tracker.stretchHolds(std::vector<int>{10}));
+    EXPECT_TRUE(tracker.stretchHolds(11));
+    EXPECT_FALSE(tracker.stretchHolds(10));
 }
 
 TEST(DueTracker, AnArmedTrackerTakesNewZoneRulesAtTheNextSecond)
