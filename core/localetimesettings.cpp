@@ -17,19 +17,7 @@ namespace {
 // character, and anything in single quotes, is literal text.
 bool isFieldLetter(QChar c)
 {
-    switch (c.unicode()) {
-    case 'h':
-    case 'H':
-    case 'm':
-    case 's':
-    case 'z':
-    case 'a':
-    case 'A':
-    case 't':
-        return true;
-    default:
-        return false;
-    }
+    return QStringView(u"hHmszaAt").contains(c);
 }
 
 // A locale's time format read as its fields in order (a letter repeated,
