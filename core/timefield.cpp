@@ -36,7 +36,5 @@ QString TimeField::assignedDisplay(const QString &text, QChar separator)
 
 QString TimeField::yieldedText(const QString &display)
 {
-    QString text = display;
-    text.replace(Unfilled, QLatin1Char(' '));
-    return text;
+    return QString(display).replace(Unfilled, QLatin1Char(' '));
 }
