@@ -69,12 +69,9 @@ TForm1::TForm1(QWidget *parent)
     : Form(FormStyle::StayOnTop, parent), ui(std::make_unique<Ui::Form1>()),
       m_announcer(std::make_unique<Announcer>(this))
 {
-    // Once per process: Qt's list of accessibility factories is process-wide.
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(noticeAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    // Qt's list of accessibility factories is process-wide and holds each
+    // factory once.
+    QAccessible::installFactory(noticeAccessible);
     Form1 = this;
     ui->setupUi(this);
     resize(427, 175);

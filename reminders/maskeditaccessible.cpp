@@ -25,12 +25,9 @@ MaskEditAccessible::MaskEditAccessible(MaskEdit *field)
 
 void MaskEditAccessible::install()
 {
-    // Once per process: Qt's list of accessibility factories is process-wide.
-    static const bool installed = [] {
-        QAccessible::installFactory(maskEditAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed)
+    // Qt's list of accessibility factories is process-wide and holds each
+    // factory once.
+    QAccessible::installFactory(maskEditAccessible);
 }
 
 MaskEdit *MaskEditAccessible::field() const
