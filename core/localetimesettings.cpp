@@ -161,13 +161,4 @@ void LocaleTimeSettings::onChange(QObject *context, std::function<void()> callba
     QObject::connect(notifier, &ChangeNotifier::changed, context, std::move(callback));
 }
 
-QString LocaleTimeSettings::longTimeFormat() const
-{
-    QString format = hourLeadingZero ? QStringLiteral("hh") : QStringLiteral("h");
-    format += QStringLiteral(":mm:ss");
-    if (twelveHour)
-        format += QStringLiteral(" AMPM");
-    return format;
-}
-
 #include "localetimesettings.moc"

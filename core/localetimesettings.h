@@ -38,8 +38,5 @@ struct LocaleTimeSettings
     // long as `context` lives.
     static void onChange(QObject *context, std::function<void()> callback);
 
-    // "h:mm:ss AMPM", "hh:mm:ss", ...: hours, minutes and seconds always.
-    QString longTimeFormat() const;
-
     friend bool operator==(const LocaleTimeSettings &, const LocaleTimeSettings &) = default;
 };

@@ -25,6 +25,7 @@ struct TimeOfDay
 // "'<text>' is not a valid time".
 TimeOfDay ParseTimeOfDay(const QString &text, const LocaleTimeSettings &settings);
 
-// The time in the long time format (settings.longTimeFormat()); milliseconds
+// The time in the long time format: the hour as the settings have it,
+// minutes and seconds always ("h:mm:ss AMPM", "hh:mm:ss", ...); milliseconds
 // are dropped, never rounded.
 QString FormatLongTime(const TimeOfDay &time, const LocaleTimeSettings &settings);

@@ -119,30 +119,6 @@ TEST(LocaleTimeSettingsFromLocale, RealLocalesGiveWhatTheirOwnTimeRenderingShows
     }
 }
 
-TEST(LocaleTimeSettingsFromLocale, LongTimeFormatAlwaysHoldsSeconds)
-{
-    struct Case
-    {
-        bool leadingZero;
-        bool twelveHour;
-        const char *format;
-    };
-    const Case cases[] = {
-        {false, true, "h:mm:ss AMPM"},
-        {true, true, "hh:mm:ss AMPM"},
-        {false, false, "h:mm:ss"},
-        {true, false, "hh:mm:ss"},
-    };
-    for (const Case &c : cases) {
-        LocaleTimeSettings s;
-        s.hourLeadingZero = c.leadingZero;
-        s.twelveHour = c.twelveHour;
-        s.timeSeparator = QLatin1Char('.'); // the format's ":" stands for it
-        EXPECT_EQ(s.longTimeFormat(), QString::fromLatin1(c.format));
-    }
-    EXPECT_EQ(LocaleTimeSettings{}.longTimeFormat(), "h:mm:ss AMPM") << "with no locale data";
-}
-
 TEST_F(LocaleTimeSettingsTest, ChangesReachTheirListenersWhileTheyLive)
 {
     LocaleTimeSettings dots;
