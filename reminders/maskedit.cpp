@@ -24,6 +24,11 @@ using namespace TimeField;
 
 namespace {
 
+QString invalidInputMessage()
+{
+    return QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+}
+
 // The first data position at or after `index` (Length when there is none).
 int dataPositionFrom(int index)
 {
@@ -120,11 +125,6 @@ MaskEdit::~MaskEdit()
 {
     if (m_filterInstalled)
         qApp->removeEventFilter(this);
-}
-
-QString MaskEdit::invalidInputMessage()
-{
-    return QStringLiteral("Invalid input value.  Use escape key to abandon changes");
 }
 
 QString MaskEdit::reminderTimeText() const

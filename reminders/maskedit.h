@@ -41,7 +41,6 @@ public:
     // first must be filled. On failure: a beep, the focus in the field, the
     // cursor on the first unfilled position, and EEditError.
     void validateEdit();
-    static QString invalidInputMessage();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
