@@ -17,22 +17,11 @@ constexpr char VersionFiveHeader[] = "Windows Registry Editor Version 5.00";
 // Hex data is wrapped before this column, as the registry's own export does.
 constexpr qsizetype HexLineWidth = 78;
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-// Only ASCII letters fold: a byte-wise fold of any other range could make two
-// different UTF-8 names equal.
+// Qt folds only ASCII letters here: a byte-wise fold of any other range could
+// make two different UTF-8 names equal.
 bool sameText(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 bool startsWithText(QByteArrayView text, QByteArrayView prefix)
