@@ -244,6 +244,16 @@ void syncFolder(const QByteArray &path)
     }
 }
 
+// One read, made again when a signal cut it short.
+long readRetrying(int fd, char *into, qsizetype size)
+{
+    long n;
+    do {
+        n = TextFile::system().read(fd, into, std::size_t(size));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 } // namespace
 
 TextFile::System &TextFile::system()
@@ -489,10 +499,7 @@ qsizetype TextFile::readOn(QByteArray &bytes, qsizetype most)
     if (bytes.capacity() - from < most)
         bytes.reserve(from + most);
     bytes.resize(from + most); // not filled: only what is read takes memory
-    long n;
-    do {
-        n = system().read(m_fd, bytes.data() + from, std::size_t(most));
-    } while (n < 0 && errno == EINTR);
+    const long n = readRetrying(m_fd, bytes.data() + from, most);
     bytes.resize(from + std::max(n, 0L));
     if (n < 0)
         fail(errno);
@@ -525,10 +532,7 @@ IoResult<QByteArray> TextFile::readAll(int fd, qint64 maxBytes)
             bytes.reserve(bytes.size() + std::max(bytes.size() / 2, ReadStep));
         const qsizetype from = bytes.size();
         bytes.resize(std::min(bytes.capacity(), from + ReadStep)); // within the room
-        long n;
-        do {
-            n = system().read(fd, bytes.data() + from, std::size_t(bytes.size() - from));
-        } while (n < 0 && errno == EINTR);
+        const long n = readRetrying(fd, bytes.data() + from, bytes.size() - from);
         if (n < 0)
             return IoError{IoError::Kind::Unreadable};
         bytes.resize(from + n);
