@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtEndian>
 
 namespace {
 
@@ -135,9 +136,8 @@ std::optional<RegistryValue> parseData(QByteArrayView data)
         const auto number = parseHexNumber(data.sliced(6));
         if (!number)
             return std::nullopt;
-        QByteArray bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = char((*number >> (8 * i)) & 0xFF);
+        QByteArray bytes(4, Qt::Uninitialized);
+        qToLittleEndian(*number, bytes.data());
         return RegistryValue{RegistryType::DWord, bytes};
     }
     if (startsWithText(data, "hex:")) {
@@ -227,9 +227,7 @@ QByteArray valueLines(const QByteArray &name, const RegistryValue &value, QByteA
     if (value.type == RegistryType::String && fitsQuoted(value.data)) {
         line.append(quoted(value.data.chopped(1)));
     } else if (value.type == RegistryType::DWord && value.data.size() == 4) {
-        quint32 number = 0;
-        for (int i = 3; i >= 0; --i)
-            number = (number << 8) | quint8(value.data[i]);
+        const auto number = qFromLittleEndian<quint32>(value.data.constData());
         line.append("dword:");
         line.append(QByteArray::number(number, 16).rightJustified(8, '0'));
     } else {
