@@ -167,18 +167,22 @@ bool isUnicodeText(const RegistryValue &value)
            quint32(value.type) == 7;
 }
 
-QByteArray unicodeTextAsUtf8(const RegistryValue &value)
+// The UTF-16LE text in some bytes; an odd last byte is left out.
+QString fromUtf16Bytes(QByteArrayView bytes)
 {
-    if (!isUnicodeText(value) || value.data.size() % 2 != 0)
-        return value.data;
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(value.data.constData()),
-                              value.data.size() / 2)
-        .toUtf8();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.data()), bytes.size() / 2);
 }
 
 QByteArray utf16Bytes(const QString &text)
 {
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QByteArray unicodeTextAsUtf8(const RegistryValue &value)
+{
+    if (!isUnicodeText(value) || value.data.size() % 2 != 0)
+        return value.data;
+    return fromUtf16Bytes(value.data).toUtf8();
 }
 
 // A string value is written as a quoted text only when the text form gives
@@ -363,8 +367,7 @@ IoResult<RegistryFile> RegistryFile::parse(const QByteArray &text)
         // The registry editor's own export: read as UTF-8 like the rest, and
         // taken only when that gives back every character.
         const QByteArrayView body = QByteArrayView(text).sliced(2);
-        const QString decoded =
-            QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data()), body.size() / 2);
+        const QString decoded = fromUtf16Bytes(body);
         file.m_text = decoded.toUtf8();
         if (body.size() % 2 != 0 || QString::fromUtf8(file.m_text) != decoded)
             return fail(0, firstLine(file.m_text));
