@@ -1,8 +1,7 @@
 #include "core/registryfile.h"
 
-#include "core/ansitext.h"
-
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include <QList>
@@ -42,12 +41,10 @@ std::optional<quint32> parseHexNumber(QByteArrayView text)
     if (text.isEmpty() || text.size() > 8)
         return std::nullopt;
     quint32 number = 0;
-    for (char c : text) {
-        const int digit = AnsiText::hexDigit(char32_t(quint8(c)));
-        if (digit < 0)
-            return std::nullopt;
-        number = number * 16 + quint32(digit);
-    }
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number, 16);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
     return number;
 }
 
