@@ -352,8 +352,10 @@ RegistryFile::RegistryFile() : m_text(QByteArray(Header) + "\n\n")
 IoResult<RegistryFile> RegistryFile::parse(const QByteArray &text)
 {
     const auto fail = [](qsizetype lineIndex, QByteArrayView line) {
-        return IoError::damagedAt(int(lineIndex + 1),
-                                  line.first(std::min(line.size(), ErrorTextLimit)).toByteArray());
+        IoError error(IoError::Kind::Damaged);
+        error.line = int(lineIndex + 1);
+        error.text = line.first(std::min(line.size(), ErrorTextLimit)).toByteArray();
+        return error;
     };
     if (text.size() > MaxFileBytes)
         return fail(-1, {});

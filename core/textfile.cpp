@@ -581,7 +581,9 @@ IoResult<void> TextFile::replaceWhole(const QString &path,
         file.close();
         return {};
     } catch (const EInOutError &error) {
-        return IoError::failed(error.code());
+        IoError failed(IoError::Kind::Failed);
+        failed.code = error.code();
+        return failed;
     }
 }
 
