@@ -17,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include "core/exceptions.h"
 #include "core/filename.h"
@@ -361,15 +362,10 @@ void TextFile::openForReplacing()
             throw EInOutError(ioErrorCode(errno));
     }
     // Closes the probe unless it becomes the file written in place.
-    struct Probe
-    {
-        int &fd;
-        ~Probe()
-        {
-            if (fd >= 0)
-                TextFile::system().close(fd);
-        }
-    } probeGuard{probe};
+    const auto probeGuard = qScopeGuard([&probe] {
+        if (probe >= 0)
+            system().close(probe);
+    });
 
     removeStaleTemps(m_target);
 
@@ -550,11 +546,7 @@ IoResult<TextFile::Whole> TextFile::readWhole(const QString &path, qint64 maxByt
     if (fd < 0)
         return IoError{errno == ENOENT ? IoError::Kind::Missing : IoError::Kind::Unreadable};
     // Closed whichever way the reading ends.
-    struct Closer
-    {
-        int fd;
-        ~Closer() { TextFile::system().close(fd); }
-    } closer{fd};
+    const auto closer = qScopeGuard([fd] { system().close(fd); });
     Whole whole;
     if (::fstat(fd, &whole.info) != 0 || !S_ISREG(whole.info.st_mode))
         return IoError{IoError::Kind::Unreadable};
