@@ -89,7 +89,12 @@ QString AnsiText::decode(const QByteArray &bytes)
 
 QString AnsiText::display() const
 {
-    return m_utf8 ? decodeUtf8(m_bytes) : decodeWindows1252(m_bytes);
+    return decodePart(m_bytes);
+}
+
+QString AnsiText::decodePart(QByteArrayView part) const
+{
+    return m_utf8 ? decodeUtf8(part) : decodeWindows1252(part);
 }
 
 qsizetype AnsiText::startBytes(qsizetype length) const
@@ -125,8 +130,7 @@ QString AnsiText::start(qsizetype length, bool *whole) const
     const qsizetype bytes = startBytes(length);
     if (whole)
         *whole = bytes == m_bytes.size();
-    const QByteArrayView part = QByteArrayView(m_bytes).first(bytes);
-    return m_utf8 ? decodeUtf8(part) : decodeWindows1252(part);
+    return decodePart(QByteArrayView(m_bytes).first(bytes));
 }
 
 QString AnsiText::piece(qsizetype *from, qsizetype bytes) const
@@ -134,22 +138,22 @@ QString AnsiText::piece(qsizetype *from, qsizetype bytes) const
     const qsizetype begin = std::clamp<qsizetype>(*from, 0, m_bytes.size());
     qsizetype end = begin + std::min(std::max<qsizetype>(bytes, 1), m_bytes.size() - begin);
     if (m_utf8) {
+        const auto inCharacter = [&](qsizetype at) {
+            return at < m_bytes.size() && (quint8(m_bytes.at(at)) & 0xC0) == 0x80;
+        };
         // Back to the start of the character the end falls in, unless that
         // leaves nothing.
         qsizetype start = end;
-        while (start > begin && start < m_bytes.size() &&
-               (static_cast<unsigned char>(m_bytes.at(start)) & 0xC0) == 0x80)
+        while (start > begin && inCharacter(start))
             --start;
         if (start > begin)
             end = start;
         else
-            while (end < m_bytes.size() &&
-                   (static_cast<unsigned char>(m_bytes.at(end)) & 0xC0) == 0x80)
+            while (inCharacter(end))
                 ++end;
     }
     *from = end;
-    const QByteArrayView part = QByteArrayView(m_bytes).sliced(begin, end - begin);
-    return m_utf8 ? decodeUtf8(part) : decodeWindows1252(part);
+    return decodePart(QByteArrayView(m_bytes).sliced(begin, end - begin));
 }
 
 QByteArray AnsiText::bytesFor(const QString &edited) const

@@ -57,6 +57,8 @@ public:
 private:
     // How many of the bytes show as at most `length` characters.
     qsizetype startBytes(qsizetype length) const;
+    // Some of the bytes decoded as the whole text is.
+    QString decodePart(QByteArrayView part) const;
 
     QByteArray m_bytes;
     bool m_utf8 = true;

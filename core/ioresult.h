@@ -28,19 +28,6 @@ struct IoError
 
     explicit IoError(Kind kind) : kind(kind) {}
     IoError(Kind kind, QString message) : kind(kind), message(std::move(message)) {}
-    static IoError failed(int code)
-    {
-        IoError error(Kind::Failed);
-        error.code = code;
-        return error;
-    }
-    static IoError damagedAt(int line, QByteArray text)
-    {
-        IoError error(Kind::Damaged);
-        error.line = line;
-        error.text = std::move(text);
-        return error;
-    }
 
     Kind kind;
     int code = 0;    // Failed: the classic code of the system's error

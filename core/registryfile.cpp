@@ -1,12 +1,12 @@
 #include "core/registryfile.h"
 
-#include "core/ansitext.h"
-
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include <QList>
 #include <QString>
+#include <QtEndian>
 
 namespace {
 
@@ -17,22 +17,11 @@ constexpr char VersionFiveHeader[] = "Windows Registry Editor Version 5.00";
 // Hex data is wrapped before this column, as the registry's own export does.
 constexpr qsizetype HexLineWidth = 78;
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-// Only ASCII letters fold: a byte-wise fold of any other range could make two
-// different UTF-8 names equal.
+// Qt folds only ASCII letters here: a byte-wise fold of any other range could
+// make two different UTF-8 names equal.
 bool sameText(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 bool startsWithText(QByteArrayView text, QByteArrayView prefix)
@@ -52,12 +41,10 @@ std::optional<quint32> parseHexNumber(QByteArrayView text)
     if (text.isEmpty() || text.size() > 8)
         return std::nullopt;
     quint32 number = 0;
-    for (char c : text) {
-        const int digit = AnsiText::hexDigit(char32_t(quint8(c)));
-        if (digit < 0)
-            return std::nullopt;
-        number = number * 16 + quint32(digit);
-    }
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number, 16);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
     return number;
 }
 
@@ -146,9 +133,8 @@ std::optional<RegistryValue> parseData(QByteArrayView data)
         const auto number = parseHexNumber(data.sliced(6));
         if (!number)
             return std::nullopt;
-        QByteArray bytes(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = char((*number >> (8 * i)) & 0xFF);
+        QByteArray bytes(4, Qt::Uninitialized);
+        qToLittleEndian(*number, bytes.data());
         return RegistryValue{RegistryType::DWord, bytes};
     }
     if (startsWithText(data, "hex:")) {
@@ -178,18 +164,22 @@ bool isUnicodeText(const RegistryValue &value)
            quint32(value.type) == 7;
 }
 
-QByteArray unicodeTextAsUtf8(const RegistryValue &value)
+// The UTF-16LE text in some bytes; an odd last byte is left out.
+QString fromUtf16Bytes(QByteArrayView bytes)
 {
-    if (!isUnicodeText(value) || value.data.size() % 2 != 0)
-        return value.data;
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(value.data.constData()),
-                              value.data.size() / 2)
-        .toUtf8();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.data()), bytes.size() / 2);
 }
 
 QByteArray utf16Bytes(const QString &text)
 {
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QByteArray unicodeTextAsUtf8(const RegistryValue &value)
+{
+    if (!isUnicodeText(value) || value.data.size() % 2 != 0)
+        return value.data;
+    return fromUtf16Bytes(value.data).toUtf8();
 }
 
 // A string value is written as a quoted text only when the text form gives
@@ -238,9 +228,7 @@ QByteArray valueLines(const QByteArray &name, const RegistryValue &value, QByteA
     if (value.type == RegistryType::String && fitsQuoted(value.data)) {
         line.append(quoted(value.data.chopped(1)));
     } else if (value.type == RegistryType::DWord && value.data.size() == 4) {
-        quint32 number = 0;
-        for (int i = 3; i >= 0; --i)
-            number = (number << 8) | quint8(value.data[i]);
+        const auto number = qFromLittleEndian<quint32>(value.data.constData());
         line.append("dword:");
         line.append(QByteArray::number(number, 16).rightJustified(8, '0'));
     } else {
@@ -364,8 +352,10 @@ RegistryFile::RegistryFile() : m_text(QByteArray(Header) + "\n\n")
 IoResult<RegistryFile> RegistryFile::parse(const QByteArray &text)
 {
     const auto fail = [](qsizetype lineIndex, QByteArrayView line) {
-        return IoError::damagedAt(int(lineIndex + 1),
-                                  line.first(std::min(line.size(), ErrorTextLimit)).toByteArray());
+        IoError error(IoError::Kind::Damaged);
+        error.line = int(lineIndex + 1);
+        error.text = line.first(std::min(line.size(), ErrorTextLimit)).toByteArray();
+        return error;
     };
     if (text.size() > MaxFileBytes)
         return fail(-1, {});
@@ -376,8 +366,7 @@ IoResult<RegistryFile> RegistryFile::parse(const QByteArray &text)
         // The registry editor's own export: read as UTF-8 like the rest, and
         // taken only when that gives back every character.
         const QByteArrayView body = QByteArrayView(text).sliced(2);
-        const QString decoded =
-            QString::fromUtf16(reinterpret_cast<const char16_t *>(body.data()), body.size() / 2);
+        const QString decoded = fromUtf16Bytes(body);
         file.m_text = decoded.toUtf8();
         if (body.size() % 2 != 0 || QString::fromUtf8(file.m_text) != decoded)
             return fail(0, firstLine(file.m_text));

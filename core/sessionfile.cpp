@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <charconv>
 #include <optional>
 
 namespace SessionFile {
@@ -54,13 +55,11 @@ std::optional<qint64> number(const QByteArray &text)
 {
     if (text.isEmpty() || text.size() > 18)
         return std::nullopt;
-    qint64 value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    quint64 value = 0; // unsigned: no sign is taken
+    const auto [stop, error] = std::from_chars(text.begin(), text.end(), value);
+    if (error != std::errc() || stop != text.end())
+        return std::nullopt;
+    return qint64(value);
 }
 
 // The number of the next line, "NAME NUMBER"; damaged as `missing` when

@@ -17,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include "core/exceptions.h"
 #include "core/filename.h"
@@ -244,6 +245,16 @@ void syncFolder(const QByteArray &path)
     }
 }
 
+// One read, made again when a signal cut it short.
+long readRetrying(int fd, char *into, qsizetype size)
+{
+    long n;
+    do {
+        n = TextFile::system().read(fd, into, std::size_t(size));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 } // namespace
 
 TextFile::System &TextFile::system()
@@ -351,15 +362,10 @@ void TextFile::openForReplacing()
             throw EInOutError(ioErrorCode(errno));
     }
     // Closes the probe unless it becomes the file written in place.
-    struct Probe
-    {
-        int &fd;
-        ~Probe()
-        {
-            if (fd >= 0)
-                TextFile::system().close(fd);
-        }
-    } probeGuard{probe};
+    const auto probeGuard = qScopeGuard([&probe] {
+        if (probe >= 0)
+            system().close(probe);
+    });
 
     removeStaleTemps(m_target);
 
@@ -489,10 +495,7 @@ qsizetype TextFile::readOn(QByteArray &bytes, qsizetype most)
     if (bytes.capacity() - from < most)
         bytes.reserve(from + most);
     bytes.resize(from + most); // not filled: only what is read takes memory
-    long n;
-    do {
-        n = system().read(m_fd, bytes.data() + from, std::size_t(most));
-    } while (n < 0 && errno == EINTR);
+    const long n = readRetrying(m_fd, bytes.data() + from, most);
     bytes.resize(from + std::max(n, 0L));
     if (n < 0)
         fail(errno);
@@ -525,10 +528,7 @@ IoResult<QByteArray> TextFile::readAll(int fd, qint64 maxBytes)
             bytes.reserve(bytes.size() + std::max(bytes.size() / 2, ReadStep));
         const qsizetype from = bytes.size();
         bytes.resize(std::min(bytes.capacity(), from + ReadStep)); // within the room
-        long n;
-        do {
-            n = system().read(fd, bytes.data() + from, std::size_t(bytes.size() - from));
-        } while (n < 0 && errno == EINTR);
+        const long n = readRetrying(fd, bytes.data() + from, bytes.size() - from);
         if (n < 0)
             return IoError{IoError::Kind::Unreadable};
         bytes.resize(from + n);
@@ -546,11 +546,7 @@ IoResult<TextFile::Whole> TextFile::readWhole(const QString &path, qint64 maxByt
     if (fd < 0)
         return IoError{errno == ENOENT ? IoError::Kind::Missing : IoError::Kind::Unreadable};
     // Closed whichever way the reading ends.
-    struct Closer
-    {
-        int fd;
-        ~Closer() { TextFile::system().close(fd); }
-    } closer{fd};
+    const auto closer = qScopeGuard([fd] { system().close(fd); });
     Whole whole;
     if (::fstat(fd, &whole.info) != 0 || !S_ISREG(whole.info.st_mode))
         return IoError{IoError::Kind::Unreadable};
@@ -577,7 +573,9 @@ IoResult<void> TextFile::replaceWhole(const QString &path,
         file.close();
         return {};
     } catch (const EInOutError &error) {
-        return IoError::failed(error.code());
+        IoError failed(IoError::Kind::Failed);
+        failed.code = error.code();
+        return failed;
     }
 }
 

@@ -193,11 +193,6 @@ IoResult<void> startCommandLine(const QString &commandLine)
     }
     QStringList argv{program};
     argv.append(splitArguments(line.sliced(end)));
-    return start(argv);
-}
-
-IoResult<void> start(const QStringList &argv)
-{
     return launcher().start(argv);
 }
 

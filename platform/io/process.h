@@ -42,13 +42,11 @@ IoResult<void> startCommandLine(const QString &commandLine);
 // a line the classic system starts a program with starts it here too.
 constexpr qsizetype MaxCommandLineLength = 32767;
 
-// Starts a program with its argument vector (argv[0] first, the program's
-// name or path) without a shell, and forgets it, through the launcher.
-IoResult<void> start(const QStringList &argv);
-
-// What starts a program: the real one finds the program and starts it
-// detached (Missing when there is none, Refused when the system does not
-// start it). Tests install one that records instead.
+// What starts a program from its argument vector (argv[0] first, the
+// program's name or path), without a shell, and forgets it: the real one
+// finds the program and starts it detached (Missing when there is none,
+// Refused when the system does not start it). Tests install one that records
+// instead.
 class Launcher
 {
 public:
