@@ -12,10 +12,6 @@ const QString FilePrefix = QStringLiteral("session-");
 
 } // namespace
 
-SessionStore::SessionStore() : SessionStore(defaultFolder())
-{
-}
-
 SessionStore::SessionStore(QString folder) : m_folder(std::move(folder))
 {
 }

@@ -11,8 +11,7 @@
 class SessionStore
 {
 public:
-    SessionStore();
-    explicit SessionStore(QString folder);
+    explicit SessionStore(QString folder = defaultFolder());
 
     static QString defaultFolder();
     // A key names a file in the folder: letters, digits, '_', '-' and '.'
