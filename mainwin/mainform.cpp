@@ -29,12 +29,10 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -241,8 +239,7 @@ void TMainForm::formCloseQuery(bool &canClose)
 
 void TMainForm::FormDestroy()
 {
-    if (m_menuUpdates)
-        disconnect(m_menuUpdates);
+    disconnect(m_menuUpdates);
 }
 
 void TMainForm::DisplayHint()
