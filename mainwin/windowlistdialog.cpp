@@ -24,7 +24,8 @@ int WindowListDialog::choose(const QStringList &captions, int current)
 {
     WindowListDialog dialog(captions, current);
     if (ModalShowing::showDialog(dialog) == ModalEnd::ProgramEnding ||
-        dialog.result() != QDialog::Accepted)
+        dialog.result() != QDialog::Accepted) {
         return -1;
+    }
     return dialog.ui->WindowList->currentRow();
 }
