@@ -101,8 +101,8 @@ MUTATIONS = [
     dict(
         name="unparsable-kept",
         why="a settings file that does not parse is never overwritten",
-        find="    if (!m_model)\n        return false;\n    switch (change(*m_model)) {",
-        replace="    if (!m_model)\n        m_model = RegistryFile();\n    switch (change(*m_model)) {",
+        find="(); !loaded)\n            return loaded.error();\n    }\n    const IoResult<Edit> edit",
+        replace="(); !loaded)\n            m_model = RegistryFile();\n    }\n    const IoResult<Edit> edit",
         tests=["test_settings:SettingsStoreTest.*", "test_settings", "test_platform"],
     ),
     dict(
