@@ -16,7 +16,8 @@ void SessionPruning::removeOutdated(const QString &folder, const QString &client
     const QString prefix = QStringLiteral("session-") + clientId + QLatin1Char('_');
     // The rest of the name is Qt's key of one save, so a client whose id
     // starts like this one's ("abc_1" beside "abc") is not taken for it.
-    static const QRegularExpression saveKey(QStringLiteral("^([0-9]{1,20})_([0-9]{1,6})$"));
+    static const QRegularExpression saveKey(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,20})_([0-9]{1,6})")));
     const QString kept = QStringLiteral("session-") + keptKey;
 
     std::vector<std::pair<std::pair<qulonglong, qulonglong>, QString>> older;

@@ -4,16 +4,13 @@
 #include "core/textfile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
 const QString FilePrefix = QStringLiteral("session-");
 
 } // namespace
-
-SessionStore::SessionStore() : SessionStore(defaultFolder())
-{
-}
 
 SessionStore::SessionStore(QString folder) : m_folder(std::move(folder))
 {
@@ -30,17 +27,9 @@ QString SessionStore::defaultFolder()
 
 bool SessionStore::validKey(const QString &key)
 {
-    if (key.isEmpty() || key.startsWith(QLatin1Char('.')) || key.size() > 200)
-        return false;
-    for (const QChar c : key) {
-        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                           c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
-        if (!plain)
-            return false;
-    }
-    return true;
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}")));
+    return plain.match(key).hasMatch();
 }
 
 QString SessionStore::filePath(const QString &key) const

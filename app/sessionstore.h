@@ -11,12 +11,11 @@
 class SessionStore
 {
 public:
-    SessionStore();
-    explicit SessionStore(QString folder);
+    explicit SessionStore(QString folder = defaultFolder());
 
     static QString defaultFolder();
-    // A key names a file in the folder: letters, digits, '_', '-' and '.'
-    // only, not starting with '.'.
+    // A key names a file in the folder: up to 200 letters, digits, '_', '-'
+    // and '.', not starting with '.'.
     static bool validKey(const QString &key);
 
     QString folder() const { return m_folder; }

@@ -63,12 +63,8 @@ QAccessibleInterface *panelAccessible(const QString &className, QObject *object)
 
 TAboutBox::TAboutBox(QWidget *parent) : Dialog(parent), ui(std::make_unique<Ui::AboutBox>())
 {
-    // Once per process: Qt's list of accessibility factories is process-wide.
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(panelAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    // Qt keeps one process-wide list of factories and adds a factory only once.
+    QAccessible::installFactory(panelAccessible);
     AboutBox = this;
     ui->setupUi(this);
     for (QLabel *shadow : {ui->Label1, ui->Label3})

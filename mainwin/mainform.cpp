@@ -29,12 +29,10 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -177,7 +175,7 @@ void TMainForm::createWorkspaceKeys()
 
 void TMainForm::FormCreate()
 {
-    alignExitButton();
+    layoutExitButton();
     if (auto *app = Application::instance())
         Dispatcher::connect(app, &Application::hintChanged, this, &TMainForm::DisplayHint);
     if (Screen *screen = Screen::instance()) {
@@ -241,8 +239,7 @@ void TMainForm::formCloseQuery(bool &canClose)
 
 void TMainForm::FormDestroy()
 {
-    if (m_menuUpdates)
-        disconnect(m_menuUpdates);
+    disconnect(m_menuUpdates);
 }
 
 void TMainForm::DisplayHint()
@@ -425,11 +422,10 @@ void TMainForm::ShowME1Click()
 
 void TMainForm::Timer1Timer()
 {
-    const QDate today = Clock::instance().now().date();
     const QDateTime now = Clock::instance().now();
     setStatusPanelText(
         0, ClockFormat::render(Main::TimeDisplayFormat, now, LocaleTimeSettings::current()));
-    setStatusPanelText(2, ClockFormat::datePanel(today));
+    setStatusPanelText(2, ClockFormat::datePanel(now.date()));
 }
 
 void TMainForm::UpdateMenuItems()
@@ -609,16 +605,8 @@ void TMainForm::setStatusPanelText(int panel, const QString &text)
     ui->StatusBar->setPanelText(panel, text);
 }
 
-void TMainForm::alignExitButton()
-{
-    m_exitAlignedRight = true;
-    layoutExitButton();
-}
-
 void TMainForm::layoutExitButton()
 {
-    if (!m_exitAlignedRight)
-        return;
     // Right-aligned, full height of the tool bar inside its bevel.
     const int bevel = ui->SpeedPanel->frameWidth();
     const QRect inside = ui->SpeedPanel->rect().adjusted(bevel, bevel, -bevel, -bevel);

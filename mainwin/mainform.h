@@ -83,7 +83,6 @@ private:
     void connectCommands();
     void createWorkspaceKeys();
     void createStatusBar();
-    void alignExitButton();
     void layoutExitButton();
     void fillWindowList();
     void moreWindowsClick();
@@ -113,7 +112,6 @@ private:
     // to come when this window goes.
     std::unique_ptr<QObject> m_windowsWatch = std::make_unique<QObject>();
     QMetaObject::Connection m_menuUpdates;
-    bool m_exitAlignedRight = false;
     bool m_commandLineOpened = false;
 };
 

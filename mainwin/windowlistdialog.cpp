@@ -7,8 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-WindowListDialog::WindowListDialog(const QStringList &captions, int current, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::WindowListDialog>())
+WindowListDialog::WindowListDialog(const QStringList &captions, int current)
+    : ui(std::make_unique<Ui::WindowListDialog>())
 {
     ui->setupUi(this);
     ui->WindowList->addItems(captions);
@@ -20,15 +20,12 @@ WindowListDialog::WindowListDialog(const QStringList &captions, int current, QWi
 
 WindowListDialog::~WindowListDialog() = default;
 
-int WindowListDialog::chosen() const
-{
-    return result() == QDialog::Accepted ? ui->WindowList->currentRow() : -1;
-}
-
 int WindowListDialog::choose(const QStringList &captions, int current)
 {
     WindowListDialog dialog(captions, current);
-    if (ModalShowing::showDialog(dialog) == ModalEnd::ProgramEnding)
+    if (ModalShowing::showDialog(dialog) == ModalEnd::ProgramEnding ||
+        dialog.result() != QDialog::Accepted) {
         return -1;
-    return dialog.chosen();
+    }
+    return dialog.ui->WindowList->currentRow();
 }

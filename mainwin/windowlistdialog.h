@@ -22,12 +22,11 @@ public:
     // entry, or -1 when the dialog was cancelled.
     static int choose(const QStringList &captions, int current);
 
-    explicit WindowListDialog(const QStringList &captions, int current, QWidget *parent = nullptr);
     ~WindowListDialog() override;
     Q_DISABLE_COPY_MOVE(WindowListDialog)
 
-    int chosen() const;
-
 private:
+    WindowListDialog(const QStringList &captions, int current);
+
     std::unique_ptr<Ui::WindowListDialog> ui;
 };

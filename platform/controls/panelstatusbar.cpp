@@ -20,12 +20,8 @@ QAccessibleInterface *statusBarAccessible(const QString &className, QObject *obj
 
 PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent), m_grip(new QSizeGrip(this))
 {
-    // Once per process: Qt's list of accessibility factories is process-wide.
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(statusBarAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    // Qt keeps one process-wide list of factories and adds a factory only once.
+    QAccessible::installFactory(statusBarAccessible);
     m_grip->setAccessibleName(QStringLiteral("Size grip"));
     setFixedHeight(BarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

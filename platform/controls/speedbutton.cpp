@@ -7,17 +7,13 @@
 #include <QImage>
 #include <QPixmap>
 
-SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setAutoRaise(false);
-    setToolButtonStyle(Qt::ToolButtonIconOnly);
-}
+namespace {
 
-QList<QPixmap> SpeedButton::splitGlyph(const QImage &bitmap, int count)
+// The images cut from a glyph bitmap: `count` squares of equal width.
+QList<QPixmap> splitGlyph(const QImage &bitmap, int count)
 {
     QList<QPixmap> images;
-    if (bitmap.isNull() || count <= 0)
+    if (bitmap.isNull())
         return images;
     QImage argb = bitmap.convertToFormat(QImage::Format_ARGB32);
     const QRgb transparent = argb.pixel(0, argb.height() - 1);
@@ -32,6 +28,15 @@ QList<QPixmap> SpeedButton::splitGlyph(const QImage &bitmap, int count)
     for (int i = 0; i < count; ++i)
         images.append(QPixmap::fromImage(argb.copy(i * width, 0, width, argb.height())));
     return images;
+}
+
+} // namespace
+
+SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(false);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void SpeedButton::setGlyphFile(const QString &fileName)

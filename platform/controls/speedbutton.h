@@ -22,9 +22,6 @@ public:
     // name reads as that item's caption ("New"), never as its object name.
     void setMenuItem(const QAction *item);
 
-    // The images cut from a glyph bitmap: `count` squares of equal width.
-    static QList<QPixmap> splitGlyph(const QImage &bitmap, int count);
-
 private:
     QString m_glyphFile;
 };

@@ -23,7 +23,6 @@ public:
     explicit Timer(QObject *parent = nullptr);
     ~Timer() override;
 
-    int interval() const { return m_interval; }
     void setInterval(int milliseconds);
 
     bool enabled() const { return m_enabled; }

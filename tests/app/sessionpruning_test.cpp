@@ -52,6 +52,9 @@ TEST(SessionPruningTest, KeepsThisSaveAndTheNewestBeforeIt)
           "notes-c1_1_0"},
          {kept, "session-c1_2_0", "session-c2_1_0", "session-c2_2_0", "session-c2_3_0",
           "session-c1_1_1_0", "session-c1_x_0", "session-c1_1_0.tmp", "notes-c1_1_0"}},
+        {"a name that ends in a line end is no save",
+         {kept, "session-c1_1_0", "session-c1_2_0\n"},
+         {kept, "session-c1_1_0", "session-c1_2_0\n"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -372,12 +372,14 @@ TEST_F(SessionRestoreTest, AFileThatCannotBeRestoredGivesANormalStartAndOneWarni
         const QByteArray path = QFile::encodeName(store().filePath(key));
         ::unlink(path.constData());
         ASSERT_TRUE(QDir().mkpath(store().folder()));
-        if (c.place == Place::File)
+        // Braced: the assertions are if-else statements of their own.
+        if (c.place == Place::File) {
             TestFiles::put(store().filePath(key), c.file);
-        else if (c.place == Place::LinkToZero)
+        } else if (c.place == Place::LinkToZero) {
             ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0);
-        else if (c.place == Place::Pipe)
+        } else if (c.place == Place::Pipe) {
             ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+        }
         storeSettings("\"Splash\"=\"0\"");
         const QString reminder = stateDir.filePath("tea.QKR");
         TestFiles::put(reminder, "Tea\r\n04:00:00PM\r\n");

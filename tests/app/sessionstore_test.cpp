@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,13 +78,19 @@ TEST(SessionStoreTest, OnlyPlainKeysNameAFile)
         const char *key;
         bool valid;
     };
+    const std::string longest(200, 'a');
+    const std::string tooLong(201, 'a');
     const Case cases[] = {{"10a8c0_1797000000_123456", true},
                           {"_", true},
+                          {longest.c_str(), true},
                           {"", false},
+                          {tooLong.c_str(), false},
                           {"../registry.reg", false},
                           {"a/b", false},
                           {".hidden", false},
-                          {"with space", false}};
+                          {"with space", false},
+                          {"line\n", false},
+                          {"caf\xc3\xa9", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(SessionStore::validKey(QString::fromUtf8(c.key)), c.valid);
