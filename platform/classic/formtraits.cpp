@@ -52,12 +52,8 @@ void FormTraits::beginDestruction()
 
 void FormTraits::aboutToShow()
 {
-    if (!m_shownBefore)
-        placeAtFirstShowing();
-}
-
-void FormTraits::placeAtFirstShowing()
-{
+    if (m_shownBefore)
+        return;
     m_shownBefore = true;
     if (m_position == FormPosition::Default)
         return;

@@ -65,7 +65,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void placeAtFirstShowing();
     // Places the window's frame, as far as it is known, in its monitor's middle.
     void centreOnScreen();
     void stopCentringWhenFramed();

@@ -14,8 +14,7 @@ namespace Hint {
 
 QString shortPart(const QString &hint)
 {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.left(bar);
+    return hint.section(QLatin1Char('|'), 0, 0);
 }
 
 QString longPart(const QString &hint)

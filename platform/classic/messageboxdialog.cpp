@@ -3,7 +3,6 @@
 #include "classic/monitors.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontDatabase>

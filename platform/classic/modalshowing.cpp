@@ -16,6 +16,7 @@ namespace {
 // Process-wide: modal showing is one stack of nested loops for the whole
 // program (one thread, one main window).
 int modalDepth = 0;
+// The program was told to end: nothing more is shown modally.
 bool ending = false;
 QPointer<QWidget> mainWindow;
 // The nested loops running now, innermost last.
@@ -73,7 +74,7 @@ ModalEnd ModalShowing::showDialog(QDialog &dialog)
 {
     if (dialog.isVisible() || isShowing(&dialog))
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
-    if (programEnding())
+    if (ending)
         return ModalEnd::ProgramEnding;
 
     ModalShowing modal(&dialog);
@@ -102,11 +103,6 @@ bool ModalShowing::isShowing(const QWidget *window)
     return std::find(shown.cbegin(), shown.cend(), window) != shown.cend();
 }
 
-bool ModalShowing::programEnding()
-{
-    return ending;
-}
-
 void ModalShowing::setOwner()
 {
     if (!m_window || m_window->parentWidget())
@@ -124,7 +120,7 @@ void ModalShowing::setOwner()
 
 ModalEnd ModalShowing::exec()
 {
-    if (!m_quitAsked && !programEnding()) {
+    if (!m_quitAsked && !ending) {
         QEventLoop loop;
         m_loop = &loop;
         loops.push_back(&loop);
@@ -138,7 +134,7 @@ ModalEnd ModalShowing::exec()
         std::erase(loops, &loop);
         m_loop = nullptr;
     }
-    return programEnding() ? ModalEnd::ProgramEnding : ModalEnd::Closed;
+    return ending ? ModalEnd::ProgramEnding : ModalEnd::Closed;
 }
 
 void ModalShowing::quit()

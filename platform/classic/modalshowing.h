@@ -42,8 +42,6 @@ public:
 
     // How many modal showings are running their loops now.
     static int depth();
-    // The program was told to end: nothing more is shown modally.
-    static bool programEnding();
 
     // Told by the application: a new run, its main window (the owner of a
     // modal window when none was active), and the run's end, which ends

@@ -74,12 +74,11 @@ QFont interfaceFont()
 
 void apply(QWidget *window)
 {
-    if (window->testAttribute(Qt::WA_SetFont))
-        window->setFont(map(window->font()));
-    const QList<QWidget *> children = window->findChildren<QWidget *>();
-    for (QWidget *child : children) {
-        if (child->testAttribute(Qt::WA_SetFont))
-            child->setFont(map(child->font()));
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget->testAttribute(Qt::WA_SetFont))
+            widget->setFont(map(widget->font()));
     }
 }
 
