@@ -38,10 +38,7 @@ QAccessible::State FormAccessible::state() const
 
 void FormAccessible::install()
 {
-    // Once per process: Qt's list of accessibility factories is process-wide.
-    static const bool installed = [] {
-        QAccessible::installFactory(formAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed)
+    // Qt's list of accessibility factories is process-wide and holds each
+    // factory once.
+    QAccessible::installFactory(formAccessible);
 }
