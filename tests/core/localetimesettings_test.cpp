@@ -3,6 +3,7 @@
 // force and their re-reading on a locale change.
 
 #include "core/localetimesettings.h"
+#include "timetextcases.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,31 +18,13 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
+// Readable failure messages (texts print as the shared cases print them).
 static void PrintTo(QChar c, std::ostream *out)
 {
     *out << '\'' << QString(c).toStdString() << '\'';
 }
 
-namespace {
-
-// Puts the settings in force back after a test.
-class LocaleTimeSettingsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { m_saved = LocaleTimeSettings::current(); }
-    void TearDown() override { LocaleTimeSettings::setCurrent(m_saved); }
-
-private:
-    LocaleTimeSettings m_saved;
-};
-
-} // namespace
+using LocaleTimeSettingsTest = TimeTextCases::SettingsInForce;
 
 // Qt takes its locale data from CLDR, not from the C library's locale files:
 // the rows say what this Qt gives.

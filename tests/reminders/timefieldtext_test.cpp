@@ -20,17 +20,6 @@ using namespace TimeTextCases;
 
 namespace {
 
-// Puts the settings in force back after a test.
-class SettingsInForce : public ::testing::Test
-{
-protected:
-    void SetUp() override { m_saved = LocaleTimeSettings::current(); }
-    void TearDown() override { LocaleTimeSettings::setCurrent(m_saved); }
-
-private:
-    LocaleTimeSettings m_saved;
-};
-
 void typeInto(QWidget *field, const QString &text)
 {
     for (const QChar c : text) {

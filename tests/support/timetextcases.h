@@ -1,8 +1,8 @@
 #pragma once
 
 // What the time text's tests and the time field's share: readable failure
-// messages, settings made to order, the conversion's result as a value, and a
-// generator that makes the same cases on every run.
+// messages, settings made to order and put back after a test, the conversion's result as a value,
+// and a generator that makes the same cases on every run.
 
 #include "core/exceptions.h"
 #include "core/localetimesettings.h"
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 // Readable failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -83,5 +85,16 @@ inline bool isDueIn(const TimeOfDay &now, const QString &text, const LocaleTimeS
 {
     return ParseTimeOfDay(text, settings).secondOfDay() == now.secondOfDay();
 }
+
+// Puts the settings in force back after a test.
+class SettingsInForce : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_saved = LocaleTimeSettings::current(); }
+    void TearDown() override { LocaleTimeSettings::setCurrent(m_saved); }
+
+private:
+    LocaleTimeSettings m_saved;
+};
 
 } // namespace TimeTextCases
