@@ -1,6 +1,6 @@
 // The locale time settings: what real locales give, checked against what each
-// locale's own time rendering shows; the long time format; the settings in
-// force and their re-reading on a locale change.
+// locale's own time rendering shows; the settings in force and their
+// re-reading on a locale change.
 
 #include "core/localetimesettings.h"
 #include "timetextcases.h"
