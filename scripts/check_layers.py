@@ -105,19 +105,23 @@ def main():
     by_folder = {folder: target for target, (folder, *_rest) in libraries.items()}
     faults = []
 
-    def qt_links(target):
-        found, todo, seen = set(), [target], set()
+    # What each target links: the libraries' LINKS, and the test support's
+    # target_link_libraries.
+    linked = {target: list(lib[2]) for target, lib in libraries.items()}
+    for _directory, words in cmake_calls("target_link_libraries"):
+        if words[0] not in libraries:
+            linked.setdefault(words[0], []).extend(
+                w for w in words[1:] if w not in ("PUBLIC", "PRIVATE", "INTERFACE"))
+
+    def closure(names):
+        """Every target the names reach through their links, themselves included."""
+        seen, todo = set(), list(names)
         while todo:
             name = todo.pop()
-            if name in seen:
-                continue
-            seen.add(name)
-            for link in libraries.get(name, ("", "", []))[2]:
-                if link.startswith("Qt6::"):
-                    found.add(link)
-                else:
-                    todo.append(link)
-        return found
+            if name not in seen:
+                seen.add(name)
+                todo.extend(linked.get(name, []))
+        return seen
 
     include_graph = {}
     for target, (folder, directory, links, sources) in libraries.items():
@@ -126,7 +130,7 @@ def main():
                    + glob.glob(os.path.join(directory, "*.h"))}
         for missing in sorted(on_disk - listed - executables.get(directory, set())):
             faults.append(f"{target}: {missing} is in {folder}/ but not in its source list")
-        qt_core_only = qt_links(target) == {"Qt6::Core"}
+        qt_core_only = {n for n in closure([target]) if n.startswith("Qt6::")} == {"Qt6::Core"}
         for source in sorted(listed):
             path = os.path.join(directory, source)
             quoted, angled = includes(path)
@@ -159,22 +163,12 @@ def main():
             faults.append(f"the libraries' {name} go round: " + " -> ".join(found))
 
     # Test programs: what their folder includes must be linked (directly or
-    # through what they link).
-    def closure(names):
-        seen, todo = set(), list(names)
-        while todo:
-            name = todo.pop()
-            if name in libraries and name not in seen:
-                seen.add(name)
-                todo.extend(libraries[name][2])
-        return seen
-
+    # through what they link, their support library included).
     for directory, words in cmake_calls("kv_add_test_folder"):
         folder = words[0]
         lists = keyword_lists(words[1:], {"SOURCES", "LINKS"})
-        reach = closure(lists.get("LINKS", []) + ([] if folder == "core" else
-                                                   ["kv_classic", "kv_io", "kv_look", "kv_time",
-                                                    "kv_state"]))
+        support = "kv_coretestsupport" if folder == "core" else "kv_testsupport"
+        reach = closure(lists.get("LINKS", []) + [support])
         listed = set(lists.get("SOURCES", []))
         for missing in sorted({os.path.basename(p) for p in
                                glob.glob(os.path.join(directory, folder, "*.cpp"))} - listed):
