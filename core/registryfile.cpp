@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QtEndian>
 
 namespace {
@@ -164,10 +165,14 @@ bool isUnicodeText(const RegistryValue &value)
            quint32(value.type) == 7;
 }
 
-// The UTF-16LE text in some bytes; an odd last byte is left out.
+// The UTF-16LE text in some bytes; an odd last byte is left out. A byte order
+// mark in them is text like any other character (QString::fromUtf16 would drop
+// a leading one, and the bytes written back would lose it).
 QString fromUtf16Bytes(QByteArrayView bytes)
 {
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.data()), bytes.size() / 2);
+    QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless |
+                                                       QStringDecoder::Flag::ConvertInitialBom);
+    return decode(bytes.first(bytes.size() & ~qsizetype(1)));
 }
 
 QByteArray utf16Bytes(const QString &text)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace RegistryCases;
 
 namespace {
@@ -358,6 +360,29 @@ TEST(RegistryFileRoundTrip, HexTextsOfTheRegistryEditorsExportStayUtf16)
               utf16("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n"
                     "\"E\"=hex(2):e9,00,00,00\r\n"));
     EXPECT_EQ(valueOf(RegistryFile::parse(textOf(*file))->lookup(Key, "E")), text);
+}
+
+TEST(RegistryFileRoundTrip, AByteOrderMarkInsideAUtf16TextIsText)
+{
+    const auto wide = [](const char16_t *text) {
+        return QByteArray("\xFF\xFE") +
+               QByteArray(reinterpret_cast<const char *>(text),
+                          qsizetype(std::char_traits<char16_t>::length(text)) * 2);
+    };
+    // A second mark before the header: the header is not the first text, as
+    // with two marks of UTF-8, and the file is not taken (so never rewritten
+    // without the mark).
+    EXPECT_FALSE(RegistryFile::parse(wide(u"\uFEFFWindows Registry Editor Version 5.00\r\n")));
+    EXPECT_FALSE(RegistryFile::parse("\xEF\xBB\xBF\xEF\xBB\xBFREGEDIT4\n"));
+
+    // A text value that begins with the mark reads with it.
+    const auto file = RegistryFile::parse(
+        wide(u"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n"
+             u"\"E\"=hex(2):ff,fe,41,00,00,00\r\n"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(valueOf(file->lookup(Key, "E")),
+              (RegistryValue{RegistryType::ExpandString, raw("\xEF\xBB\xBF"
+                                                             "A\0")}));
 }
 
 TEST(RegistryFileRoundTrip, LongHexDataWrapsAndReadsBack)
